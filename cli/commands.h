@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/options.h"
+
+namespace chainrig::cli {
+
+int RunAbout(const Options& options);
+int RunParams(const Options& options);
+int RunBuild(const Options& options);
+
+}  // namespace chainrig::cli

@@ -1,0 +1,117 @@
+#include "cli/options.h"
+
+#include <charconv>
+
+namespace chainrig::cli {
+
+const char* const kHelpText =
+    "usage: chainrig COMMAND [OPTIONS]\n"
+    "\n"
+    "Runs the Chainrig effect inside the substitute host.\n"
+    "\n"
+    "commands:\n"
+    "  about                       print the effect's About text\n"
+    "  params                      print the controls as the host registered them\n"
+    "  build SCENE.json -o OUTDIR  run a whole session on a scene and write OUTDIR/project.json\n"
+    "  help                        print this text\n"
+    "\n"
+    "options:\n"
+    "  --effect PATH               the effect library to load (default: the one built with\n"
+    "                              this tool)\n"
+    "  --clock SECONDS             fix the calendar clock the effect reads; each later press\n"
+    "                              sees it one second further on (for reproducible runs)\n"
+    "  --fail-at K                 make the K-th host call of the session fail\n"
+    "  --fail-code C               the error code of injected failures (default 512)\n"
+    "  --fail-call NAME            make every call of that host function fail\n"
+    "  --withhold-suite NAME:VER   do not offer that suite\n"
+    "\n"
+    "exit status of build: 0 rig built, 1 path refused with a warning, 2 host error,\n"
+    "3 bad scene (nothing written), 4 bad command line or file.\n";
+
+namespace {
+
+template <class Number>
+Number ParseNumber(const std::string& option, const std::string& text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end) {
+    throw UsageError(option + ": '" + text + "' is not a whole number");
+  }
+  return value;
+}
+
+std::pair<std::string, int32_t> ParseSuite(const std::string& text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) {
+    throw UsageError("--withhold-suite: expected NAME:VERSION, got '" + text + "'");
+  }
+  return {text.substr(0, colon), ParseNumber<int32_t>("--withhold-suite", text.substr(colon + 1))};
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  options.effectPath = CHAINRIG_DEFAULT_EFFECT;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) {
+        throw UsageError(arg + " needs a value");
+      }
+      return args[++i];
+    };
+    if (arg == "-o" || arg == "--out") {
+      options.outDir = value();
+    } else if (arg == "--effect") {
+      options.effectPath = value();
+    } else if (arg == "--clock") {
+      options.clock = ParseNumber<long long>(arg, value());
+      if (*options.clock < 0) {
+        throw UsageError("--clock: the clock starts at 0");
+      }
+    } else if (arg == "--fail-at") {
+      options.faults.failAt = ParseNumber<long>(arg, value());
+      if (options.faults.failAt < 1) {
+        throw UsageError("--fail-at: calls are counted from 1");
+      }
+    } else if (arg == "--fail-code") {
+      options.faults.failCode = ParseNumber<A_Err>(arg, value());
+    } else if (arg == "--fail-call") {
+      options.faults.failCalls.push_back(value());
+    } else if (arg == "--withhold-suite") {
+      options.faults.withheldSuites.push_back(ParseSuite(value()));
+    } else if (arg == "-h" || arg == "--help") {
+      positional.insert(positional.begin(), "help");
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError("unknown option " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.empty()) {
+    throw UsageError("no command given");
+  }
+  options.command = positional[0];
+  if (options.command == "build") {
+    if (positional.size() != 2) {
+      throw UsageError("build takes one scene file");
+    }
+    if (options.outDir.empty()) {
+      throw UsageError("build needs -o OUTDIR");
+    }
+    options.scenePath = positional[1];
+  } else if (options.command == "about" || options.command == "params" ||
+             options.command == "help") {
+    if (positional.size() != 1) {
+      throw UsageError(options.command + " takes no arguments");
+    }
+  } else {
+    throw UsageError("unknown command " + options.command);
+  }
+  return options;
+}
+
+}  // namespace chainrig::cli

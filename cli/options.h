@@ -1,0 +1,41 @@
+// The tool's command line.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim/call_recorder.h"
+
+namespace chainrig::cli {
+
+// Exit statuses, as documented in the help text.
+enum ExitStatus : int {
+  kExitBuilt = 0,
+  kExitRefused = 1,    // the effect refused the path with a warning
+  kExitHostError = 2,  // a command ended with a host error code
+  kExitBadScene = 3,   // the scene was refused; nothing was written
+  kExitUsage = 4,      // the command line or a file could not be used
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::string command;  // about, params, build, help
+  std::string effectPath;
+  std::string scenePath;
+  std::string outDir;
+  std::optional<long long> clock;
+  sim::FaultPlan faults;
+};
+
+// Throws UsageError naming the problem.
+Options ParseOptions(const std::vector<std::string>& args);
+
+extern const char* const kHelpText;
+
+}  // namespace chainrig::cli

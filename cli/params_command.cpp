@@ -1,0 +1,129 @@
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "cli/commands.h"
+#include "sim/session.h"
+
+namespace chainrig::cli {
+namespace {
+
+const char* TypeName(PF_ParamType type) {
+  switch (type) {
+    case PF_Param_CHECKBOX:
+      return "checkbox";
+    case PF_Param_SLIDER:
+      return "slider";
+    case PF_Param_FLOAT_SLIDER:
+      return "float slider";
+    case PF_Param_POPUP:
+      return "popup";
+    case PF_Param_COLOR:
+      return "color";
+    case PF_Param_GROUP_START:
+      return "group start";
+    case PF_Param_GROUP_END:
+      return "group end";
+    case PF_Param_BUTTON:
+      return "button";
+    default:
+      return "other";
+  }
+}
+
+std::string Hex(A_long value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string Quoted(const char* text) {
+  return "\"" + std::string(text ? text : "") + "\"";
+}
+
+// The popup item of that 1-based number.
+std::string Item(const char* items, A_long number) {
+  std::string all = items ? items : "";
+  std::size_t start = 0;
+  for (A_long i = 1; i < number; ++i) {
+    start = all.find('|', start);
+    if (start == std::string::npos) {
+      return "";
+    }
+    ++start;
+  }
+  return all.substr(start, all.find('|', start) - start);
+}
+
+std::string Describe(const PF_ParamDef& def) {
+  switch (def.param_type) {
+    case PF_Param_CHECKBOX:
+      return std::string("default ") + (def.u.bd.dephault ? "on" : "off") + "  label " +
+             Quoted(def.u.bd.nameptr);
+    case PF_Param_SLIDER:
+      return "default " + std::to_string(def.u.sd.dephault) + "  valid " +
+             std::to_string(def.u.sd.valid_min) + ".." + std::to_string(def.u.sd.valid_max) +
+             "  slider " + std::to_string(def.u.sd.slider_min) + ".." +
+             std::to_string(def.u.sd.slider_max);
+    case PF_Param_FLOAT_SLIDER: {
+      const PF_FloatSliderDef& fs = def.u.fs_d;
+      return "default " + Number(fs.dephault) + "  valid " + Number(fs.valid_min) + ".." +
+             Number(fs.valid_max) + "  slider " + Number(fs.slider_min) + ".." +
+             Number(fs.slider_max) + "  precision " + std::to_string(fs.precision) +
+             (fs.display_flags & PF_ValueDisplayFlag_PERCENT ? "  percent" : "");
+    }
+    case PF_Param_POPUP:
+      return "default " + std::to_string(def.u.pd.dephault) + " (" +
+             Item(def.u.pd.namesptr, def.u.pd.dephault) + ")  " +
+             std::to_string(def.u.pd.num_choices) + " items: " + Quoted(def.u.pd.namesptr);
+    case PF_Param_COLOR: {
+      const PF_Pixel& c = def.u.cd.dephault;
+      return "default red " + std::to_string(c.red) + " green " + std::to_string(c.green) +
+             " blue " + std::to_string(c.blue) + " alpha " + std::to_string(c.alpha);
+    }
+    case PF_Param_BUTTON:
+      return "label " + Quoted(def.u.button_d.namesptr);
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+int RunParams(const Options& options) {
+  sim::Session session(options.effectPath);
+  session.SetFaults(options.faults);
+  PF_Err err = session.GlobalSetup();
+  if (err == PF_Err_NONE) {
+    err = session.ParamsSetup();
+  }
+  for (const PF_ParamDef& def : session.RegisteredParams()) {
+    char head[80];
+    std::snprintf(head, sizeof head, "%2d  %-24s %-13s", static_cast<int>(def.uu.id),
+                  Quoted(def.name).c_str(), TypeName(def.param_type));
+    std::cout << head << "flags " << Hex(def.flags);
+    if (def.ui_flags != 0 || def.ui_width != 0 || def.ui_height != 0) {
+      std::cout << "  ui flags " << Hex(def.ui_flags) << "  ui " << def.ui_width << "x"
+                << def.ui_height;
+    }
+    const std::string details = Describe(def);
+    if (!details.empty()) {
+      std::cout << "\n      " << details;
+    }
+    std::cout << "\n";
+  }
+  std::cout << session.OutData().num_params << " parameters, the input layer included\n";
+  if (err != PF_Err_NONE) {
+    std::cerr << "chainrig: parameter setup ended with error " << err << "\n";
+    return kExitHostError;
+  }
+  return kExitBuilt;
+}
+
+}  // namespace chainrig::cli

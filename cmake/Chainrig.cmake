@@ -1,0 +1,19 @@
+# Each target sees only the headers of the targets it links: its folder is exposed under an include
+# root of its own (a link into the source tree), so an include pointing the wrong way fails to build.
+set(CHAINRIG_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+get_filename_component(CHAINRIG_SOURCE_ROOT "${CHAINRIG_SOURCE_ROOT}" ABSOLUTE)
+
+function(chainrig_expose target rel)
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  get_filename_component(parent "${root}/${rel}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  if(NOT EXISTS "${root}/${rel}")
+    file(CREATE_LINK "${CHAINRIG_SOURCE_ROOT}/${rel}" "${root}/${rel}" SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE "${root}")
+  else()
+    target_include_directories(${target} PUBLIC "${root}")
+  endif()
+endfunction()

@@ -1,0 +1,32 @@
+#include "host/suite_handler.h"
+
+#include <cstring>
+
+namespace chainrig {
+
+SuiteHandler::~SuiteHandler() {
+  // Release errors are not actionable here; the suites are gone for us either way.
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+    basic_->ReleaseSuite(it->name, it->version);
+  }
+}
+
+const void* SuiteHandler::Acquire(const char* name, int32_t version) {
+  for (const Held& held : held_) {
+    if (held.version == version && std::strcmp(held.name, name) == 0) {
+      return held.suite;
+    }
+  }
+  if (basic_ == nullptr) {
+    throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+  }
+  held_.reserve(held_.size() + 1);  // may throw before anything is acquired, never after
+  const void* suite = nullptr;
+  if (basic_->AcquireSuite(name, version, &suite) != PF_Err_NONE || suite == nullptr) {
+    throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+  }
+  held_.push_back({name, version, suite});
+  return suite;
+}
+
+}  // namespace chainrig

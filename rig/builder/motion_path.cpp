@@ -1,0 +1,99 @@
+#include "rig/builder/motion_path.h"
+
+#include "host/guards.h"
+#include "rig/builder/path_measure.h"
+#include "rig/builder/path_messages.h"
+
+namespace chainrig {
+namespace {
+
+constexpr A_long kMinKeyframes = 2;
+
+// A count the host did not give counts as none.
+A_long CountKeyframes(ErrorChain& chain, const AEGP_KeyframeSuite& keyframes,
+                      AEGP_StreamRefH position) {
+  A_long count = 0;
+  chain.Call(keyframes.AEGP_GetStreamNumKFs, position, &count);
+  return chain.Ok() && count > 0 ? count : 0;
+}
+
+// Writes the warning for a path the checks turned down. Too few points warrant one only when
+// every key was read: after a failure the host's code speaks for itself.
+void WriteWarning(const PF_InData* in_data, PF_OutData* out_data, const PathMeasure& measure,
+                  bool readAll) {
+  auto& ansi = in_data->utils->ansi;
+  switch (measure.outcome) {
+    case PathOutcome::SegmentTooLong:
+      ansi.sprintf(out_data->return_msg, kSegmentTooLongMessage, measure.segmentNumber,
+                   kMaxPathPixels, measure.current);
+      break;
+    case PathOutcome::PathTooLong:
+      ansi.sprintf(out_data->return_msg, kPathTooLongMessage, kMaxPathPixels, measure.current);
+      break;
+    case PathOutcome::NoLength:
+      ansi.sprintf(out_data->return_msg, kNoLengthMessage);
+      break;
+    case PathOutcome::TooFewPoints:
+      if (readAll) {
+        ansi.sprintf(out_data->return_msg, kKeyframesMessage);
+      }
+      break;
+    case PathOutcome::Accepted:
+      break;
+  }
+}
+
+}  // namespace
+
+PF_Err ReadPathPoints(const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
+                      AEGP_PluginID pluginId, AEGP_StreamRefH position, PathPoints& path) {
+  ErrorChain chain;
+  const A_long count = CountKeyframes(chain, keyframes, position);
+  for (A_long i = 0; i < count && chain.Ok(); ++i) {
+    A_Time time{};
+    StreamValue value(chain, streams);
+    chain.Call(keyframes.AEGP_GetKeyframeTime, position, i, AEGP_LTimeMode_CompTime, &time);
+    chain.Call(keyframes.AEGP_GetNewKeyframeValue, pluginId, position, i, value.Out());
+    if (chain.Ok()) {
+      const AEGP_ThreeDVal& at = value.Get().val.three_d;
+      path.times.push_back(time);
+      path.points.push_back(PathPoint{at.x, at.y, at.z});
+    }
+    value.Release();
+  }
+  return chain.Result();
+}
+
+MotionPath LoadMotionPath(ErrorChain& chain, const PF_InData* in_data, PF_OutData* out_data,
+                          const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
+                          const GlobalData& global, AEGP_LayerH motionPathLayer) {
+  MotionPath result;
+  StreamRef position(chain, streams);
+  chain.Call(streams.AEGP_GetNewLayerStream, global.pluginId, motionPathLayer,
+             AEGP_LayerStream_POSITION, position.Out());
+  if (CountKeyframes(chain, keyframes, position.Get()) < kMinKeyframes) {
+    in_data->utils->ansi.sprintf(out_data->return_msg, kKeyframesMessage);
+    position.Release();
+    result.outcome = chain.Ok() ? MotionPathOutcome::Refused : MotionPathOutcome::Failed;
+    return result;
+  }
+
+  chain.Note(ReadPathPoints(streams, keyframes, global.pluginId, position.Get(), result.path));
+  position.Release();
+
+  // Keys read before a failure are still checked, so their warning is not lost.
+  const PathMeasure measure = MeasurePath(result.path.points, global.uprezFactor,
+                                          in_data->utils->ansi.pow, in_data->utils->ansi.sqrt);
+  WriteWarning(in_data, out_data, measure, chain.Ok());
+  if (!chain.Ok()) {
+    result.outcome = MotionPathOutcome::Failed;
+  } else if (measure.outcome != PathOutcome::Accepted) {
+    result.outcome = MotionPathOutcome::Refused;
+  } else {
+    result.outcome = MotionPathOutcome::Accepted;
+    result.pathLength = measure.pathLength;
+  }
+  return result;
+}
+
+}  // namespace chainrig

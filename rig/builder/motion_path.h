@@ -1,0 +1,37 @@
+// Reading the motion path from the host and deciding whether a rig may be built from it.
+#pragma once
+
+#include <cstdint>
+
+#include "host/error_chain.h"
+#include "host/suites.h"
+#include "rig/builder/global_data.h"
+#include "rig/layers/path_points.h"
+
+namespace chainrig {
+
+enum class MotionPathOutcome {
+  Accepted,
+  Refused,  // a warning is in out_data->return_msg; no host call failed
+  Failed,   // a host call failed; a warning may have been written all the same
+};
+
+struct MotionPath {
+  MotionPathOutcome outcome = MotionPathOutcome::Refused;
+  PathPoints path;
+  // Accepted: the Path Precomp's width before the Uprez Factor.
+  std::int32_t pathLength = 0;
+};
+
+// Fills `path` with the time (composition time) and Position value of every keyframe of the
+// stream, stopping at the first failed call; returns that call's code, 0 when every key was read.
+PF_Err ReadPathPoints(const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
+                      AEGP_PluginID pluginId, AEGP_StreamRefH position, PathPoints& path);
+
+// Reads and checks the Position keyframes of the motion path layer. Host calls run only while
+// `chain` holds no error; a failure is recorded there. Warnings go into out_data->return_msg.
+MotionPath LoadMotionPath(ErrorChain& chain, const PF_InData* in_data, PF_OutData* out_data,
+                          const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
+                          const GlobalData& global, AEGP_LayerH motionPathLayer);
+
+}  // namespace chainrig

@@ -1,0 +1,20 @@
+// Warnings of the path checks, formats for the host's ANSI formatting callback.
+#pragma once
+
+namespace chainrig {
+
+inline constexpr char kKeyframesMessage[] =
+    "Chainrig Warning:\rThe motion path layer must have at least two position keyframes.";
+
+// Segment number (1-based), maximum allowed, current.
+inline constexpr char kSegmentTooLongMessage[] =
+    "Chainrig Warning:\rSegment %d is too long.\rMaximum allowed: %d\rCurrent: %d";
+
+// Maximum allowed, current.
+inline constexpr char kPathTooLongMessage[] =
+    "Chainrig Warning:\rThe motion path is too long.\rMaximum allowed: %d\rCurrent: %d";
+
+inline constexpr char kNoLengthMessage[] =
+    "Chainrig Warning:\rThe motion path has no length: its keyframes all lie at one place.";
+
+}  // namespace chainrig

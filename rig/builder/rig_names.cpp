@@ -1,0 +1,98 @@
+#include "rig/builder/rig_names.h"
+
+#include <algorithm>
+#include <array>
+
+#include "rig/layers/expression/expression_format.h"
+
+namespace chainrig {
+namespace {
+
+constexpr std::string_view kTagAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+constexpr std::array<std::string_view, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed",
+                                                       "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int Wrap(int value, int count) {
+  return ((value % count) + count) % count;
+}
+
+void AppendDigits(std::string& out, int value, int digits) {
+  int limit = 1;
+  for (int i = 0; i < digits; ++i) {
+    limit *= 10;
+  }
+  int rest = std::clamp(value, 0, limit - 1);
+  std::string field(static_cast<std::size_t>(digits), '0');
+  for (auto it = field.rbegin(); it != field.rend(); ++it) {
+    *it = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  out += field;
+}
+
+std::optional<std::string> FitName(std::string name) {
+  if (name.size() >= kNameBufferSize || name.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string MakeRigTag(RandomDraws& draws) {
+  return MakeRigTag([&draws] { return draws.Next(); });
+}
+
+std::string MakeRigTag(const std::function<int()>& nextDraw) {
+  const int alphabetSize = static_cast<int>(kTagAlphabet.size());
+  std::string tag;
+  for (std::size_t i = 0; i < kRigTagLength; ++i) {
+    tag += kTagAlphabet[static_cast<std::size_t>(Wrap(nextDraw(), alphabetSize))];
+  }
+  return tag;
+}
+
+std::string MakeTimeStamp(const CalendarTime& time) {
+  std::string stamp;
+  stamp.reserve(kTimeStampLength);
+  stamp += kWeekdays[static_cast<std::size_t>(Wrap(time.weekday, 7))];
+  stamp += ' ';
+  stamp += kMonths[static_cast<std::size_t>(Wrap(time.month - 1, 12))];
+  stamp += ' ';
+  AppendDigits(stamp, time.day, 2);
+  stamp += ' ';
+  AppendDigits(stamp, time.hour, 2);
+  stamp += ':';
+  AppendDigits(stamp, time.minute, 2);
+  stamp += ':';
+  AppendDigits(stamp, time.second, 2);
+  stamp += ' ';
+  AppendDigits(stamp, time.year, 4);
+  stamp += '\n';
+  return stamp;
+}
+
+std::optional<std::string> MotionPathLayerName(std::string_view rigTag) {
+  std::string name(kRigEffectName);
+  name.append(" [").append(rigTag).append("]");
+  return FitName(std::move(name));
+}
+
+std::optional<std::string> ElementsFolderName(std::string_view timeStamp) {
+  std::string name(kRigEffectName);
+  name.append(" Elements ").append(timeStamp);
+  return FitName(std::move(name));
+}
+
+std::string PointLayerName(std::int32_t point) {
+  return std::to_string(point);
+}
+
+std::string SegmentName(std::int32_t segmentNumber) {
+  return "Segment " + std::to_string(segmentNumber);
+}
+
+}  // namespace chainrig

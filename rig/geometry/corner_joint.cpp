@@ -1,0 +1,125 @@
+#include "rig/geometry/corner_joint.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/error_chain.h"
+#include "host/guards.h"
+#include "host/suite_handler.h"
+#include "rig/geometry/corner_joint_bodies.h"
+#include "rig/layers/expression/expression_format.h"
+#include "rig/layers/expression/install_expression.h"
+
+namespace chainrig {
+namespace {
+
+constexpr int32_t kEffectSuiteVersion = 2;
+constexpr int32_t kStreamSuiteVersion = 9;
+
+constexpr std::size_t kWantedMatchNameSize = 64;
+constexpr std::string_view kCornerPinMatchName = "ADBE Corner Pin";
+constexpr std::string_view kPowerPinMatchName = "CC Power Pin";
+static_assert(kCornerPinMatchName.size() < kWantedMatchNameSize);
+static_assert(kPowerPinMatchName.size() < kWantedMatchNameSize);
+
+// Corner points 1 to 4: upper left, upper right, lower left, lower right.
+constexpr PF_ParamIndex kUpperLeft = 1;
+constexpr PF_ParamIndex kUpperRight = 2;
+constexpr PF_ParamIndex kLowerLeft = 3;
+constexpr PF_ParamIndex kLowerRight = 4;
+// CC Power Pin's one-dimensional parameter after the corners, which every joint sets to 0.
+constexpr PF_ParamIndex kPowerPinResetParam = 5;
+
+using MatchName = std::array<A_char, AEGP_MAX_EFFECT_MATCH_NAME_SIZE>;
+
+// The name as the host wrote it, up to its zero or the buffer's end.
+std::string_view ReadName(const MatchName& name) {
+  return {name.data(), strnlen(name.data(), name.size())};
+}
+
+// Walks at most the count of installed effects from the null key; nullopt when none matches.
+std::optional<AEGP_InstalledEffectKey> FindInstalledEffect(ErrorChain& chain,
+                                                           const AEGP_EffectSuite& effects,
+                                                           std::string_view wanted) {
+  A_long count = 0;
+  chain.Call(effects.AEGP_GetNumInstalledEffects, &count);
+  AEGP_InstalledEffectKey key = 0;
+  for (A_long i = 0; i < count && chain.Ok(); ++i) {
+    AEGP_InstalledEffectKey next = 0;
+    chain.Call(effects.AEGP_GetNextInstalledEffect, key, &next);
+    MatchName name{};
+    chain.Call(effects.AEGP_GetEffectMatchName, next, name.data());
+    if (chain.Ok() && ReadName(name) == wanted) {
+      return next;
+    }
+    key = next;
+  }
+  return std::nullopt;
+}
+
+void ResetPowerPinParam(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
+                        AEGP_EffectRefH effect) {
+  StreamRef stream(chain, streams);
+  StreamValue value(chain, streams);
+  const A_Time start{0, 1};
+  chain.Call(streams.AEGP_GetNewEffectStreamByIndex, pluginId, effect, kPowerPinResetParam,
+             stream.Out());
+  chain.Call(streams.AEGP_GetNewStreamValue, pluginId, stream.Get(), AEGP_LTimeMode_CompTime,
+             &start, A_Boolean{1}, value.Out());
+  value.Get().val.one_d.value = 0.0;
+  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream.Get(), value.Out());
+  value.Release();
+  stream.Release();
+}
+
+void InstallOnCorners(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
+                      AEGP_EffectRefH effect, std::array<PF_ParamIndex, 2> corners,
+                      const std::optional<std::string>& text) {
+  for (const PF_ParamIndex corner : corners) {
+    StreamRef stream(chain, streams);
+    chain.Call(streams.AEGP_GetNewEffectStreamByIndex, pluginId, effect, corner, stream.Out());
+    InstallExpression(chain, streams, pluginId, stream, text);
+  }
+}
+
+}  // namespace
+
+PF_Err AddCornerJoint(const PF_InData* in_data, AEGP_PluginID pluginId, A_long cornerJoint,
+                      AEGP_LayerH segmentLayer, A_long k, A_long numSegs) {
+  SuiteHandler suites(in_data->pica_basicP);
+  const auto& effects = suites.Get<AEGP_EffectSuite>(kEffectSuiteVersion);
+  const auto& streams = suites.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
+
+  const std::string_view wanted =
+      cornerJoint == kCornerJointCornerPin ? kCornerPinMatchName : kPowerPinMatchName;
+
+  ErrorChain chain;
+  const std::optional<AEGP_InstalledEffectKey> installed =
+      FindInstalledEffect(chain, effects, wanted);
+  if (!installed) {
+    return chain.Result();
+  }
+
+  EffectRef effect(chain, effects);
+  chain.Call(effects.AEGP_ApplyEffect, pluginId, segmentLayer, *installed, effect.Out());
+  if (cornerJoint == kCornerJointPowerPin) {
+    ResetPowerPinParam(chain, streams, pluginId, effect.Get());
+  }
+  if (k > 0) {
+    const std::optional<std::string> prelude = PreludeCornerPin(wanted);
+    InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperLeft, kLowerLeft},
+                     prelude ? ComposeExpression(*prelude, kPreviousCornerBody) : std::nullopt);
+  }
+  if (std::int64_t{k} + 1 < numSegs) {
+    InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperRight, kLowerRight},
+                     ComposeExpression(kNextPlaneBody));
+  }
+  effect.Release();
+  return chain.Result();
+}
+
+}  // namespace chainrig

@@ -1,0 +1,18 @@
+// The corner-pin effect on a segment layer whose corner expressions close the joints with the
+// neighbouring segments.
+#pragma once
+
+#include "host/aegp_types.h"
+
+namespace chainrig {
+
+// "Corner Joint" popup values; any value but kCornerJointCornerPin picks CC Power Pin.
+inline constexpr A_long kCornerJointCornerPin = 1;
+inline constexpr A_long kCornerJointPowerPin = 2;
+
+// k is the 0-based segment index. A host without the chosen effect leaves the segment unjoined,
+// with success.
+PF_Err AddCornerJoint(const PF_InData* in_data, AEGP_PluginID pluginId, A_long cornerJoint,
+                      AEGP_LayerH segmentLayer, A_long k, A_long numSegs);
+
+}  // namespace chainrig

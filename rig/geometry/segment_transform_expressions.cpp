@@ -1,0 +1,57 @@
+#include "rig/geometry/segment_transform_expressions.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "host/error_chain.h"
+#include "host/guards.h"
+#include "host/suite_handler.h"
+#include "rig/geometry/transform_bodies.h"
+#include "rig/layers/expression/expression_format.h"
+#include "rig/layers/expression/install_expression.h"
+
+namespace chainrig {
+namespace {
+
+constexpr int32_t kStreamSuiteVersion = 9;
+
+struct TransformExpression {
+  AEGP_LayerStream stream;
+  std::optional<std::string> text;
+};
+
+std::optional<std::string> WithPrelude(const std::optional<std::string>& prelude,
+                                       std::string_view body) {
+  return prelude ? ComposeExpression(*prelude, body) : std::nullopt;
+}
+
+}  // namespace
+
+PF_Err AddSegmentTransformExpressions(const PF_InData* in_data, AEGP_PluginID pluginId,
+                                      AEGP_LayerH segmentLayer, A_long numSegs,
+                                      std::string_view motionPathLayerName) {
+  SuiteHandler suites(in_data->pica_basicP);
+  const auto& streams = suites.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
+
+  const std::optional<std::string> numSegsPrelude = PreludeNumSegs(numSegs);
+  const std::array<TransformExpression, 4> expressions{{
+      {AEGP_LayerStream_ANCHORPOINT, ComposeExpression(kSegmentAnchorBody)},
+      {AEGP_LayerStream_POSITION, WithPrelude(numSegsPrelude, kSegmentPositionBody)},
+      {AEGP_LayerStream_SCALE,
+       WithPrelude(PreludeSegmentScale(numSegs, motionPathLayerName, kRigEffectName),
+                   kSegmentScaleBody)},
+      {AEGP_LayerStream_ORIENTATION, WithPrelude(numSegsPrelude, kSegmentOrientationBody)},
+  }};
+
+  ErrorChain chain;
+  for (const TransformExpression& expression : expressions) {
+    StreamRef stream(chain, streams);
+    chain.Call(streams.AEGP_GetNewLayerStream, pluginId, segmentLayer, expression.stream,
+               stream.Out());
+    InstallExpression(chain, streams, pluginId, stream, expression.text);
+  }
+  return chain.Result();
+}
+
+}  // namespace chainrig

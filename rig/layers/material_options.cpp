@@ -1,0 +1,140 @@
+#include "rig/layers/material_options.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "host/error_chain.h"
+#include "host/guards.h"
+#include "host/suite_handler.h"
+#include "rig/layers/expression/expression_format.h"
+#include "rig/layers/expression/install_expression.h"
+#include "rig/layers/material_bodies.h"
+
+namespace chainrig {
+namespace {
+
+constexpr int32_t kStreamSuiteVersion = 9;
+constexpr int32_t kDynamicStreamSuiteVersion = 5;
+
+struct MaterialSuites {
+  const AEGP_StreamSuite& streams;
+  const AEGP_DynamicStreamSuite& dynamicStreams;
+};
+
+double SwitchValue(const MaterialOption& option, const MaterialSwitches& switches) {
+  A_long captured = 0;
+  switch (option.copiedSwitch) {
+    case MaterialSwitch::kCastsShadows:
+      captured = switches.castsShadows;
+      break;
+    case MaterialSwitch::kAcceptsShadows:
+      captured = switches.acceptsShadows;
+      break;
+    case MaterialSwitch::kAcceptsLights:
+      captured = switches.acceptsLights;
+      break;
+    case MaterialSwitch::kAppearsInReflections:
+      captured = switches.appearsInReflections;
+      break;
+    case MaterialSwitch::kNone:
+      break;
+  }
+  return static_cast<double>(captured) + option.valueOffset;
+}
+
+void WriteOneD(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
+               AEGP_StreamRefH stream, double number) {
+  AEGP_StreamValue2 value{};
+  value.streamH = stream;
+  value.val.one_d.value = number;
+  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream, &value);
+}
+
+bool MatchNameIs(ErrorChain& chain, const AEGP_DynamicStreamSuite& dynamicStreams,
+                 AEGP_StreamRefH stream, std::string_view wanted) {
+  std::array<A_char, AEGP_MAX_STREAM_MATCH_NAME_SIZE> name{};
+  chain.Call(dynamicStreams.AEGP_GetMatchName, stream, name.data());
+  return chain.Ok() && std::string_view(name.data(), strnlen(name.data(), name.size())) == wanted;
+}
+
+// Calls visit on each child of the group in index order until it returns true; every child is
+// released before the next one is obtained. Returns whether a visit returned true.
+template <class Visit>
+bool WalkGroup(ErrorChain& chain, const MaterialSuites& suites, AEGP_PluginID pluginId,
+               AEGP_StreamRefH group, Visit visit) {
+  A_long count = 0;
+  chain.Call(suites.dynamicStreams.AEGP_GetNumStreamsInGroup, group, &count);
+  bool done = false;
+  for (A_long i = 0; i < count && chain.Ok() && !done; ++i) {
+    StreamRef child(chain, suites.streams);
+    chain.Call(suites.dynamicStreams.AEGP_GetNewStreamRefByIndex, pluginId, group, i, child.Out());
+    done = chain.Ok() && visit(child.Get());
+    child.Release();
+  }
+  return done;
+}
+
+// The property has no layer stream number, so it is found by match name inside the material
+// options group; a layer without either is left as it is.
+void SetAppearsInReflections(ErrorChain& chain, const MaterialSuites& suites,
+                             AEGP_PluginID pluginId, AEGP_LayerH layer, double number) {
+  StreamRef root(chain, suites.streams);
+  chain.Call(suites.dynamicStreams.AEGP_GetNewStreamRefForLayer, pluginId, layer, root.Out());
+  if (chain.Ok()) {
+    WalkGroup(chain, suites, pluginId, root.Get(), [&](AEGP_StreamRefH group) {
+      if (!MatchNameIs(chain, suites.dynamicStreams, group, kMaterialOptionsGroupMatchName)) {
+        return false;
+      }
+      return WalkGroup(chain, suites, pluginId, group, [&](AEGP_StreamRefH property) {
+        if (!MatchNameIs(chain, suites.dynamicStreams, property, kAppearsInReflectionsMatchName)) {
+          return false;
+        }
+        WriteOneD(chain, suites.streams, pluginId, property, number);
+        return true;
+      });
+    });
+  }
+  root.Release();
+}
+
+}  // namespace
+
+PF_Err LinkMaterialOptions(const PF_InData* in_data, AEGP_PluginID pluginId,
+                           const MaterialSwitches& switches, AEGP_LayerH segmentLayer,
+                           std::string_view motionPathLayerName) {
+  SuiteHandler handler(in_data->pica_basicP);
+  const MaterialSuites suites{
+      handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion),
+      handler.Get<AEGP_DynamicStreamSuite>(kDynamicStreamSuiteVersion),
+  };
+
+  const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
+
+  ErrorChain chain;
+  for (const MaterialOption& option : kMaterialOptions) {
+    if (!chain.Ok()) {
+      break;
+    }
+    if (!option.layerStream) {
+      SetAppearsInReflections(chain, suites, pluginId, segmentLayer, SwitchValue(option, switches));
+      continue;
+    }
+    StreamRef stream(chain, suites.streams);
+    chain.Call(suites.streams.AEGP_GetNewLayerStream, pluginId, segmentLayer, *option.layerStream,
+               stream.Out());
+    if (option.setBy == MaterialSetBy::kValue) {
+      WriteOneD(chain, suites.streams, pluginId, stream.Get(), SwitchValue(option, switches));
+      stream.Release();
+    } else {
+      InstallExpression(chain, suites.streams, pluginId, stream,
+                        prelude
+                            ? ComposeExpression(*prelude, LinkedMaterialBody(option.controlName))
+                            : std::nullopt);
+    }
+  }
+  return chain.Result();
+}
+
+}  // namespace chainrig

@@ -1,0 +1,255 @@
+#include "rig/layers/segment_layer.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "color/segment_color.h"
+#include "host/error_chain.h"
+#include "host/guards.h"
+#include "host/suite_handler.h"
+#include "rig/geometry/corner_joint.h"
+#include "rig/geometry/segment_transform_expressions.h"
+#include "rig/layers/expression/expression_format.h"
+#include "rig/layers/expression/install_expression.h"
+#include "rig/layers/material_options.h"
+#include "rig/layers/reveal_animation.h"
+#include "rig/layers/segment_figures.h"
+#include "rig/layers/segment_framing_bodies.h"
+
+namespace chainrig {
+namespace {
+
+constexpr int32_t kCompSuiteVersion = 15;
+constexpr int32_t kItemSuiteVersion = 13;
+constexpr int32_t kFootageSuiteVersion = 11;
+constexpr int32_t kLayerSuiteVersion = 13;
+constexpr int32_t kStreamSuiteVersion = 9;
+
+// A segment whose index or figures have no exact host value is refused before anything is built.
+constexpr PF_Err kErrUnbuildableSegment = PF_Err_INTERNAL_STRUCT_DAMAGED;
+
+// Alpha Add, so abutting segments join without a seam.
+constexpr AEGP_LayerTransferMode kSegmentTransferMode{PF_Xfer_ALPHA_ADD, 2, 0};
+
+constexpr auto kMaxSegments = static_cast<std::size_t>(std::numeric_limits<A_long>::max());
+
+struct SegmentSuites {
+  const AEGP_CompSuite& comps;
+  const AEGP_ItemSuite& items;
+  const AEGP_FootageSuite& footage;
+  const AEGP_LayerSuite& layers;
+  const AEGP_StreamSuite& streams;
+};
+
+// Everything of the segment that comes from the inputs alone, checked before the first host call.
+struct SegmentPlan {
+  A_long numSegs;
+  SegmentSizes sizes;
+  A_long layerIndex;
+  A_Time pathPrecompStart;
+  std::string name;
+};
+
+std::optional<SegmentPlan> PlanSegment(const PF_InData* in_data, const SegmentSettings& settings,
+                                       const SegmentTargets& targets, const PathPoints& path,
+                                       A_long b) {
+  const std::size_t count = path.points.size();
+  if (count < 2 || path.times.size() != count || count - 1 > kMaxSegments || b < 0 ||
+      static_cast<std::size_t>(b) >= count - 1) {
+    return std::nullopt;
+  }
+  const auto numSegs = static_cast<A_long>(count - 1);
+  const double distance = PointDistance(path.points[b], path.points[b + 1],
+                                        in_data->utils->ansi.pow, in_data->utils->ansi.sqrt);
+  const std::optional<SegmentSizes> sizes =
+      MakeSegmentSizes(distance, settings.width, settings.uprezFactor);
+  const std::optional<A_long> layerIndex =
+      SegmentLayerIndex(targets.motionPathLayerIndex, numSegs, b);
+  // The Path Precomp starts at -t0 inside the segment composition, whose layer starts at t0:
+  // seen through the segment layer it runs in rig composition time, the time base of the reveal.
+  const std::optional<A_Time> pathPrecompStart = NegatedTime(path.times.front());
+  if (!sizes || !layerIndex || !pathPrecompStart) {
+    return std::nullopt;
+  }
+  return SegmentPlan{numSegs, *sizes, *layerIndex, *pathPrecompStart, SegmentLayerName(b)};
+}
+
+AEGP_ColorVal SolidColor(const SegmentSettings& settings, A_long b, A_long numSegs,
+                         const std::function<int()>& nextDraw) {
+  const ThemeChoice choice{
+      settings.colorTheme,
+      Rgb8{settings.startColor.red, settings.startColor.green, settings.startColor.blue},
+      Rgb8{settings.endColor.red, settings.endColor.green, settings.endColor.blue},
+  };
+  const ColorValue color = SegmentColor(choice, b, numSegs, nextDraw);
+  return AEGP_ColorVal{color.alpha, color.red, color.green, color.blue};
+}
+
+// Position is read at composition time 0 before expressions and written back with new values.
+void SetPosition(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
+                 AEGP_LayerH layer, const AEGP_ThreeDVal& position) {
+  StreamRef stream(chain, streams);
+  StreamValue value(chain, streams);
+  const A_Time start{0, 1};
+  chain.Call(streams.AEGP_GetNewLayerStream, pluginId, layer, AEGP_LayerStream_POSITION,
+             stream.Out());
+  chain.Call(streams.AEGP_GetNewStreamValue, pluginId, stream.Get(), AEGP_LTimeMode_CompTime,
+             &start, A_Boolean{1}, value.Out());
+  value.Get().val.three_d = position;
+  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream.Get(), value.Out());
+  value.Release();
+  stream.Release();
+}
+
+// Gives the solid's footage the Path Precomp's pixel aspect ratio; returns the Path Precomp's
+// item.
+AEGP_ItemH MatchPixelAspect(ErrorChain& chain, const SegmentSuites& suites, AEGP_CompH pathPrecomp,
+                            AEGP_LayerH solid, AEGP_ItemH& solidItem) {
+  AEGP_ItemH pathPrecompItem = nullptr;
+  A_Ratio pixelAspect{};
+  AEGP_FootageInterp interpretation{};
+  chain.Call(suites.comps.AEGP_GetItemFromComp, pathPrecomp, &pathPrecompItem);
+  chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, pathPrecompItem, &pixelAspect);
+  chain.Call(suites.layers.AEGP_GetLayerSourceItem, solid, &solidItem);
+  chain.Call(suites.footage.AEGP_GetFootageInterpretation, solidItem, A_Boolean{0},
+             &interpretation);
+  interpretation.pixel_aspect_ratio = pixelAspect;
+  chain.Call(suites.footage.AEGP_SetFootageInterpretation, solidItem, A_Boolean{0},
+             &interpretation);
+  return pathPrecompItem;
+}
+
+// Duration and pixel aspect ratio of the rig composition, its frame rate to a thousandth.
+AEGP_CompH CreateSegmentComp(ErrorChain& chain, const SegmentSuites& suites,
+                             const SegmentTargets& targets, const SegmentPlan& plan) {
+  AEGP_ItemH rigItem = nullptr;
+  A_Time duration{};
+  A_Ratio pixelAspect{};
+  double fps = 0.0;
+  chain.Call(suites.comps.AEGP_GetItemFromComp, targets.rigComp, &rigItem);
+  chain.Call(suites.items.AEGP_GetItemDuration, rigItem, &duration);
+  chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
+  chain.Call(suites.comps.AEGP_GetCompFramerate, targets.rigComp, &fps);
+  const std::optional<A_Ratio> frameRate = SegmentFrameRate(fps);
+  if (chain.Ok() && !frameRate) {
+    chain.Note(kErrUnbuildableSegment);
+  }
+  const A_Ratio rate = frameRate.value_or(A_Ratio{});
+  AEGP_CompH segmentComp = nullptr;
+  chain.Call(suites.comps.AEGP_CreateComp, targets.elementsFolder, plan.name.c_str(),
+             plan.sizes.solidWidth, plan.sizes.solidHeight, &pixelAspect, &duration, &rate,
+             &segmentComp);
+  return segmentComp;
+}
+
+// The last segment pins the strip's right end to its right edge by expression; every other one
+// places strip x = stripOffset at its left edge.
+void FramePathPrecompLayer(ErrorChain& chain, const SegmentSuites& suites, AEGP_PluginID pluginId,
+                           AEGP_LayerH pathPrecompLayer, AEGP_ItemH pathPrecompItem, bool last,
+                           double stripOffset) {
+  if (last) {
+    struct Framing {
+      AEGP_LayerStream stream;
+      std::string_view body;
+    };
+    constexpr std::array<Framing, 3> kFramings{{
+        {AEGP_LayerStream_ANCHORPOINT, kLastSegmentAnchorBody},
+        {AEGP_LayerStream_POSITION, kLastSegmentPositionBody},
+        {AEGP_LayerStream_SCALE, kLastSegmentScaleBody},
+    }};
+    for (const Framing& framing : kFramings) {
+      StreamRef stream(chain, suites.streams);
+      chain.Call(suites.streams.AEGP_GetNewLayerStream, pluginId, pathPrecompLayer, framing.stream,
+                 stream.Out());
+      InstallExpression(chain, suites.streams, pluginId, stream, ComposeExpression(framing.body));
+    }
+    return;
+  }
+  A_long width = 0;
+  A_long height = 0;
+  chain.Call(suites.items.AEGP_GetItemDimensions, pathPrecompItem, &width, &height);
+  SetPosition(chain, suites.streams, pluginId, pathPrecompLayer,
+              AEGP_ThreeDVal{width / 2.0 - stripOffset, height / 2.0, 0.0});
+}
+
+}  // namespace
+
+PF_Err BuildSegmentLayer(const PF_InData* in_data, const SegmentSettings& settings,
+                         const SegmentTargets& targets, const PathPoints& path, A_long b,
+                         A_long startKeyIndex, std::string_view motionPathLayerName,
+                         double& stripOffset, const std::function<int()>& nextDraw) {
+  const std::optional<SegmentPlan> plan = PlanSegment(in_data, settings, targets, path, b);
+  if (!plan) {
+    return kErrUnbuildableSegment;
+  }
+  SuiteHandler handler(in_data->pica_basicP);
+  const SegmentSuites suites{
+      handler.Get<AEGP_CompSuite>(kCompSuiteVersion),
+      handler.Get<AEGP_ItemSuite>(kItemSuiteVersion),
+      handler.Get<AEGP_FootageSuite>(kFootageSuiteVersion),
+      handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion),
+      handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion),
+  };
+  const SegmentSizes& sizes = plan->sizes;
+  const AEGP_PluginID pluginId = settings.pluginId;
+  ErrorChain chain;
+
+  const AEGP_ColorVal color = SolidColor(settings, b, plan->numSegs, nextDraw);
+
+  AEGP_LayerH solid = nullptr;
+  const A_Time solidDuration{0, 1};
+  chain.Call(suites.comps.AEGP_CreateSolidInComp, plan->name.c_str(), sizes.solidWidth,
+             sizes.solidHeight, &color, targets.pathPrecomp, &solidDuration, &solid);
+
+  AEGP_ItemH solidItem = nullptr;
+  const AEGP_ItemH pathPrecompItem =
+      MatchPixelAspect(chain, suites, targets.pathPrecomp, solid, solidItem);
+
+  if (b > 0) {
+    chain.Call(suites.layers.AEGP_ReorderLayer, solid, b);
+  }
+  chain.Call(suites.items.AEGP_SetItemParentFolder, solidItem, targets.solidsFolder);
+
+  if (settings.revealAnimation >= kRevealLinear) {
+    const RevealSettings reveal{pluginId, settings.revealAnimation, settings.motionBlur};
+    chain.Call(AddRevealAnimation, in_data, reveal, targets.rigComp, solid, path, b,
+               motionPathLayerName, sizes.solidWidth, sizes.solidHeight, startKeyIndex);
+  }
+
+  SetPosition(chain, suites.streams, pluginId, solid,
+              AEGP_ThreeDVal{stripOffset + sizes.scaledLength / 2.0, sizes.solidHeight / 2.0, 0.0});
+
+  const AEGP_CompH segmentComp = CreateSegmentComp(chain, suites, targets, *plan);
+
+  AEGP_LayerH pathPrecompLayer = nullptr;
+  chain.Call(suites.layers.AEGP_AddLayer, pathPrecompItem, segmentComp, &pathPrecompLayer);
+  chain.Call(suites.layers.AEGP_SetLayerOffset, pathPrecompLayer, &plan->pathPrecompStart);
+
+  FramePathPrecompLayer(chain, suites, pluginId, pathPrecompLayer, pathPrecompItem,
+                        b + 1 == plan->numSegs, stripOffset);
+
+  AEGP_ItemH segmentItem = nullptr;
+  AEGP_LayerH segmentLayer = nullptr;
+  chain.Call(suites.comps.AEGP_GetItemFromComp, segmentComp, &segmentItem);
+  chain.Call(suites.layers.AEGP_AddLayer, segmentItem, targets.rigComp, &segmentLayer);
+  chain.Call(suites.layers.AEGP_SetLayerOffset, segmentLayer, &path.times.front());
+  chain.Call(suites.layers.AEGP_ReorderLayer, segmentLayer, plan->layerIndex);
+  chain.Call(suites.layers.AEGP_SetLayerTransferMode, segmentLayer, &kSegmentTransferMode);
+  chain.Call(suites.layers.AEGP_SetLayerFlag, segmentLayer, AEGP_LayerFlag_LAYER_IS_3D,
+             A_Boolean{1});
+  chain.Call(LinkMaterialOptions, in_data, pluginId, settings.materialSwitches, segmentLayer,
+             motionPathLayerName);
+  if (chain.Ok()) {
+    stripOffset += sizes.scaledLength;
+  }
+  chain.Call(AddSegmentTransformExpressions, in_data, pluginId, segmentLayer, plan->numSegs,
+             motionPathLayerName);
+  chain.Call(AddCornerJoint, in_data, pluginId, settings.cornerJoint, segmentLayer, b,
+             plan->numSegs);
+  return chain.Result();
+}
+
+}  // namespace chainrig

@@ -1,0 +1,50 @@
+// The captured control values and the project targets the segment operations work from. The rig
+// builder fills them from the global record and its own results, so these operations never read
+// the record themselves.
+#pragma once
+
+#include "host/aegp_types.h"
+
+namespace chainrig {
+
+// "Reveal Animation" popup: 1 None, 2 the separator, then the animated choices from Linear on.
+inline constexpr A_long kRevealLinear = 3;
+inline constexpr A_long kRevealEase = 4;
+
+// Popup values (Off 1, On 2, Only 3) except acceptsLights, a checkbox (0 or 1).
+struct MaterialSwitches {
+  A_long castsShadows;
+  A_long acceptsShadows;
+  A_long acceptsLights;
+  A_long appearsInReflections;
+};
+
+struct RevealSettings {
+  AEGP_PluginID pluginId;
+  A_long revealAnimation;
+  A_long motionBlur;
+};
+
+struct SegmentSettings {
+  AEGP_PluginID pluginId;
+  A_long width;
+  A_long uprezFactor;
+  A_long revealAnimation;
+  A_long motionBlur;
+  A_long colorTheme;
+  PF_Pixel startColor;
+  PF_Pixel endColor;
+  A_long cornerJoint;
+  MaterialSwitches materialSwitches;
+};
+
+struct SegmentTargets {
+  AEGP_CompH rigComp;
+  AEGP_CompH pathPrecomp;
+  AEGP_ItemH elementsFolder;
+  AEGP_ItemH solidsFolder;
+  // 0-based index of the motion path layer in the rig composition, read before the rig was added.
+  A_long motionPathLayerIndex;
+};
+
+}  // namespace chainrig

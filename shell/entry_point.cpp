@@ -1,0 +1,41 @@
+// The only door into the effect. Nothing thrown inside a handler crosses back into the host.
+#include "host/pf_types.h"
+#include "shell/command.h"
+#include "shell/dispatch_table.h"
+#include "shell/platform.h"
+
+namespace chainrig {
+namespace {
+
+constexpr const char* kVersionMessage = "Chainrig plug-in requires AE CS5.5 or later.";
+
+// Effect API 13.1 is the oldest host the effect supports.
+bool HostIsSupported(const PF_SpecVersion& version) {
+  return version.major > 13 || (version.major == 13 && version.minor >= 1);
+}
+
+}  // namespace
+}  // namespace chainrig
+
+extern "C" CHAINRIG_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
+                                                 PF_OutData* out_data, PF_ParamDef* params[],
+                                                 PF_LayerDef* output, void* extra) noexcept {
+  using namespace chainrig;
+  try {
+    if (!HostIsSupported(in_data->version)) {
+      in_data->utils->ansi.sprintf(out_data->return_msg, kVersionMessage);
+      return PF_Err_NONE;
+    }
+    const CommandHandler handler = FindHandler(cmd);
+    if (handler == nullptr) {
+      return PF_Err_NONE;
+    }
+    return handler(CommandArgs{in_data, out_data, params, output, extra});
+  } catch (const PF_Err err) {
+    return err;
+  } catch (...) {
+    // Anything else (running out of memory while building text, say) ends the command as a
+    // host-visible failure rather than crossing into the host.
+    return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  }
+}

@@ -1,0 +1,52 @@
+#include "host/guards.h"
+#include "host/suite_handler.h"
+#include "resources/effect_identity.h"
+#include "rig/builder/global_data.h"
+#include "shell/command.h"
+
+namespace chainrig {
+namespace {
+
+constexpr int32_t kHandleSuiteVersion = 2;
+constexpr int32_t kUtilitySuiteVersionForRegistration = 11;
+
+// Allocates and registers the record; null when any step failed, and then nothing is kept.
+PF_Handle InstallGlobalData(SuiteHandler& suites) {
+  HostHandle handle(suites.Get<PF_HandleSuite1>(kHandleSuiteVersion));
+  if (!handle.Allocate(sizeof(GlobalData))) {
+    return nullptr;
+  }
+  auto* record = static_cast<GlobalData*>(handle.Lock());
+  if (record == nullptr) {
+    return nullptr;
+  }
+  *record = GlobalData{};
+  const auto& utility = suites.Get<AEGP_UtilitySuite>(kUtilitySuiteVersionForRegistration);
+  if (utility.AEGP_RegisterWithAEGP(nullptr, kEffectName, &record->pluginId) != A_Err{0}) {
+    return nullptr;  // a record without a plug-in id is of no use to any later command
+  }
+  return handle.Detach();
+}
+
+}  // namespace
+
+PF_Err GlobalSetup(const CommandArgs& args) {
+  SuiteHandler suites(args.in_data->pica_basicP);
+  if (PF_Handle installed = InstallGlobalData(suites)) {
+    args.out_data->global_data = installed;
+  }
+  args.out_data->out_flags = kEffectOutFlags;
+  args.out_data->out_flags2 = kEffectOutFlags2;
+  args.out_data->my_version = kEffectVersion;
+  return PF_Err_NONE;
+}
+
+PF_Err GlobalSetdown(const CommandArgs& args) {
+  if (args.in_data->global_data != nullptr) {
+    SuiteHandler suites(args.in_data->pica_basicP);
+    suites.Get<PF_HandleSuite1>(kHandleSuiteVersion).host_dispose_handle(args.in_data->global_data);
+  }
+  return PF_Err_NONE;
+}
+
+}  // namespace chainrig

@@ -1,0 +1,116 @@
+// Keeps the colour and motion-blur controls shown only where they matter, copies every control
+// into the global record on each change, and starts the Create command from its button.
+#include <array>
+
+#include "host/error_chain.h"
+#include "host/guards.h"
+#include "host/suite_handler.h"
+#include "rig/builder/create_rig.h"
+#include "rig/builder/global_data.h"
+#include "shell/command.h"
+#include "shell/controls.h"
+
+namespace chainrig {
+namespace {
+
+constexpr int32_t kPFInterfaceSuiteVersion = 1;
+constexpr int32_t kStreamSuiteVersionForVisibility = 7;
+constexpr int32_t kDynamicStreamSuiteVersionForVisibility = 2;
+constexpr int32_t kEffectSuiteVersion = 2;
+constexpr int32_t kParamUtilsSuiteVersion = 3;
+
+constexpr A_long kThemeSingleColor = 1;
+constexpr A_long kThemeHueShift = 3;
+constexpr A_long kRevealNone = 1;
+
+PF_Err UpdateVisibility(PF_InData* in_data, PF_ParamDef** params, const GlobalData& global) {
+  SuiteHandler suites(in_data->pica_basicP);
+  const auto& pfInterface = suites.Get<AEGP_PFInterfaceSuite>(kPFInterfaceSuiteVersion);
+  const auto& streamSuite = suites.Get<AEGP_StreamSuite>(kStreamSuiteVersionForVisibility);
+  const auto& dynamicStreams =
+      suites.Get<AEGP_DynamicStreamSuite>(kDynamicStreamSuiteVersionForVisibility);
+  const auto& effectSuite = suites.Get<AEGP_EffectSuite>(kEffectSuiteVersion);
+
+  ErrorChain chain;
+  EffectRef effect(chain, effectSuite);
+  StreamRef startColor(chain, streamSuite);
+  StreamRef endColor(chain, streamSuite);
+  StreamRef motionBlur(chain, streamSuite);
+
+  const A_long theme = params[kColorThemeControl]->u.pd.value;
+  const A_long reveal = params[kRevealAnimationControl]->u.pd.value;
+  struct Decision {
+    StreamRef& stream;
+    PF_ParamIndex index;
+    bool hidden;
+  };
+  const std::array decisions{
+      Decision{startColor, kStartColorControl, theme >= kThemeHueShift},
+      Decision{endColor, kEndColorControl, theme == kThemeSingleColor || theme >= kThemeHueShift},
+      Decision{motionBlur, kMotionBlurControl, reveal == kRevealNone},
+  };
+
+  chain.Call(pfInterface.AEGP_GetNewEffectForEffect, global.pluginId, in_data->effect_ref,
+             effect.Out());
+  for (const Decision& decision : decisions) {
+    chain.Call(streamSuite.AEGP_GetNewEffectStreamByIndex, global.pluginId, effect.Get(),
+               decision.index, decision.stream.Out());
+  }
+  for (const Decision& decision : decisions) {
+    chain.Call(dynamicStreams.AEGP_SetDynamicStreamFlag, decision.stream.Get(),
+               AEGP_DynStreamFlag_HIDDEN, A_Boolean{0}, A_Boolean{decision.hidden});
+  }
+  effect.Release();
+  for (const Decision& decision : decisions) {
+    decision.stream.Release();
+  }
+  return chain.Result();
+}
+
+void CaptureControls(PF_ParamDef** params, GlobalData& global) {
+  global.width = params[kWidthControl]->u.sd.value;
+  global.colorTheme = params[kColorThemeControl]->u.pd.value;
+  global.startColor = params[kStartColorControl]->u.cd.value;
+  global.endColor = params[kEndColorControl]->u.cd.value;
+  global.revealAnimation = params[kRevealAnimationControl]->u.pd.value;
+  global.motionBlur = params[kMotionBlurControl]->u.bd.value;
+  global.uprezFactor = params[kUprezFactorControl]->u.pd.value;
+  global.cornerJoint = params[kCornerJointControl]->u.pd.value;
+  global.castsShadows = params[kCastsShadowsControl]->u.pd.value;
+  global.acceptsShadows = params[kAcceptsShadowsControl]->u.pd.value;
+  global.acceptsLights = params[kAcceptsLightsControl]->u.bd.value;
+  global.appearsInReflections = params[kAppearsInReflectionsControl]->u.pd.value;
+}
+
+}  // namespace
+
+PF_Err UpdateParamsUI(const CommandArgs& args) {
+  const GlobalData* global = GetGlobalData(args.in_data);
+  if (global == nullptr) {
+    return PF_Err_NONE;  // without a plug-in id there is no project handle to the controls
+  }
+  return UpdateVisibility(args.in_data, args.params, *global);
+}
+
+PF_Err UserChangedParam(const CommandArgs& args) {
+  GlobalData* global = GetGlobalData(args.in_data);
+  const auto* extra = static_cast<const PF_UserChangedParamExtra*>(args.extra);
+  if (global == nullptr) {
+    // Nothing to capture into; a Create press cannot run without the plug-in id.
+    return extra->param_index == kCreateControl ? PF_Err_INTERNAL_STRUCT_DAMAGED : PF_Err_NONE;
+  }
+  const PF_Err visibility = UpdateVisibility(args.in_data, args.params, *global);
+  CaptureControls(args.params, *global);
+  if (extra->param_index != kCreateControl) {
+    return visibility;
+  }
+  const PF_Err created = CreateRig(args.in_data, args.out_data);
+  if (created != PF_Err_NONE) {
+    return created;
+  }
+  SuiteHandler suites(args.in_data->pica_basicP);
+  return suites.Get<PF_ParamUtilsSuite3>(kParamUtilsSuiteVersion)
+      .PF_UpdateParamUI(args.in_data->effect_ref, kCreateControl, args.params[kCreateControl]);
+}
+
+}  // namespace chainrig

@@ -1,0 +1,80 @@
+// What the effect holds: one table per kind of reference it must give back, the suites it holds,
+// and the misuses it made. A released entry stays in its table so that a later use of it is told
+// apart from a handle the host never gave out.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+struct Leak {
+  std::string kind, what;
+};
+
+template <class Payload>
+class RefTable {
+ public:
+  struct Entry {
+    Payload payload;
+    std::string what;
+    bool released = false;
+  };
+
+  uint64_t Add(Payload payload, std::string what) {
+    entries_.emplace(++last_, Entry{std::move(payload), std::move(what), false});
+    return last_;
+  }
+  Entry* Find(uint64_t id) {
+    auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+  const Entry* Find(uint64_t id) const {
+    auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+  template <class Fn>
+  void ForEachLive(Fn fn) const {
+    for (const auto& [id, entry] : entries_) {
+      if (!entry.released) {
+        fn(id, entry);
+      }
+    }
+  }
+  template <class Fn>
+  void ForEachLive(Fn fn) {
+    for (auto& [id, entry] : entries_) {
+      if (!entry.released) {
+        fn(id, entry);
+      }
+    }
+  }
+  long Live() const {
+    long n = 0;
+    ForEachLive([&](uint64_t, const Entry&) { ++n; });
+    return n;
+  }
+
+ private:
+  std::map<uint64_t, Entry> entries_;
+  uint64_t last_ = 0;
+};
+
+// Acquisitions and releases of each suite name and version.
+class SuiteCounter {
+ public:
+  void Acquired(const std::string& name, int32_t version) { ++counts_[{name, version}].first; }
+  // False when the suite was not held, which is a misuse the caller reports.
+  bool Released(const std::string& name, int32_t version);
+  int Acquisitions(const std::string& name, int32_t version) const;
+  int Releases(const std::string& name, int32_t version) const;
+  void AppendLeaks(std::vector<Leak>& leaks) const;
+
+ private:
+  std::map<std::pair<std::string, int32_t>, std::pair<int, int>> counts_;
+};
+
+}  // namespace sim

@@ -1,0 +1,197 @@
+// The state behind every host function of a session, and the one way a host function is run:
+// counted and logged, failed on purpose when the fault plan says so, its handles looked up, and
+// nothing thrown past it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/aegp_types.h"
+#include "host/pf_types.h"
+#include "sim/accounting.h"
+#include "sim/call_recorder.h"
+#include "sim/canvas.h"
+#include "sim/handle_codec.h"
+#include "sim/param_state.h"
+#include "sim/project.h"
+#include "sim/world.h"
+
+namespace sim {
+
+// A host function's error; thrown inside the host only, turned into its result by HostCall.
+struct HostError {
+  A_Err code;
+};
+
+constexpr A_Err kErrBadHandle = PF_Err_INTERNAL_STRUCT_DAMAGED;
+constexpr A_Err kErrBadArgument = PF_Err_BAD_CALLBACK_PARAM;
+constexpr A_Err kErrBadIndex = PF_Err_INVALID_INDEX;
+constexpr A_Err kErrBadType = PF_Err_UNRECOGNIZED_PARAM_TYPE;
+constexpr A_Err kErrSuiteNotFound = 0x53214664;  // 'S!Fd'
+
+enum class StreamOrigin { kLayer, kEffectParam, kMaskPath };
+
+struct StreamRecord {
+  Stream* stream;
+  StreamOrigin origin;
+  A_long layerUid;  // the layer whose time the stream's keys are in; 0 for none
+};
+
+struct ValueRecord {
+  uint64_t streamId;
+  const void* address;  // where the effect keeps the value
+  bool isMask;
+  MaskShape shape;
+};
+
+struct HandleRecord {
+  std::unique_ptr<void*> box;  // the PF_Handle is the address of this pointer
+  std::vector<unsigned char> memory;
+  bool disposed = false;
+  int locks = 0;
+};
+
+enum class DrawObjectKind { kImage, kPath };
+
+struct DrawObject {
+  DrawObjectKind kind;
+  A_long width = 0, height = 0;
+  std::vector<unsigned char> bgra;
+};
+
+class HostState {
+ public:
+  HostState();
+  ~HostState();
+  HostState(const HostState&) = delete;
+  HostState& operator=(const HostState&) = delete;
+
+  static HostState* Current();
+
+  void Misuse(const std::string& fn, const std::string& what);
+  // Records a misuse and throws its error.
+  [[noreturn]] void Refuse(const std::string& fn, const std::string& what,
+                           A_Err code = kErrBadHandle);
+  [[noreturn]] static void Fail(A_Err code) { throw HostError{code}; }
+
+  template <class T>
+  T& Out(const char* fn, T* p) {
+    if (p == nullptr) {
+      Refuse(fn, "null result pointer", kErrBadArgument);
+    }
+    return *p;
+  }
+  const char* Text(const char* fn, const char* text);
+
+  // Lookups of the handles the effect passes back; each records a misuse and throws for a null,
+  // foreign or released handle.
+  Item& ItemOf(const char* fn, AEGP_ItemH item);
+  Item& CompOf(const char* fn, AEGP_CompH comp);
+  Layer& LayerOf(const char* fn, AEGP_LayerH layer);
+  RefTable<StreamRecord>::Entry& StreamOf(const char* fn, AEGP_StreamRefH stream);
+  Effect& EffectOf(const char* fn, AEGP_EffectRefH effect);
+  Mask& MaskOf(const char* fn, AEGP_MaskRefH mask);
+  ValueRecord& OutlineOf(const char* fn, AEGP_MaskOutlineValH outline);
+  void CheckEffectRef(const char* fn, PF_ProgPtr effectRef);
+  void CheckPlugin(const char* fn, AEGP_PluginID pluginId);
+  void CheckProject(const char* fn, AEGP_ProjectH project);
+
+  AEGP_ItemH ItemHandle(const Item& item) const;
+  AEGP_CompH CompHandle(const Item& comp) const;
+  AEGP_LayerH LayerHandle(const Layer& layer) const;
+  AEGP_StreamRefH NewStreamRef(Stream& stream, StreamOrigin origin, A_long layerUid,
+                               const std::string& what);
+  AEGP_EffectRefH NewEffectRef(const Effect& effect);
+  // Fills a stream value the effect must dispose of.
+  void NewValue(uint64_t streamId, const Stream& stream, const Value& value,
+                AEGP_StreamValue2& out);
+  // The value as the stream takes it.
+  Value ReadValue(const char* fn, const Stream& stream, const AEGP_StreamValue2& in);
+  double LayerTime(const StreamRecord& record, AEGP_LTimeMode mode, const A_Time& time) const;
+  double ToMode(const StreamRecord& record, AEGP_LTimeMode mode, double layerTime) const;
+  // Writes a name into a host-sized buffer, cut to fit.
+  static void CopyName(const std::string& name, char* out, std::size_t size);
+
+  std::vector<Leak> Leaks() const;
+
+  // --- State ---------------------------------------------------------------------------------
+  Project project;
+  CallRecorder calls;
+  SuiteCounter suites;
+  std::vector<std::string> misuses;
+
+  RefTable<StreamRecord> streams;
+  RefTable<ValueRecord> values;
+  RefTable<A_long> effectRefs;  // effect uid
+  RefTable<A_long> maskRefs;    // mask uid
+  std::map<PF_Handle, HandleRecord> handles;
+  RefTable<DrawObject> drawObjects;
+  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
+  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
+
+  ParamState params;
+  PF_Cmd command = -1;  // the command being sent; -1 between commands
+  PF_Handle installedGlobal = nullptr;
+  AEGP_PluginID pluginId = 0;
+  bool registered = false;
+
+  PF_InData inData{};
+  PF_OutData outData{};
+  World input{64, 36};
+  World output{64, 36};
+  Canvas canvas{400, 120};
+  PF_Context* contextBox = nullptr;  // what the context handle points to
+  PF_ContextH context = nullptr;
+  uint64_t eventSerial = 0;  // drawing references are valid during one event only
+  bool inEvent = false;
+};
+
+template <class Body>
+A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
+  try {
+    body(host);
+    return PF_Err_NONE;
+  } catch (const HostError& e) {
+    return e.code;
+  } catch (const ProjectError& e) {
+    return e.code();
+  } catch (const std::bad_alloc&) {
+    return PF_Err_OUT_OF_MEMORY;
+  } catch (const std::exception& e) {
+    host.Misuse(fn, std::string("host fault: ") + e.what());
+    return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  } catch (...) {
+    return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  }
+}
+
+// A counted host call: an injected failure returns before the call has any effect.
+template <class Body>
+A_Err HostCall(const char* fn, Body&& body) noexcept {
+  HostState* host = HostState::Current();
+  if (host == nullptr) {
+    return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  }
+  if (A_Err injected = host->calls.Enter(fn)) {
+    return injected;
+  }
+  return RunGuarded(*host, fn, body);
+}
+
+// A counted release or close: it happens whatever the fault plan says, which then only decides
+// the result.
+template <class Body>
+A_Err HostRelease(const char* fn, Body&& body) noexcept {
+  HostState* host = HostState::Current();
+  if (host == nullptr) {
+    return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  }
+  const A_Err injected = host->calls.Enter(fn);
+  const A_Err err = RunGuarded(*host, fn, body);
+  return injected != PF_Err_NONE ? injected : err;
+}
+
+}  // namespace sim

@@ -1,0 +1,102 @@
+// The Layer suite: a composition's layer stack and each layer's switches and timing.
+#include "sim/host_state.h"
+#include "sim/suite_tables.h"
+
+namespace sim {
+namespace {
+
+A_Err GetLayerIndex(AEGP_LayerH layerH, A_long* indexPL) {
+  return HostCall("AEGP_GetLayerIndex", [&](HostState& host) {
+    A_long& out = host.Out("AEGP_GetLayerIndex", indexPL);
+    out = host.project.LayerIndex(host.LayerOf("AEGP_GetLayerIndex", layerH));
+  });
+}
+
+A_Err GetLayerParentComp(AEGP_LayerH layerH, AEGP_CompH* compPH) {
+  return HostCall("AEGP_GetLayerParentComp", [&](HostState& host) {
+    AEGP_CompH& out = host.Out("AEGP_GetLayerParentComp", compPH);
+    out = host.CompHandle(host.project.CompOf(host.LayerOf("AEGP_GetLayerParentComp", layerH)));
+  });
+}
+
+A_Err GetLayerSourceItem(AEGP_LayerH layerH, AEGP_ItemH* sourcePH) {
+  return HostCall("AEGP_GetLayerSourceItem", [&](HostState& host) {
+    AEGP_ItemH& out = host.Out("AEGP_GetLayerSourceItem", sourcePH);
+    const Layer& layer = host.LayerOf("AEGP_GetLayerSourceItem", layerH);
+    out = host.ItemHandle(*host.project.FindItem(layer.sourceId));
+  });
+}
+
+A_Err SetLayerName(AEGP_LayerH layerH, const A_char* nameZ) {
+  return HostCall("AEGP_SetLayerName", [&](HostState& host) {
+    Layer& layer = host.LayerOf("AEGP_SetLayerName", layerH);
+    layer.name = host.Text("AEGP_SetLayerName", nameZ);
+  });
+}
+
+A_Err SetLayerFlag(AEGP_LayerH layerH, AEGP_LayerFlags flag, A_Boolean value) {
+  return HostCall("AEGP_SetLayerFlag", [&](HostState& host) {
+    Layer& layer = host.LayerOf("AEGP_SetLayerFlag", layerH);
+    switch (flag) {
+      case AEGP_LayerFlag_VIDEO_ACTIVE:
+        layer.videoActive = value != 0;
+        break;
+      case AEGP_LayerFlag_MOTION_BLUR:
+        layer.motionBlur = value != 0;
+        break;
+      case AEGP_LayerFlag_LAYER_IS_3D:
+        layer.is3D = value != 0;
+        break;
+      default:
+        HostState::Fail(kErrBadArgument);  // one known flag at a time
+    }
+  });
+}
+
+A_Err ReorderLayer(AEGP_LayerH layerH, A_long index) {
+  return HostCall("AEGP_ReorderLayer", [&](HostState& host) {
+    host.project.ReorderLayer(host.LayerOf("AEGP_ReorderLayer", layerH), index);
+  });
+}
+
+A_Err AddLayer(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* addedPH) {
+  return HostCall("AEGP_AddLayer", [&](HostState& host) {
+    AEGP_LayerH& out = host.Out("AEGP_AddLayer", addedPH);
+    Item& source = host.ItemOf("AEGP_AddLayer", itemH);
+    Item& comp = host.CompOf("AEGP_AddLayer", compH);
+    const double duration = source.type == ItemType::kComp ? source.duration : 0.0;
+    out = host.LayerHandle(host.project.NewLayer(comp, source, source.name, duration));
+  });
+}
+
+A_Err SetLayerOffset(AEGP_LayerH layerH, const A_Time* offsetPT) {
+  return HostCall("AEGP_SetLayerOffset", [&](HostState& host) {
+    Layer& layer = host.LayerOf("AEGP_SetLayerOffset", layerH);
+    const double offset = Seconds(host.Out("AEGP_SetLayerOffset", offsetPT));
+    // Moving the layer's start moves its visible span with it.
+    layer.inPoint += offset - layer.offset;
+    layer.offset = offset;
+  });
+}
+
+A_Err SetLayerTransferMode(AEGP_LayerH layerH, const AEGP_LayerTransferMode* modeP) {
+  return HostCall("AEGP_SetLayerTransferMode", [&](HostState& host) {
+    Layer& layer = host.LayerOf("AEGP_SetLayerTransferMode", layerH);
+    const AEGP_LayerTransferMode& mode = host.Out("AEGP_SetLayerTransferMode", modeP);
+    if (mode.mode < 0 || mode.track_matte < 0 || mode.track_matte > 4) {
+      HostState::Fail(kErrBadArgument);
+    }
+    layer.transfer = mode;
+  });
+}
+
+}  // namespace
+
+const AEGP_LayerSuite* LayerSuiteTable() {
+  static const AEGP_LayerSuite suite = {GetLayerIndex, GetLayerParentComp, GetLayerSourceItem,
+                                        SetLayerName,  SetLayerFlag,       ReorderLayer,
+                                        AddLayer,      SetLayerOffset,     SetLayerTransferMode};
+  return &suite;
+}
+
+}  // namespace sim

@@ -1,0 +1,555 @@
+#include "sim/project.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include "sim/installed_effects.h"
+
+namespace sim {
+namespace {
+
+struct LayerStreamSpec {
+  const char* group;
+  const char* matchName;
+  const char* name;
+  const char* dumpKey;
+  ValueKind kind;
+  double dephault;
+  AEGP_LayerStream number;  // -1: reached only by the dynamic stream walk
+};
+
+constexpr const char* kTransform = "ADBE Transform Group";
+constexpr const char* kMaterial = "ADBE Material Options Group";
+
+// The layer's streams in dump order; the anchor point and position get their defaults from the
+// layer's and the composition's size.
+constexpr LayerStreamSpec kLayerStreams[] = {
+    {kTransform, "ADBE Anchor Point", "Anchor Point", "anchorPoint", ValueKind::kThreeD, 0,
+     AEGP_LayerStream_ANCHORPOINT},
+    {kTransform, "ADBE Position", "Position", "position", ValueKind::kThreeD, 0,
+     AEGP_LayerStream_POSITION},
+    {kTransform, "ADBE Scale", "Scale", "scale", ValueKind::kThreeD, 100, AEGP_LayerStream_SCALE},
+    {kTransform, "ADBE Orientation", "Orientation", "orientation", ValueKind::kThreeD, 0,
+     AEGP_LayerStream_ORIENTATION},
+    {kTransform, "ADBE Rotate X", "X Rotation", "rotationX", ValueKind::kOneD, 0,
+     AEGP_LayerStream_ROTATE_X},
+    {kTransform, "ADBE Rotate Y", "Y Rotation", "rotationY", ValueKind::kOneD, 0,
+     AEGP_LayerStream_ROTATE_Y},
+    {kTransform, "ADBE Rotate Z", "Z Rotation", "rotationZ", ValueKind::kOneD, 0,
+     AEGP_LayerStream_ROTATION},
+    {kTransform, "ADBE Opacity", "Opacity", "opacity", ValueKind::kOneD, 100,
+     AEGP_LayerStream_OPACITY},
+    {kMaterial, "ADBE Casts Shadows", "Casts Shadows", "castsShadows", ValueKind::kOneD, 0,
+     AEGP_LayerStream_CASTS_SHADOWS},
+    {kMaterial, "ADBE Light Transmission", "Light Transmission", "lightTransmission",
+     ValueKind::kOneD, 0, AEGP_LayerStream_LIGHT_TRANSMISSION},
+    {kMaterial, "ADBE Accepts Shadows", "Accepts Shadows", "acceptsShadows", ValueKind::kOneD, 1,
+     AEGP_LayerStream_ACCEPTS_SHADOWS},
+    {kMaterial, "ADBE Accepts Lights", "Accepts Lights", "acceptsLights", ValueKind::kOneD, 1,
+     AEGP_LayerStream_ACCEPTS_LIGHTS},
+    {kMaterial, "ADBE Appears in Reflections", "Appears in Reflections", "appearsInReflections",
+     ValueKind::kOneD, 1, -1},
+    {kMaterial, "ADBE Ambient Coefficient", "Ambient", "ambient", ValueKind::kOneD, 100,
+     AEGP_LayerStream_AMBIENT_COEFF},
+    {kMaterial, "ADBE Diffuse Coefficient", "Diffuse", "diffuse", ValueKind::kOneD, 50,
+     AEGP_LayerStream_DIFFUSE_COEFF},
+    {kMaterial, "ADBE Specular Coefficient", "Specular Intensity", "specularIntensity",
+     ValueKind::kOneD, 50, AEGP_LayerStream_SPECULAR_INTENSITY},
+    {kMaterial, "ADBE Shininess Coefficient", "Specular Shininess", "specularShininess",
+     ValueKind::kOneD, 5, AEGP_LayerStream_SPECULAR_SHININESS},
+    {kMaterial, "ADBE Metal Coefficient", "Metal", "metal", ValueKind::kOneD, 100,
+     AEGP_LayerStream_METAL},
+    {kMaterial, "ADBE Reflection Coefficient", "Reflection Intensity", "reflectionIntensity",
+     ValueKind::kOneD, 0, AEGP_LayerStream_REFLECTION_INTENSITY},
+    {kMaterial, "ADBE Glossiness Coefficient", "Reflection Sharpness", "reflectionSharpness",
+     ValueKind::kOneD, 100, AEGP_LayerStream_REFLECTION_SHARPNESS},
+    {kMaterial, "ADBE Fresnel Coefficient", "Reflection Rolloff", "reflectionRolloff",
+     ValueKind::kOneD, 0, AEGP_LayerStream_REFLECTION_ROLLOFF},
+    {kMaterial, "ADBE Transparency Coefficient", "Transparency", "transparency", ValueKind::kOneD,
+     0, AEGP_LayerStream_TRANSPARENCY_COEFF},
+    {kMaterial, "ADBE Transp Rolloff", "Transparency Rolloff", "transparencyRolloff",
+     ValueKind::kOneD, 0, AEGP_LayerStream_TRANSPARENCY_ROLLOFF},
+    {kMaterial, "ADBE Index of Refraction", "Index of Refraction", "indexOfRefraction",
+     ValueKind::kOneD, 1, AEGP_LayerStream_INDEX_OF_REFRACTION},
+};
+
+void CheckSize(A_long width, A_long height) {
+  if (width < kMinPixels || width > kMaxPixels || height < kMinPixels || height > kMaxPixels) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "size " + std::to_string(width) + " by " +
+                                                      std::to_string(height) +
+                                                      " is outside 1 to 30000 pixels");
+  }
+}
+
+void CheckRatio(const A_Ratio& ratio, const char* what) {
+  if (ratio.num <= 0 || ratio.den == 0) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, std::string(what) + " must be positive");
+  }
+}
+
+std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY) {
+  auto root = MakeStream("ADBE Root Vectors Group", "", ValueKind::kGroup);
+  root->children.push_back(MakeStream("ADBE Marker", "Marker", ValueKind::kNoData));
+  Stream* group = nullptr;
+  for (const LayerStreamSpec& entry : kLayerStreams) {
+    if (group == nullptr || group->matchName != entry.group) {
+      const bool transform = std::string(entry.group) == kTransform;
+      root->children.push_back(
+          MakeStream(entry.group, transform ? "Transform" : "Material Options", ValueKind::kGroup));
+      group = root->children.back().get();
+    }
+    Value value;
+    value.n = {entry.dephault, entry.dephault, entry.dephault, 0.0};
+    if (entry.number == AEGP_LayerStream_ANCHORPOINT) {
+      value.n = {anchorX, anchorY, 0.0, 0.0};
+    } else if (entry.number == AEGP_LayerStream_POSITION) {
+      value.n = {posX, posY, 0.0, 0.0};
+    }
+    auto stream = MakeStream(entry.matchName, entry.name, entry.kind, value);
+    stream->dumpKey = entry.dumpKey;
+    group->children.push_back(std::move(stream));
+  }
+  return root;
+}
+
+bool CompContains(const Project& project, const Item& comp, A_long targetId) {
+  for (const auto& layer : comp.layers) {
+    const Item* source = project.FindItem(layer->sourceId);
+    if (source != nullptr && source->type == ItemType::kComp &&
+        (source->id == targetId || CompContains(project, *source, targetId))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+double Lerp(double a, double b, double f) {
+  return a + (b - a) * f;
+}
+
+}  // namespace
+
+std::unique_ptr<Stream> MakeStream(std::string matchName, std::string name, ValueKind kind,
+                                   Value value) {
+  auto stream = std::make_unique<Stream>();
+  stream->matchName = std::move(matchName);
+  stream->name = std::move(name);
+  stream->kind = kind;
+  stream->value = std::move(value);
+  return stream;
+}
+
+Value Stream::ValueAt(double layerTime) const {
+  if (keys.empty()) {
+    return value;
+  }
+  if (layerTime <= keys.front().time) {
+    return keys.front().value;
+  }
+  if (layerTime >= keys.back().time) {
+    return keys.back().value;
+  }
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+    const Keyframe& a = keys[i];
+    const Keyframe& b = keys[i + 1];
+    if (layerTime == b.time) {
+      return b.value;
+    }
+    if (layerTime < b.time) {
+      if (a.outInterp == AEGP_KeyInterp_HOLD || b.time <= a.time) {
+        return a.value;
+      }
+      // Bezier keys are played as linear ones: the sim evaluates no temporal ease.
+      const double f = (layerTime - a.time) / (b.time - a.time);
+      Value v = a.value;
+      for (std::size_t k = 0; k < v.n.size(); ++k) {
+        v.n[k] = Lerp(a.value.n[k], b.value.n[k], f);
+      }
+      if (a.value.mask.vertices.size() == b.value.mask.vertices.size()) {
+        for (std::size_t k = 0; k < v.mask.vertices.size(); ++k) {
+          const AEGP_MaskVertex& va = a.value.mask.vertices[k];
+          const AEGP_MaskVertex& vb = b.value.mask.vertices[k];
+          v.mask.vertices[k] = {Lerp(va.x, vb.x, f),
+                                Lerp(va.y, vb.y, f),
+                                Lerp(va.tan_in_x, vb.tan_in_x, f),
+                                Lerp(va.tan_in_y, vb.tan_in_y, f),
+                                Lerp(va.tan_out_x, vb.tan_out_x, f),
+                                Lerp(va.tan_out_y, vb.tan_out_y, f)};
+        }
+      }
+      return v;
+    }
+  }
+  return keys.back().value;
+}
+
+A_long Stream::InsertKey(double layerTime) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].time == layerTime) {
+      return static_cast<A_long>(i);
+    }
+  }
+  Keyframe key;
+  key.time = layerTime;
+  key.value = ValueAt(layerTime);
+  auto pos = std::upper_bound(keys.begin(), keys.end(), layerTime,
+                              [](double t, const Keyframe& k) { return t < k.time; });
+  pos = keys.insert(pos, key);
+  return static_cast<A_long>(pos - keys.begin());
+}
+
+void Stream::SortKeys() {
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+
+Project::Project() {
+  auto root = std::make_unique<Item>();
+  root->type = ItemType::kFolder;
+  root->id = nextItemId_++;
+  rootId_ = root->id;
+  items_.emplace(rootId_, std::move(root));
+
+  auto instance = std::make_unique<Effect>();
+  instance->uid = nextEffectUid_++;
+  instance->matchName = kInstanceMatchName;
+  instance->name = kInstanceName;
+  instanceUid_ = instance->uid;
+  effects_.emplace(instanceUid_, std::move(instance));
+
+  SetInstalledEffects({"ADBE Corner Pin", "CC Power Pin"});
+}
+
+Project::Project(Project&&) noexcept = default;
+Project& Project::operator=(Project&&) noexcept = default;
+Project::~Project() = default;
+
+Item* Project::FindItem(A_long id) {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : it->second.get();
+}
+const Item* Project::FindItem(A_long id) const {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : it->second.get();
+}
+Layer* Project::FindLayer(A_long uid) {
+  auto it = layers_.find(uid);
+  return it == layers_.end() ? nullptr : it->second;
+}
+const Layer* Project::FindLayer(A_long uid) const {
+  auto it = layers_.find(uid);
+  return it == layers_.end() ? nullptr : it->second;
+}
+Effect* Project::FindEffect(A_long uid) {
+  auto it = effects_.find(uid);
+  return it == effects_.end() ? nullptr : it->second.get();
+}
+const Effect* Project::FindEffect(A_long uid) const {
+  auto it = effects_.find(uid);
+  return it == effects_.end() ? nullptr : it->second.get();
+}
+Mask* Project::FindMask(A_long uid) {
+  auto it = masks_.find(uid);
+  return it == masks_.end() ? nullptr : it->second.get();
+}
+const Mask* Project::FindMask(A_long uid) const {
+  auto it = masks_.find(uid);
+  return it == masks_.end() ? nullptr : it->second.get();
+}
+
+Item& Project::FolderForNew(A_long parentId) {
+  Item* parent = FindItem(parentId == 0 ? rootId_ : parentId);
+  if (parent == nullptr || parent->type != ItemType::kFolder) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the parent item is not a folder");
+  }
+  return *parent;
+}
+
+Item& Project::AddItem(std::unique_ptr<Item> item, A_long parentId) {
+  Item& parent = FolderForNew(parentId);
+  item->id = nextItemId_++;
+  item->parentId = parent.id;
+  parent.children.push_back(item->id);
+  Item& added = *item;
+  items_.emplace(added.id, std::move(item));
+  return added;
+}
+
+Item& Project::NewFolder(const std::string& name, A_long parentId) {
+  auto item = std::make_unique<Item>();
+  item->type = ItemType::kFolder;
+  item->name = name;
+  return AddItem(std::move(item), parentId);
+}
+
+Item& Project::NewComp(const std::string& name, A_long parentId, A_long width, A_long height,
+                       A_Ratio pixelAspect, double duration, double frameRate,
+                       std::optional<A_Ratio> frameRateRatio) {
+  CheckSize(width, height);
+  CheckRatio(pixelAspect, "the pixel aspect ratio");
+  if (!(duration > 0.0) || !std::isfinite(duration)) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the duration must be positive");
+  }
+  if (!(frameRate > 0.0) || frameRate > 999.0) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the frame rate must be above 0 and at most 999");
+  }
+  auto item = std::make_unique<Item>();
+  item->type = ItemType::kComp;
+  item->name = name;
+  item->width = width;
+  item->height = height;
+  item->pixelAspect = pixelAspect;
+  item->duration = duration;
+  item->frameRate = frameRate;
+  item->frameRateRatio = frameRateRatio;
+  return AddItem(std::move(item), parentId);
+}
+
+Item& Project::NewSolid(const std::string& name, A_long parentId, A_long width, A_long height,
+                        AEGP_ColorVal color, A_Ratio pixelAspect, ItemType type) {
+  CheckSize(width, height);
+  CheckRatio(pixelAspect, "the pixel aspect ratio");
+  auto item = std::make_unique<Item>();
+  item->type = type;
+  item->name = name;
+  item->width = width;
+  item->height = height;
+  item->pixelAspect = pixelAspect;
+  item->color = color;
+  return AddItem(std::move(item), parentId);
+}
+
+void Project::ResizeSolid(Item& solid, A_long width, A_long height) {
+  if (solid.type != ItemType::kSolid && solid.type != ItemType::kNullSource) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the item is not a solid");
+  }
+  CheckSize(width, height);
+  solid.width = width;
+  solid.height = height;
+}
+
+void Project::MoveItem(Item& item, Item& folder) {
+  if (folder.type != ItemType::kFolder) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the new parent is not a folder");
+  }
+  if (item.id == rootId_) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the root folder cannot be moved");
+  }
+  for (const Item* up = &folder; up != nullptr; up = FindItem(up->parentId)) {
+    if (up->id == item.id) {
+      throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "a folder cannot go into itself");
+    }
+  }
+  Item& old = *FindItem(item.parentId);
+  old.children.erase(std::remove(old.children.begin(), old.children.end(), item.id),
+                     old.children.end());
+  folder.children.push_back(item.id);
+  item.parentId = folder.id;
+}
+
+Layer& Project::NewLayer(Item& comp, Item& source, const std::string& name, double duration) {
+  if (comp.type != ItemType::kComp) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "layers go into compositions only");
+  }
+  if (source.type == ItemType::kFolder) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "a folder cannot be a layer's source");
+  }
+  if (source.type == ItemType::kComp &&
+      (source.id == comp.id || CompContains(*this, source, comp.id))) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the composition would contain itself");
+  }
+  auto layer = std::make_unique<Layer>();
+  layer->uid = nextLayerUid_++;
+  layer->compId = comp.id;
+  layer->sourceId = source.id;
+  layer->name = name;
+  layer->isNull = source.type == ItemType::kNullSource;
+  layer->duration = duration > 0.0 ? duration : comp.duration;
+  layer->root =
+      MakeLayerRoot(source.width / 2.0, source.height / 2.0, comp.width / 2.0, comp.height / 2.0);
+  Layer& added = *layer;
+  layers_.emplace(added.uid, &added);
+  comp.layers.insert(comp.layers.begin(), std::move(layer));
+  return added;
+}
+
+A_long Project::LayerIndex(const Layer& layer) const {
+  const Item& comp = CompOf(layer);
+  for (std::size_t i = 0; i < comp.layers.size(); ++i) {
+    if (comp.layers[i].get() == &layer) {
+      return static_cast<A_long>(i);
+    }
+  }
+  return -1;
+}
+
+void Project::ReorderLayer(Layer& layer, A_long index) {
+  Item& comp = CompOf(layer);
+  if (index < 0 || index >= static_cast<A_long>(comp.layers.size())) {
+    throw ProjectError(PF_Err_INVALID_INDEX, "layer index " + std::to_string(index) +
+                                                 " is outside 0 to " +
+                                                 std::to_string(comp.layers.size() - 1));
+  }
+  const A_long from = LayerIndex(layer);
+  std::unique_ptr<Layer> held = std::move(comp.layers[from]);
+  comp.layers.erase(comp.layers.begin() + from);
+  comp.layers.insert(comp.layers.begin() + index, std::move(held));
+}
+
+Stream* Project::LayerStream(Layer& layer, AEGP_LayerStream which) {
+  for (const LayerStreamSpec& entry : kLayerStreams) {
+    if (entry.number != which || which < 0) {
+      continue;
+    }
+    for (auto& group : layer.root->children) {
+      for (auto& stream : group->children) {
+        if (stream->matchName == entry.matchName) {
+          return stream.get();
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::pair<A_long, A_long> Project::LayerSize(const Layer& layer) const {
+  const Item* source = FindItem(layer.sourceId);
+  return {source->width, source->height};
+}
+
+Effect& Project::ApplyEffect(Layer& layer, const std::string& matchName) {
+  auto known = std::find_if(installed_.begin(), installed_.end(),
+                            [&](const InstalledEffect& e) { return e.matchName == matchName; });
+  if (known == installed_.end()) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "effect " + matchName + " is not installed");
+  }
+  auto effect = std::make_unique<Effect>();
+  effect->uid = nextEffectUid_++;
+  effect->matchName = matchName;
+  effect->name = known->name;
+  effect->layerUid = layer.uid;
+  if (matchName == kInstanceMatchName) {
+    for (const auto& param : Instance().params) {
+      auto copy = CloneStream(*param);
+      copy->expression.reset();
+      copy->keys.clear();
+      effect->params.push_back(std::move(copy));
+    }
+  } else {
+    const auto [width, height] = LayerSize(layer);
+    effect->params = EffectParams(matchName, width, height);
+  }
+  Effect& applied = *effect;
+  layer.effects.push_back(applied.uid);
+  effects_.emplace(applied.uid, std::move(effect));
+  return applied;
+}
+
+void Project::AttachInstance(Layer& layer) {
+  Effect& instance = Instance();
+  if (Layer* old = FindLayer(instance.layerUid)) {
+    old->effects.erase(std::remove(old->effects.begin(), old->effects.end(), instance.uid),
+                       old->effects.end());
+  }
+  instance.layerUid = layer.uid;
+  layer.effects.push_back(instance.uid);
+}
+
+void Project::SetInstanceParams(std::vector<std::unique_ptr<Stream>> params) {
+  Instance().params = std::move(params);
+}
+
+Mask& Project::NewMask(Layer& layer) {
+  auto mask = std::make_unique<Mask>();
+  mask->uid = nextMaskUid_++;
+  mask->layerUid = layer.uid;
+  Value empty;
+  empty.mask.closed = true;
+  mask->path = MakeStream("ADBE Mask Shape", "Mask Path", ValueKind::kMask, empty);
+  Mask& added = *mask;
+  layer.masks.push_back(added.uid);
+  masks_.emplace(added.uid, std::move(mask));
+  return added;
+}
+
+std::vector<const Item*> Project::ProjectOrder() const {
+  std::vector<const Item*> order;
+  std::function<void(const Item&)> walk = [&](const Item& item) {
+    order.push_back(&item);
+    for (A_long child : item.children) {
+      walk(*FindItem(child));
+    }
+  };
+  walk(Root());
+  return order;
+}
+
+std::vector<Item*> Project::ProjectOrder() {
+  std::vector<Item*> order;
+  for (const Item* item : std::as_const(*this).ProjectOrder()) {
+    order.push_back(FindItem(item->id));
+  }
+  return order;
+}
+
+void Project::SetInstalledEffects(const std::vector<std::string>& matchNames) {
+  for (const std::string& name : matchNames) {
+    if (!IsKnownEffect(name)) {
+      throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "unknown effect " + name);
+    }
+  }
+  std::vector<std::string> all = AlwaysInstalledEffects();
+  // Two of the others lead the walk, the last one follows the requested effects.
+  all.insert(all.begin() + 2, matchNames.begin(), matchNames.end());
+  installed_.clear();
+  AEGP_InstalledEffectKey key = 0x101;
+  for (const std::string& name : all) {
+    if (std::none_of(installed_.begin(), installed_.end(),
+                     [&](const InstalledEffect& e) { return e.matchName == name; })) {
+      installed_.push_back({key, name, EffectDisplayName(name)});
+      key += 3;
+    }
+  }
+  installed_.push_back({key, kInstanceMatchName, kInstanceName});
+}
+
+double Seconds(const A_Time& time) {
+  if (time.scale == 0) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "a time scale of 0");
+  }
+  return static_cast<double>(time.value) / static_cast<double>(time.scale);
+}
+
+A_Time ToTime(double seconds) {
+  A_u_long chosen = 1;
+  for (A_u_long scale = 1; scale <= 1000000; scale *= 10) {
+    const double v = seconds * scale;
+    if (std::fabs(v) > INT_MAX) {
+      break;
+    }
+    chosen = scale;
+    if (std::nearbyint(v) / scale == seconds) {
+      break;
+    }
+  }
+  return {static_cast<A_long>(std::llround(seconds * chosen)), chosen};
+}
+
+double RatioValue(const A_Ratio& ratio) {
+  return ratio.den == 0 ? 0.0 : static_cast<double>(ratio.num) / static_cast<double>(ratio.den);
+}
+
+A_Ratio ToRatio(double value) {
+  for (A_u_long den = 1; den <= 10000; ++den) {
+    const double num = std::nearbyint(value * den);
+    if (num / den == value) {
+      return {static_cast<A_long>(num), den};
+    }
+  }
+  return {static_cast<A_long>(std::llround(value * 10000)), 10000};
+}
+
+}  // namespace sim

@@ -1,0 +1,233 @@
+// The project the effect works on: folders, compositions, solids, layers with their streams,
+// applied effects, masks and undo groups. Handles of the host's project suites name these objects
+// by id; objects are never deleted, so references into the model stay valid for a session.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/aegp_types.h"
+
+namespace sim {
+
+constexpr A_long kMinPixels = 1;
+constexpr A_long kMaxPixels = 30000;
+constexpr std::size_t kMaxNameLength = 259;  // names handed back fit 260 bytes with their zero
+
+// A request the project cannot honour; the suites return its code, the scene loader its text.
+class ProjectError : public std::runtime_error {
+ public:
+  ProjectError(A_Err code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  A_Err code() const { return code_; }
+
+ private:
+  A_Err code_;
+};
+
+enum class ItemType { kFolder, kComp, kSolid, kNullSource };
+
+enum class ValueKind { kNoData, kGroup, kOneD, kTwoD, kThreeD, kColor, kMask };
+
+struct MaskShape {
+  bool closed = true;
+  std::vector<AEGP_MaskVertex> vertices;
+};
+
+// n holds the numbers of a value: one, two or three coordinates, or alpha, red, green, blue.
+struct Value {
+  std::array<double, 4> n{};
+  MaskShape mask;
+};
+
+struct Keyframe {
+  double time = 0.0;  // layer time, seconds
+  Value value;
+  AEGP_KeyframeInterpolationType inInterp = AEGP_KeyInterp_LINEAR;
+  AEGP_KeyframeInterpolationType outInterp = AEGP_KeyInterp_LINEAR;
+};
+
+struct Stream {
+  std::string matchName;
+  std::string name;
+  std::string dumpKey;  // the key of a layer stream in the project dump; empty for others
+  ValueKind kind = ValueKind::kNoData;
+  Value value;
+  std::vector<Keyframe> keys;  // sorted by time
+  std::optional<std::string> expression;
+  bool hidden = false;
+  bool timeVarying = true;                        // false: the stream takes no keyframes
+  std::vector<std::unique_ptr<Stream>> children;  // groups only
+
+  bool HasData() const { return kind != ValueKind::kNoData && kind != ValueKind::kGroup; }
+  Value ValueAt(double layerTime) const;
+  // Inserts a key at that time holding the stream's value there; returns its index.
+  A_long InsertKey(double layerTime);
+  void SortKeys();
+};
+
+std::unique_ptr<Stream> MakeStream(std::string matchName, std::string name, ValueKind kind,
+                                   Value value = {});
+
+struct Layer {
+  A_long uid = 0;
+  A_long compId = 0;
+  A_long sourceId = 0;
+  std::string name;
+  bool isNull = false;
+  bool videoActive = true;
+  bool is3D = false;
+  bool motionBlur = false;
+  double offset = 0.0;
+  double inPoint = 0.0;
+  double duration = 0.0;
+  AEGP_LayerTransferMode transfer{PF_Xfer_NORMAL, 0, 0};
+  A_long parentUid = 0;          // 0 = no parent layer
+  std::unique_ptr<Stream> root;  // the layer's property groups, walked by the dynamic stream suite
+  std::vector<A_long> effects;   // applied effects in order
+  std::vector<A_long> masks;
+};
+
+struct Item {
+  A_long id = 0;
+  ItemType type = ItemType::kFolder;
+  std::string name;
+  A_long parentId = 0;           // 0 for the root folder
+  std::vector<A_long> children;  // folders: items in filing order
+  // Compositions and solids.
+  A_long width = 0, height = 0;
+  A_Ratio pixelAspect{1, 1};
+  // Compositions.
+  double duration = 0.0;
+  double frameRate = 0.0;
+  std::optional<A_Ratio> frameRateRatio;
+  std::vector<std::unique_ptr<Layer>> layers;  // host index 0 first
+  // Solids.
+  AEGP_ColorVal color{1.0, 0.0, 0.0, 0.0};
+};
+
+struct Effect {
+  A_long uid = 0;
+  std::string matchName;
+  std::string name;
+  A_long layerUid = 0;                          // 0 while not applied to a layer
+  std::vector<std::unique_ptr<Stream>> params;  // parameter 1 first
+};
+
+struct Mask {
+  A_long uid = 0;
+  A_long layerUid = 0;
+  bool rotoBezier = false;
+  std::unique_ptr<Stream> path;
+};
+
+struct UndoGroup {
+  std::string name;
+  bool closed = false;
+};
+
+struct InstalledEffect {
+  AEGP_InstalledEffectKey key = 0;
+  std::string matchName;
+  std::string name;
+};
+
+// The match name and name under which the effect itself is listed.
+inline constexpr const char* kInstanceMatchName = "KF Chainrig";
+inline constexpr const char* kInstanceName = "Chainrig";
+
+class Project {
+ public:
+  Project();
+  Project(Project&&) noexcept;
+  Project& operator=(Project&&) noexcept;
+  ~Project();
+
+  Item& Root() { return *FindItem(rootId_); }
+  const Item& Root() const { return *FindItem(rootId_); }
+  Item* FindItem(A_long id);
+  const Item* FindItem(A_long id) const;
+  Layer* FindLayer(A_long uid);
+  const Layer* FindLayer(A_long uid) const;
+  Effect* FindEffect(A_long uid);
+  const Effect* FindEffect(A_long uid) const;
+  Mask* FindMask(A_long uid);
+  const Mask* FindMask(A_long uid) const;
+
+  // Each throws ProjectError for sizes out of 1 to 30000, a parent that is not a folder and other
+  // requests a real host refuses.
+  Item& NewFolder(const std::string& name, A_long parentId);
+  Item& NewComp(const std::string& name, A_long parentId, A_long width, A_long height,
+                A_Ratio pixelAspect, double duration, double frameRate,
+                std::optional<A_Ratio> frameRateRatio);
+  Item& NewSolid(const std::string& name, A_long parentId, A_long width, A_long height,
+                 AEGP_ColorVal color, A_Ratio pixelAspect, ItemType type = ItemType::kSolid);
+  void ResizeSolid(Item& solid, A_long width, A_long height);
+  void MoveItem(Item& item, Item& folder);
+
+  // A new layer goes on top of the stack (index 0). A duration of 0 means the composition's.
+  Layer& NewLayer(Item& comp, Item& source, const std::string& name, double duration);
+  A_long LayerIndex(const Layer& layer) const;
+  void ReorderLayer(Layer& layer, A_long index);
+  Item& CompOf(const Layer& layer) { return *FindItem(layer.compId); }
+  const Item& CompOf(const Layer& layer) const { return *FindItem(layer.compId); }
+  Stream* LayerStream(Layer& layer, AEGP_LayerStream which);
+  // The layer's own pixel size: its source's.
+  std::pair<A_long, A_long> LayerSize(const Layer& layer) const;
+
+  // Applies an installed effect by match name; throws ProjectError for one not installed.
+  Effect& ApplyEffect(Layer& layer, const std::string& matchName);
+  // The effect instance the host runs the library for; not on a layer until attached.
+  Effect& Instance() { return *FindEffect(instanceUid_); }
+  const Effect& Instance() const { return *FindEffect(instanceUid_); }
+  void AttachInstance(Layer& layer);
+  // The instance's parameters as the library registered them; ApplyEffect of the instance's match
+  // name copies them.
+  void SetInstanceParams(std::vector<std::unique_ptr<Stream>> params);
+
+  Mask& NewMask(Layer& layer);
+
+  // Every item in the host's walking order: depth first from the root folder, children in filing
+  // order.
+  std::vector<const Item*> ProjectOrder() const;
+  std::vector<Item*> ProjectOrder();
+
+  // The effects offered besides the instance's own, in this order; the walk adds a few others
+  // and the instance itself.
+  void SetInstalledEffects(const std::vector<std::string>& matchNames);
+  const std::vector<InstalledEffect>& Installed() const { return installed_; }
+
+  std::vector<UndoGroup>& UndoGroups() { return undoGroups_; }
+  const std::vector<UndoGroup>& UndoGroups() const { return undoGroups_; }
+
+ private:
+  Item& AddItem(std::unique_ptr<Item> item, A_long parentId);
+  Item& FolderForNew(A_long parentId);
+
+  std::map<A_long, std::unique_ptr<Item>> items_;
+  std::map<A_long, Layer*> layers_;
+  std::map<A_long, std::unique_ptr<Effect>> effects_;
+  std::map<A_long, std::unique_ptr<Mask>> masks_;
+  std::vector<InstalledEffect> installed_;
+  std::vector<UndoGroup> undoGroups_;
+  A_long rootId_ = 0;
+  A_long instanceUid_ = 0;
+  A_long nextItemId_ = 1;
+  A_long nextLayerUid_ = 1;
+  A_long nextEffectUid_ = 1;
+  A_long nextMaskUid_ = 1;
+};
+
+// Seconds of a host time; a zero scale is refused.
+double Seconds(const A_Time& time);
+// A host time for seconds, with the smallest decimal scale that holds them exactly.
+A_Time ToTime(double seconds);
+double RatioValue(const A_Ratio& ratio);
+// The ratio of smallest denominator (up to 10000) equal to the value.
+A_Ratio ToRatio(double value);
+
+}  // namespace sim

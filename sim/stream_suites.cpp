@@ -1,0 +1,318 @@
+// The Stream, Dynamic Stream and Keyframe suites: references to a layer's, an effect's or a mask's
+// properties, their values, expressions and keys.
+#include "sim/host_state.h"
+#include "sim/suite_tables.h"
+
+namespace sim {
+namespace {
+
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+std::string LayerWhat(const Layer& layer) {
+  return "layer " + Quoted(layer.name);
+}
+
+Stream& DataStream(RefTable<StreamRecord>::Entry& entry) {
+  if (!entry.payload.stream->HasData()) {
+    HostState::Fail(kErrBadType);
+  }
+  return *entry.payload.stream;
+}
+
+uint64_t StreamId(AEGP_StreamRefH stream) {
+  return DecodeHandle(HandleTag::kStream, stream).value_or(0);
+}
+
+A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerStream which,
+                        AEGP_StreamRefH* streamPH) {
+  return HostCall("AEGP_GetNewLayerStream", [&](HostState& host) {
+    AEGP_StreamRefH& out = host.Out("AEGP_GetNewLayerStream", streamPH);
+    host.CheckPlugin("AEGP_GetNewLayerStream", pluginId);
+    Layer& layer = host.LayerOf("AEGP_GetNewLayerStream", layerH);
+    Stream* stream = host.project.LayerStream(layer, which);
+    if (stream == nullptr) {
+      HostState::Fail(kErrBadArgument);  // no such layer stream
+    }
+    out = host.NewStreamRef(*stream, StreamOrigin::kLayer, layer.uid,
+                            "stream " + Quoted(stream->matchName) + " of " + LayerWhat(layer));
+  });
+}
+
+A_Err GetNewEffectStreamByIndex(AEGP_PluginID pluginId, AEGP_EffectRefH effectH,
+                                PF_ParamIndex index, AEGP_StreamRefH* streamPH) {
+  return HostCall("AEGP_GetNewEffectStreamByIndex", [&](HostState& host) {
+    AEGP_StreamRefH& out = host.Out("AEGP_GetNewEffectStreamByIndex", streamPH);
+    host.CheckPlugin("AEGP_GetNewEffectStreamByIndex", pluginId);
+    Effect& effect = host.EffectOf("AEGP_GetNewEffectStreamByIndex", effectH);
+    if (index < 1 || index > static_cast<PF_ParamIndex>(effect.params.size())) {
+      HostState::Fail(kErrBadIndex);
+    }
+    out = host.NewStreamRef(
+        *effect.params[index - 1], StreamOrigin::kEffectParam, effect.layerUid,
+        "parameter " + std::to_string(index) + " of effect " + Quoted(effect.name));
+  });
+}
+
+A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStream which,
+                       AEGP_StreamRefH* streamPH) {
+  return HostCall("AEGP_GetNewMaskStream", [&](HostState& host) {
+    AEGP_StreamRefH& out = host.Out("AEGP_GetNewMaskStream", streamPH);
+    host.CheckPlugin("AEGP_GetNewMaskStream", pluginId);
+    Mask& mask = host.MaskOf("AEGP_GetNewMaskStream", maskH);
+    if (which != AEGP_MaskStream_OUTLINE) {
+      HostState::Fail(kErrBadArgument);
+    }
+    const Layer* layer = host.project.FindLayer(mask.layerUid);
+    out = host.NewStreamRef(*mask.path, StreamOrigin::kMaskPath, mask.layerUid,
+                            "mask path of " + LayerWhat(*layer));
+  });
+}
+
+A_Err DisposeStream(AEGP_StreamRefH streamH) {
+  return HostRelease("AEGP_DisposeStream", [&](HostState& host) {
+    host.StreamOf("AEGP_DisposeStream", streamH).released = true;
+  });
+}
+
+A_Err GetNewStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_LTimeMode mode,
+                        const A_Time* timePT, A_Boolean, AEGP_StreamValue2* valueP) {
+  return HostCall("AEGP_GetNewStreamValue", [&](HostState& host) {
+    AEGP_StreamValue2& out = host.Out("AEGP_GetNewStreamValue", valueP);
+    host.CheckPlugin("AEGP_GetNewStreamValue", pluginId);
+    auto& entry = host.StreamOf("AEGP_GetNewStreamValue", streamH);
+    const Stream& stream = DataStream(entry);
+    const A_Time& time = host.Out("AEGP_GetNewStreamValue", timePT);
+    // Expressions are not evaluated: the value is always the stream's own.
+    const Value value = stream.ValueAt(host.LayerTime(entry.payload, mode, time));
+    host.NewValue(StreamId(streamH), stream, value, out);
+  });
+}
+
+A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
+  return HostRelease("AEGP_DisposeStreamValue", [&](HostState& host) {
+    const AEGP_StreamValue2& value = host.Out("AEGP_DisposeStreamValue", valueP);
+    const uint64_t streamId = StreamId(value.streamH);
+    // The value is found by its outline, else by where the effect keeps it, else by its stream.
+    RefTable<ValueRecord>::Entry* found = nullptr;
+    if (auto outline = DecodeHandle(HandleTag::kOutline, value.val.mask)) {
+      auto* e = host.values.Find(*outline);
+      if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
+        found = e;
+      }
+    }
+    host.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+      if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId &&
+          e.payload.address == valueP) {
+        found = &e;
+      }
+    });
+    host.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+      if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId) {
+        found = &e;
+      }
+    });
+    if (found == nullptr) {
+      host.Refuse("AEGP_DisposeStreamValue", value.streamH == nullptr
+                                                 ? "a value the host did not fill"
+                                                 : "a stream value that is not held");
+    }
+    found->released = true;
+  });
+}
+
+A_Err SetStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {
+  return HostCall("AEGP_SetStreamValue", [&](HostState& host) {
+    host.CheckPlugin("AEGP_SetStreamValue", pluginId);
+    auto& entry = host.StreamOf("AEGP_SetStreamValue", streamH);
+    Stream& stream = DataStream(entry);
+    const AEGP_StreamValue2& in = host.Out("AEGP_SetStreamValue", valueP);
+    Value value = host.ReadValue("AEGP_SetStreamValue", stream, in);
+    if (!stream.keys.empty()) {
+      HostState::Fail(kErrBadArgument);  // a keyed stream takes values through its keys
+    }
+    stream.value = std::move(value);
+  });
+}
+
+A_Err SetExpression(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, const A_char* expressionP) {
+  return HostCall("AEGP_SetExpression", [&](HostState& host) {
+    host.CheckPlugin("AEGP_SetExpression", pluginId);
+    Stream& stream = DataStream(host.StreamOf("AEGP_SetExpression", streamH));
+    const std::string text = host.Text("AEGP_SetExpression", expressionP);
+    if (text.empty()) {
+      stream.expression.reset();
+    } else {
+      stream.expression = text;
+    }
+  });
+}
+
+A_Err GetNewStreamRefForLayer(AEGP_PluginID pluginId, AEGP_LayerH layerH,
+                              AEGP_StreamRefH* streamPH) {
+  return HostCall("AEGP_GetNewStreamRefForLayer", [&](HostState& host) {
+    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefForLayer", streamPH);
+    host.CheckPlugin("AEGP_GetNewStreamRefForLayer", pluginId);
+    Layer& layer = host.LayerOf("AEGP_GetNewStreamRefForLayer", layerH);
+    out = host.NewStreamRef(*layer.root, StreamOrigin::kLayer, layer.uid,
+                            "root group of " + LayerWhat(layer));
+  });
+}
+
+Stream& Group(RefTable<StreamRecord>::Entry& entry) {
+  if (entry.payload.stream->kind != ValueKind::kGroup) {
+    HostState::Fail(kErrBadType);
+  }
+  return *entry.payload.stream;
+}
+
+A_Err GetNumStreamsInGroup(AEGP_StreamRefH streamH, A_long* numPL) {
+  return HostCall("AEGP_GetNumStreamsInGroup", [&](HostState& host) {
+    A_long& out = host.Out("AEGP_GetNumStreamsInGroup", numPL);
+    out = static_cast<A_long>(
+        Group(host.StreamOf("AEGP_GetNumStreamsInGroup", streamH)).children.size());
+  });
+}
+
+A_Err GetNewStreamRefByIndex(AEGP_PluginID pluginId, AEGP_StreamRefH parentH, A_long index,
+                             AEGP_StreamRefH* streamPH) {
+  return HostCall("AEGP_GetNewStreamRefByIndex", [&](HostState& host) {
+    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefByIndex", streamPH);
+    host.CheckPlugin("AEGP_GetNewStreamRefByIndex", pluginId);
+    auto& parent = host.StreamOf("AEGP_GetNewStreamRefByIndex", parentH);
+    Stream& group = Group(parent);
+    if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
+      HostState::Fail(kErrBadIndex);
+    }
+    Stream& child = *group.children[index];
+    std::string what = "stream " + Quoted(child.matchName);
+    if (const Layer* layer = host.project.FindLayer(parent.payload.layerUid)) {
+      what += " of " + LayerWhat(*layer);
+    }
+    out = host.NewStreamRef(child, parent.payload.origin, parent.payload.layerUid, what);
+  });
+}
+
+A_Err GetMatchName(AEGP_StreamRefH streamH, A_char* nameZ) {
+  return HostCall("AEGP_GetMatchName", [&](HostState& host) {
+    A_char& out = host.Out("AEGP_GetMatchName", nameZ);
+    HostState::CopyName(host.StreamOf("AEGP_GetMatchName", streamH).payload.stream->matchName, &out,
+                        AEGP_MAX_STREAM_MATCH_NAME_SIZE);
+  });
+}
+
+A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags flag, A_Boolean,
+                           A_Boolean setB) {
+  return HostCall("AEGP_SetDynamicStreamFlag", [&](HostState& host) {
+    auto& entry = host.StreamOf("AEGP_SetDynamicStreamFlag", streamH);
+    if (flag != AEGP_DynStreamFlag_HIDDEN) {
+      HostState::Fail(kErrBadArgument);
+    }
+    entry.payload.stream->hidden = setB != 0;
+  });
+}
+
+Keyframe& KeyAt(Stream& stream, AEGP_KeyframeIndex index) {
+  if (index < 0 || index >= static_cast<AEGP_KeyframeIndex>(stream.keys.size())) {
+    HostState::Fail(kErrBadIndex);
+  }
+  return stream.keys[static_cast<std::size_t>(index)];
+}
+
+A_Err GetStreamNumKFs(AEGP_StreamRefH streamH, A_long* numPL) {
+  return HostCall("AEGP_GetStreamNumKFs", [&](HostState& host) {
+    A_long& out = host.Out("AEGP_GetStreamNumKFs", numPL);
+    out =
+        static_cast<A_long>(DataStream(host.StreamOf("AEGP_GetStreamNumKFs", streamH)).keys.size());
+  });
+}
+
+A_Err GetKeyframeTime(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index, AEGP_LTimeMode mode,
+                      A_Time* timePT) {
+  return HostCall("AEGP_GetKeyframeTime", [&](HostState& host) {
+    A_Time& out = host.Out("AEGP_GetKeyframeTime", timePT);
+    auto& entry = host.StreamOf("AEGP_GetKeyframeTime", streamH);
+    if (mode != AEGP_LTimeMode_CompTime && mode != AEGP_LTimeMode_LayerTime) {
+      HostState::Fail(kErrBadArgument);
+    }
+    const Keyframe& key = KeyAt(DataStream(entry), index);
+    out = ToTime(host.ToMode(entry.payload, mode, key.time));
+  });
+}
+
+A_Err GetNewKeyframeValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
+                          AEGP_StreamValue2* valueP) {
+  return HostCall("AEGP_GetNewKeyframeValue", [&](HostState& host) {
+    AEGP_StreamValue2& out = host.Out("AEGP_GetNewKeyframeValue", valueP);
+    host.CheckPlugin("AEGP_GetNewKeyframeValue", pluginId);
+    Stream& stream = DataStream(host.StreamOf("AEGP_GetNewKeyframeValue", streamH));
+    const Keyframe& key = KeyAt(stream, index);
+    host.NewValue(StreamId(streamH), stream, key.value, out);
+  });
+}
+
+A_Err InsertKeyframe(AEGP_StreamRefH streamH, AEGP_LTimeMode mode, const A_Time* timePT,
+                     AEGP_KeyframeIndex* indexP) {
+  return HostCall("AEGP_InsertKeyframe", [&](HostState& host) {
+    AEGP_KeyframeIndex& out = host.Out("AEGP_InsertKeyframe", indexP);
+    auto& entry = host.StreamOf("AEGP_InsertKeyframe", streamH);
+    Stream& stream = DataStream(entry);
+    if (!stream.timeVarying) {
+      HostState::Fail(kErrBadArgument);  // the property cannot be animated
+    }
+    const A_Time& time = host.Out("AEGP_InsertKeyframe", timePT);
+    out = stream.InsertKey(host.LayerTime(entry.payload, mode, time));
+  });
+}
+
+A_Err SetKeyframeValue(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
+                       const AEGP_StreamValue2* valueP) {
+  return HostCall("AEGP_SetKeyframeValue", [&](HostState& host) {
+    Stream& stream = DataStream(host.StreamOf("AEGP_SetKeyframeValue", streamH));
+    const AEGP_StreamValue2& in = host.Out("AEGP_SetKeyframeValue", valueP);
+    Keyframe& key = KeyAt(stream, index);
+    key.value = host.ReadValue("AEGP_SetKeyframeValue", stream, in);
+  });
+}
+
+bool KnownInterp(AEGP_KeyframeInterpolationType t) {
+  return t == AEGP_KeyInterp_LINEAR || t == AEGP_KeyInterp_BEZIER || t == AEGP_KeyInterp_HOLD;
+}
+
+A_Err SetKeyframeInterpolation(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
+                               AEGP_KeyframeInterpolationType inInterp,
+                               AEGP_KeyframeInterpolationType outInterp) {
+  return HostCall("AEGP_SetKeyframeInterpolation", [&](HostState& host) {
+    Stream& stream = DataStream(host.StreamOf("AEGP_SetKeyframeInterpolation", streamH));
+    Keyframe& key = KeyAt(stream, index);
+    if (!KnownInterp(inInterp) || !KnownInterp(outInterp)) {
+      HostState::Fail(kErrBadArgument);
+    }
+    key.inInterp = inInterp;
+    key.outInterp = outInterp;
+  });
+}
+
+}  // namespace
+
+const AEGP_StreamSuite* StreamSuiteTable() {
+  static const AEGP_StreamSuite suite = {
+      GetNewLayerStream, GetNewEffectStreamByIndex, GetNewMaskStream, DisposeStream,
+      GetNewStreamValue, DisposeStreamValue,        SetStreamValue,   SetExpression};
+  return &suite;
+}
+const AEGP_DynamicStreamSuite* DynamicStreamSuiteTable() {
+  static const AEGP_DynamicStreamSuite suite = {GetNewStreamRefForLayer, GetNumStreamsInGroup,
+                                                GetNewStreamRefByIndex, GetMatchName,
+                                                SetDynamicStreamFlag};
+  return &suite;
+}
+const AEGP_KeyframeSuite* KeyframeSuiteTable() {
+  static const AEGP_KeyframeSuite suite = {GetStreamNumKFs,     GetKeyframeTime,
+                                           GetNewKeyframeValue, InsertKeyframe,
+                                           SetKeyframeValue,    SetKeyframeInterpolation};
+  return &suite;
+}
+
+}  // namespace sim

@@ -1,0 +1,89 @@
+// The Utility suite (registration, undo groups), the PF Interface suite that ties the effect
+// instance to the project, and the Param Utils suite.
+#include "sim/host_state.h"
+#include "sim/suite_tables.h"
+
+namespace sim {
+namespace {
+
+constexpr AEGP_PluginID kPluginId = 0x4B46;
+
+A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginID* pluginId) {
+  return HostCall("AEGP_RegisterWithAEGP", [&](HostState& host) {
+    AEGP_PluginID& out = host.Out("AEGP_RegisterWithAEGP", pluginId);
+    host.Text("AEGP_RegisterWithAEGP", pluginName);
+    host.pluginId = kPluginId;
+    host.registered = true;
+    out = kPluginId;
+  });
+}
+
+A_Err StartUndoGroup(const A_char* undoName) {
+  return HostCall("AEGP_StartUndoGroup", [&](HostState& host) {
+    host.project.UndoGroups().push_back({host.Text("AEGP_StartUndoGroup", undoName), false});
+  });
+}
+
+A_Err EndUndoGroup() {
+  return HostRelease("AEGP_EndUndoGroup", [&](HostState& host) {
+    auto& groups = host.project.UndoGroups();
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+      if (!it->closed) {
+        it->closed = true;
+        return;
+      }
+    }
+    host.Refuse("AEGP_EndUndoGroup", "no undo group is open", kErrBadArgument);
+  });
+}
+
+A_Err GetEffectLayer(PF_ProgPtr effectRef, AEGP_LayerH* layerPH) {
+  return HostCall("AEGP_GetEffectLayer", [&](HostState& host) {
+    AEGP_LayerH& out = host.Out("AEGP_GetEffectLayer", layerPH);
+    host.CheckEffectRef("AEGP_GetEffectLayer", effectRef);
+    const Layer* layer = host.project.FindLayer(host.project.Instance().layerUid);
+    if (layer == nullptr) {
+      HostState::Fail(kErrBadArgument);  // the instance is on no layer
+    }
+    out = host.LayerHandle(*layer);
+  });
+}
+
+A_Err GetNewEffectForEffect(AEGP_PluginID pluginId, PF_ProgPtr effectRef,
+                            AEGP_EffectRefH* effectPH) {
+  return HostCall("AEGP_GetNewEffectForEffect", [&](HostState& host) {
+    AEGP_EffectRefH& out = host.Out("AEGP_GetNewEffectForEffect", effectPH);
+    host.CheckPlugin("AEGP_GetNewEffectForEffect", pluginId);
+    host.CheckEffectRef("AEGP_GetNewEffectForEffect", effectRef);
+    out = host.NewEffectRef(host.project.Instance());
+  });
+}
+
+PF_Err UpdateParamUI(PF_ProgPtr effectRef, PF_ParamIndex index, const PF_ParamDef* defP) {
+  return HostCall("PF_UpdateParamUI", [&](HostState& host) {
+    host.CheckEffectRef("PF_UpdateParamUI", effectRef);
+    const PF_ParamDef& def = host.Out("PF_UpdateParamUI", defP);
+    if (index < 1 || index > host.params.Count()) {
+      host.Refuse("PF_UpdateParamUI", "no control with index " + std::to_string(index),
+                  kErrBadIndex);
+    }
+    host.params.uiUpdates.push_back({index, def});
+  });
+}
+
+}  // namespace
+
+const AEGP_UtilitySuite* UtilitySuiteTable() {
+  static const AEGP_UtilitySuite suite = {RegisterWithAEGP, StartUndoGroup, EndUndoGroup};
+  return &suite;
+}
+const AEGP_PFInterfaceSuite* PFInterfaceSuiteTable() {
+  static const AEGP_PFInterfaceSuite suite = {GetEffectLayer, GetNewEffectForEffect};
+  return &suite;
+}
+const PF_ParamUtilsSuite3* ParamUtilsSuiteTable() {
+  static const PF_ParamUtilsSuite3 suite = {UpdateParamUI};
+  return &suite;
+}
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+// A session on the fake effect with a small project whose only layer carries the effect.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fake_effect_controls.h"
+#include "sim/scene.h"
+#include "sim/session.h"
+
+namespace simtest {
+
+inline constexpr const char* kOneLayerScene = R"({
+  "project": {
+    "comps": [{
+      "name": "Main", "width": 640, "height": 360, "duration": 4.0, "frameRate": 25,
+      "layers": [
+        {"name": "Top", "kind": "solid", "width": 640, "height": 360, "color": [0, 0, 255]},
+        {"name": "Path", "kind": "null", "effect": true,
+         "position": {"keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [100, 0, 0]}]}}
+      ]
+    }]
+  }
+})";
+
+class FakeSession : public ::testing::Test {
+ protected:
+  FakeSession() : session(FAKE_EFFECT_PATH) {
+    session.project() = sim::LoadScene(kOneLayerScene).project;
+  }
+  void SetUp() override {
+    ASSERT_EQ(session.GlobalSetup(), PF_Err_NONE);
+    ASSERT_EQ(session.ParamsSetup(), PF_Err_NONE);
+  }
+
+  long Count(const std::string& name, long from = 0) const {
+    const auto& log = session.CallLog();
+    return std::count(log.begin() + from, log.end(), name);
+  }
+
+  sim::Session session;
+};
+
+inline std::vector<std::string> Kinds(const std::vector<sim::Leak>& leaks) {
+  std::vector<std::string> kinds;
+  for (const sim::Leak& leak : leaks) {
+    kinds.push_back(leak.kind);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+}  // namespace simtest
