@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the effect and the tool, and runs the tool.
+# Installs what is missing, builds the effect and the tool, and builds the helix example rig.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,6 +7,6 @@ bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 tool=build/release/cli/chainrig
-"$tool" params
-echo
 "$tool" about
+echo
+"$tool" build examples/helix.json -o out/helix
