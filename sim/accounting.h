@@ -24,8 +24,13 @@ class RefTable {
     bool released = false;
   };
 
+  RefTable() = default;
+  RefTable(const RefTable&) = delete;  // the live list points into this table's entries
+  RefTable& operator=(const RefTable&) = delete;
+
   uint64_t Add(Payload payload, std::string what) {
-    entries_.emplace(++last_, Entry{std::move(payload), std::move(what), false});
+    auto it = entries_.emplace(++last_, Entry{std::move(payload), std::move(what), false}).first;
+    live_.emplace_hint(live_.end(), last_, &it->second);
     return last_;
   }
   Entry* Find(uint64_t id) {
@@ -36,19 +41,27 @@ class RefTable {
     auto it = entries_.find(id);
     return it == entries_.end() ? nullptr : &it->second;
   }
+  // In id order. Entries released since the last walk leave the live list as the walk meets them,
+  // so a walk costs what is held, not everything ever handed out.
   template <class Fn>
   void ForEachLive(Fn fn) const {
-    for (const auto& [id, entry] : entries_) {
-      if (!entry.released) {
-        fn(id, entry);
+    for (auto it = live_.begin(); it != live_.end();) {
+      if (it->second->released) {
+        it = live_.erase(it);
+      } else {
+        const auto& [id, entry] = *it++;
+        fn(id, static_cast<const Entry&>(*entry));
       }
     }
   }
   template <class Fn>
   void ForEachLive(Fn fn) {
-    for (auto& [id, entry] : entries_) {
-      if (!entry.released) {
-        fn(id, entry);
+    for (auto it = live_.begin(); it != live_.end();) {
+      if (it->second->released) {
+        it = live_.erase(it);
+      } else {
+        const auto& [id, entry] = *it++;
+        fn(id, *entry);
       }
     }
   }
@@ -60,6 +73,7 @@ class RefTable {
 
  private:
   std::map<uint64_t, Entry> entries_;
+  mutable std::map<uint64_t, Entry*> live_;  // a superset of the unreleased entries
   uint64_t last_ = 0;
 };
 

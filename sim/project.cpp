@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "sim/installed_effects.h"
@@ -115,11 +116,14 @@ std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double pos
   return root;
 }
 
-bool CompContains(const Project& project, const Item& comp, A_long targetId) {
-  for (const auto& layer : comp.layers) {
-    const Item* source = project.FindItem(layer->sourceId);
-    if (source != nullptr && source->type == ItemType::kComp &&
-        (source->id == targetId || CompContains(project, *source, targetId))) {
+bool CompContains(const std::map<A_long, std::set<A_long>>& nested, A_long compId,
+                  A_long targetId) {
+  auto it = nested.find(compId);
+  if (it == nested.end()) {
+    return false;
+  }
+  for (const A_long inner : it->second) {
+    if (inner == targetId || CompContains(nested, inner, targetId)) {
       return true;
     }
   }
@@ -358,7 +362,7 @@ Layer& Project::NewLayer(Item& comp, Item& source, const std::string& name, doub
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "a folder cannot be a layer's source");
   }
   if (source.type == ItemType::kComp &&
-      (source.id == comp.id || CompContains(*this, source, comp.id))) {
+      (source.id == comp.id || CompContains(nestedComps_, source.id, comp.id))) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the composition would contain itself");
   }
   auto layer = std::make_unique<Layer>();
@@ -372,6 +376,9 @@ Layer& Project::NewLayer(Item& comp, Item& source, const std::string& name, doub
       MakeLayerRoot(source.width / 2.0, source.height / 2.0, comp.width / 2.0, comp.height / 2.0);
   Layer& added = *layer;
   layers_.emplace(added.uid, &added);
+  if (source.type == ItemType::kComp) {
+    nestedComps_[comp.id].insert(source.id);
+  }
   comp.layers.insert(comp.layers.begin(), std::move(layer));
   return added;
 }

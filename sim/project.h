@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,7 +107,9 @@ struct Item {
   double duration = 0.0;
   double frameRate = 0.0;
   std::optional<A_Ratio> frameRateRatio;
-  std::vector<std::unique_ptr<Layer>> layers;  // host index 0 first
+  // Host index 0 first. New layers arrive on top and are mostly moved to the bottom of the rig
+  // being built, so both ends must take and give layers cheaply.
+  std::deque<std::unique_ptr<Layer>> layers;
   // Solids.
   AEGP_ColorVal color{1.0, 0.0, 0.0, 0.0};
 };
@@ -210,6 +214,9 @@ class Project {
 
   std::map<A_long, std::unique_ptr<Item>> items_;
   std::map<A_long, Layer*> layers_;
+  // The compositions each composition holds as layers, so the cycle test of a new layer walks
+  // nestings rather than every layer of every composition.
+  std::map<A_long, std::set<A_long>> nestedComps_;
   std::map<A_long, std::unique_ptr<Effect>> effects_;
   std::map<A_long, std::unique_ptr<Mask>> masks_;
   std::vector<InstalledEffect> installed_;
