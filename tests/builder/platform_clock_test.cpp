@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "scoped_environment.h"
+#include "tests/support/scoped_environment.h"
 
 namespace chainrig {
 namespace {
