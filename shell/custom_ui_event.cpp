@@ -4,6 +4,7 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "resources/banner.h"
 #include "shell/command.h"
 #include "shell/controls.h"
@@ -11,9 +12,6 @@
 namespace chainrig {
 namespace {
 
-constexpr int32_t kDrawbotSuiteVersion = 1;
-constexpr int32_t kCustomUISuiteVersion = 1;
-constexpr int32_t kHandleSuiteVersion = 2;
 constexpr const char* kSuiteMessage = "Not able to acquire AEFX Suite.";
 
 // A suite acquired straight from the basic suite for the length of the event.

@@ -1,14 +1,12 @@
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "resources/effect_identity.h"
 #include "rig/builder/global_data.h"
 #include "shell/command.h"
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kHandleSuiteVersion = 2;
-constexpr int32_t kUtilitySuiteVersionForRegistration = 11;
 
 // Allocates and registers the record; null when any step failed, and then nothing is kept.
 PF_Handle InstallGlobalData(SuiteHandler& suites) {

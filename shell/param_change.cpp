@@ -5,6 +5,7 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "rig/builder/create_rig.h"
 #include "rig/builder/global_data.h"
 #include "shell/command.h"
@@ -12,12 +13,6 @@
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kPFInterfaceSuiteVersion = 1;
-constexpr int32_t kStreamSuiteVersionForVisibility = 7;
-constexpr int32_t kDynamicStreamSuiteVersionForVisibility = 2;
-constexpr int32_t kEffectSuiteVersion = 2;
-constexpr int32_t kParamUtilsSuiteVersion = 3;
 
 constexpr A_long kThemeSingleColor = 1;
 constexpr A_long kThemeHueShift = 3;

@@ -9,6 +9,7 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "rig/builder/frame_rate.h"
 #include "rig/builder/global_data.h"
 #include "rig/builder/motion_path.h"
@@ -23,16 +24,6 @@
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kUtilitySuiteVersion = 7;
-constexpr int32_t kPFInterfaceSuiteVersion = 1;
-constexpr int32_t kStreamSuiteVersion = 9;
-constexpr int32_t kKeyframeSuiteVersion = 4;
-constexpr int32_t kLayerSuiteVersion = 13;
-constexpr int32_t kCompSuiteVersion = 15;
-constexpr int32_t kItemSuiteVersion = 13;
-constexpr int32_t kProjSuiteVersion = 9;
-constexpr int32_t kFootageSuiteVersion = 11;
 
 // The reveals count the motion path's keys from 1, as the expression language does: segment 1
 // opens from key 1.

@@ -10,15 +10,13 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "rig/geometry/corner_joint_bodies.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kEffectSuiteVersion = 2;
-constexpr int32_t kStreamSuiteVersion = 9;
 
 constexpr std::size_t kWantedMatchNameSize = 64;
 constexpr std::string_view kCornerPinMatchName = "ADBE Corner Pin";

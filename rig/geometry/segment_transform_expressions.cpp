@@ -7,14 +7,13 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "rig/geometry/transform_bodies.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kStreamSuiteVersion = 9;
 
 struct TransformExpression {
   AEGP_LayerStream stream;

@@ -8,15 +8,13 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/material_bodies.h"
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kStreamSuiteVersion = 9;
-constexpr int32_t kDynamicStreamSuiteVersion = 5;
 
 struct MaterialSuites {
   const AEGP_StreamSuite& streams;

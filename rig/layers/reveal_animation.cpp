@@ -9,20 +9,13 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/reveal_body.h"
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kStreamSuiteVersion = 9;
-constexpr int32_t kKeyframeSuiteVersion = 4;
-constexpr int32_t kLayerSuiteVersion = 13;
-constexpr int32_t kCompSuiteVersion = 15;
-constexpr int32_t kItemSuiteVersion = 13;
-constexpr int32_t kLayerMaskSuiteVersion = 5;
-constexpr int32_t kMaskOutlineSuiteVersion = 3;
 
 constexpr A_long kMaskVertexCount = 4;
 

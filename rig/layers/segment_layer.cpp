@@ -10,6 +10,7 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
+#include "host/suite_versions.h"
 #include "rig/geometry/corner_joint.h"
 #include "rig/geometry/segment_transform_expressions.h"
 #include "rig/layers/expression/expression_format.h"
@@ -21,12 +22,6 @@
 
 namespace chainrig {
 namespace {
-
-constexpr int32_t kCompSuiteVersion = 15;
-constexpr int32_t kItemSuiteVersion = 13;
-constexpr int32_t kFootageSuiteVersion = 11;
-constexpr int32_t kLayerSuiteVersion = 13;
-constexpr int32_t kStreamSuiteVersion = 9;
 
 // A segment whose index or figures have no exact host value is refused before anything is built.
 constexpr PF_Err kErrUnbuildableSegment = PF_Err_INTERNAL_STRUCT_DAMAGED;
