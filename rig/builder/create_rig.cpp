@@ -10,7 +10,6 @@
 #include "host/guards.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
-#include "rig/builder/frame_rate.h"
 #include "rig/builder/global_data.h"
 #include "rig/builder/motion_path.h"
 #include "rig/builder/platform_clock.h"
@@ -19,6 +18,7 @@
 #include "rig/builder/rig_names.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
+#include "rig/layers/frame_rate.h"
 #include "rig/layers/segment_layer.h"
 #include "rig/layers/segment_settings.h"
 

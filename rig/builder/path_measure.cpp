@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "rig/builder/rounding.h"
+#include "rig/layers/rounding.h"
 
 namespace chainrig {
 namespace {

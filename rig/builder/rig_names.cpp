@@ -91,8 +91,4 @@ std::string PointLayerName(std::int32_t point) {
   return std::to_string(point);
 }
 
-std::string SegmentName(std::int32_t segmentNumber) {
-  return "Segment " + std::to_string(segmentNumber);
-}
-
 }  // namespace chainrig

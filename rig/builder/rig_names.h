@@ -53,7 +53,4 @@ std::optional<std::string> ElementsFolderName(std::string_view timeStamp);
 // "%d" with the point's 0-based number.
 std::string PointLayerName(std::int32_t point);
 
-// "Segment %d" with the segment's 1-based number.
-std::string SegmentName(std::int32_t segmentNumber);
-
 }  // namespace chainrig

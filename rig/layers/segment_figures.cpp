@@ -4,17 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "rig/layers/rounding.h"
+
 namespace chainrig {
 namespace {
 
 constexpr double kMinSegmentLength = 1.0;
-constexpr A_u_long kSegmentFrameRateDenominator = 1000;
-
-// Compares the fraction instead of flooring x + 0.5, which turns 0.49999999999999994 into 1.
-double RoundHalfUp(double x) {
-  const double down = std::floor(x);
-  return x - down >= 0.5 ? down + 1.0 : down;
-}
 
 std::optional<A_long> ToLong(double whole) {
   if (!(whole >= std::numeric_limits<A_long>::min() &&
@@ -46,14 +41,6 @@ std::optional<SegmentSizes> MakeSegmentSizes(double distance, A_long width, A_lo
     return std::nullopt;
   }
   return SegmentSizes{length, *solidWidth, *solidHeight, length * uprezFactor};
-}
-
-std::optional<A_Ratio> SegmentFrameRate(double fps) {
-  const std::optional<A_long> num = ToLong(std::round(fps * kSegmentFrameRateDenominator));
-  if (!num) {
-    return std::nullopt;
-  }
-  return A_Ratio{*num, kSegmentFrameRateDenominator};
 }
 
 std::optional<A_long> SegmentLayerIndex(A_long motionPathLayerIndex, A_long numSegs, A_long b) {

@@ -19,9 +19,6 @@ struct SegmentSizes {
 
 std::optional<SegmentSizes> MakeSegmentSizes(double distance, A_long width, A_long uprezFactor);
 
-// fps * 1000 rounded to the nearest integer, halves away from zero, over 1000.
-std::optional<A_Ratio> SegmentFrameRate(double fps);
-
 // 0-based index of segment layer b below the motion path layer at m and its numSegs + 1 point
 // layers: m + numSegs + 2 + b.
 std::optional<A_long> SegmentLayerIndex(A_long motionPathLayerIndex, A_long numSegs, A_long b);

@@ -15,6 +15,7 @@
 #include "rig/geometry/segment_transform_expressions.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
+#include "rig/layers/frame_rate.h"
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
 #include "rig/layers/segment_figures.h"
@@ -128,7 +129,7 @@ AEGP_CompH CreateSegmentComp(ErrorChain& chain, const SegmentSuites& suites,
   chain.Call(suites.items.AEGP_GetItemDuration, rigItem, &duration);
   chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
   chain.Call(suites.comps.AEGP_GetCompFramerate, targets.rigComp, &fps);
-  const std::optional<A_Ratio> frameRate = SegmentFrameRate(fps);
+  const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
   if (chain.Ok() && !frameRate) {
     chain.Note(kErrUnbuildableSegment);
   }

@@ -54,8 +54,6 @@ TEST(RigNames, Formats) {
             "Chainrig Elements Tue Mar 05 14:07:09 2024\n");
   EXPECT_EQ(PointLayerName(0), "0");
   EXPECT_EQ(PointLayerName(12), "12");
-  EXPECT_EQ(SegmentName(1), "Segment 1");
-  EXPECT_EQ(SegmentName(-2147483647 - 1), "Segment -2147483648");
   EXPECT_EQ(kRigEffectName, "Chainrig");
   EXPECT_STREQ(kSolidsFolderName, "Solids");
   EXPECT_STREQ(kPathPrecompName, "Path Precomp");

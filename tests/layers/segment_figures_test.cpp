@@ -58,31 +58,6 @@ TEST(MakeSegmentSizes, RefusesSizesWithoutAnInt32Value) {
   }
 }
 
-TEST(SegmentFrameRate, ThousandthsRoundedHalvesAwayFromZero) {
-  const struct {
-    double fps;
-    A_long num;
-  } cases[] = {
-      {29.97, 29970},
-      {23.976, 23976},
-      {30.0, 30000},
-      {59.94, 59940},
-      // Exact halves (x / 16 is exact in binary).
-      {0.0625, 63},
-      {0.1875, 188},
-      {-0.0625, -63},
-  };
-  for (const auto& c : cases) {
-    const auto ratio = SegmentFrameRate(c.fps);
-    ASSERT_TRUE(ratio.has_value()) << c.fps;
-    EXPECT_EQ(ratio->num, c.num) << c.fps;
-    EXPECT_EQ(ratio->den, 1000u) << c.fps;
-  }
-  for (double bad : {kNaN, kInf, -kInf, 2147483.648, 1e300}) {
-    EXPECT_FALSE(SegmentFrameRate(bad).has_value()) << bad;
-  }
-}
-
 TEST(SegmentLayerIndex, BelowThePointLayersAndRefusedOutOfRange) {
   EXPECT_EQ(SegmentLayerIndex(0, 1, 0), 3);  // a two-point path's one segment at m + 3
   EXPECT_EQ(SegmentLayerIndex(4, 5, 0), 11);

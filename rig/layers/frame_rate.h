@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "host/aegp_types.h"
-#include "rig/builder/rounding.h"
+#include "rig/layers/rounding.h"
 
 namespace chainrig {
 

@@ -1,4 +1,4 @@
-#include "rig/builder/frame_rate.h"
+#include "rig/layers/frame_rate.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,16 @@ TEST(FrameRateRatio, ThousandthsRoundHalvesUpward) {
     double fps;
     A_long num;
   } cases[] = {
-      {23.976, 23976}, {25.0, 25000}, {29.97, 29970},  {59.94, 59940},
-      {0.0005, 1},     {0.0, 0},      {120.0, 120000},
+      {23.976, 23976},
+      {25.0, 25000},
+      {29.97, 29970},
+      {59.94, 59940},
+      {0.0005, 1},
+      {0.0, 0},
+      {120.0, 120000},
+      // Exact halves (x / 16 is exact in binary).
+      {0.0625, 63},
+      {0.1875, 188},
   };
   for (const auto& c : cases) {
     const std::optional<A_Ratio> ratio = FrameRateRatio(c.fps);

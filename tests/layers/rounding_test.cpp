@@ -1,4 +1,4 @@
-#include "rig/builder/rounding.h"
+#include "rig/layers/rounding.h"
 
 #include <gtest/gtest.h>
 
