@@ -213,6 +213,10 @@ void ParamState::SetNumber(Effect& instance, PF_ParamIndex index, double value) 
                                 " to " + Number(hi));
   };
   const bool whole = std::isfinite(value) && value == std::floor(value);
+  // A greyed-out control cannot be changed in the panel.
+  if ((def.ui_flags & PF_PUI_DISABLED) != 0 && value != ValueStream(instance, index).value.n[0]) {
+    throw std::invalid_argument(label + ": the control is disabled");
+  }
   switch (def.param_type) {
     case PF_Param_SLIDER:
       if (!whole) {

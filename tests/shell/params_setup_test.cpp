@@ -151,6 +151,9 @@ TEST_F(EffectTest, ThemeItemSixIs1944MustangAndTheFifthIsTheSeparator) {
   session.SetPopupItem(3, "1944 Mustang");
   EXPECT_EQ(session.Param(3).u.pd.value, 6);
   EXPECT_THROW(session.SetPopupItem(3, "(-"), std::invalid_argument);
+  EXPECT_EQ(session.Param(8).ui_flags, PF_PUI_DISABLED);
+  EXPECT_THROW(session.SetParamValue(8, true), std::invalid_argument);  // Closed Path
+  EXPECT_EQ(session.Param(8).u.bd.value, 0);
 }
 
 // Call 1 adds "About", call 2 registers the custom UI, calls 3 to 30 add the other controls.
