@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: formatting, a release build, and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Builds and runs every test: formatting, a release build, a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the Windows cross build under Wine (skipped, with a message, where
+# the cross compiler and Wine are missing and cannot be installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +15,6 @@ for preset in release sanitizers; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== windows =="
+bash scripts/test-windows.sh
