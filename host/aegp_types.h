@@ -12,22 +12,22 @@ using AEGP_InstalledEffectKey = A_long;
 using AEGP_KeyframeIndex = A_long;
 
 // Handles belong to the host; the effect only passes them back.
-struct _AEGP_Project;
-struct _AEGP_Item;
-struct _AEGP_Comp;
-struct _AEGP_Layer;
-struct _AEGP_EffectRef;
-struct _AEGP_StreamRef;
-struct _AEGP_MaskRef;
-struct _AEGP_MaskOutlineVal;
-using AEGP_ProjectH = _AEGP_Project*;
-using AEGP_ItemH = _AEGP_Item*;
-using AEGP_CompH = _AEGP_Comp*;
-using AEGP_LayerH = _AEGP_Layer*;
-using AEGP_EffectRefH = _AEGP_EffectRef*;
-using AEGP_StreamRefH = _AEGP_StreamRef*;
-using AEGP_MaskRefH = _AEGP_MaskRef*;
-using AEGP_MaskOutlineValH = _AEGP_MaskOutlineVal*;
+struct AEGP_ProjectOpaque;
+struct AEGP_ItemOpaque;
+struct AEGP_CompOpaque;
+struct AEGP_LayerOpaque;
+struct AEGP_EffectRefOpaque;
+struct AEGP_StreamRefOpaque;
+struct AEGP_MaskRefOpaque;
+struct AEGP_MaskOutlineValOpaque;
+using AEGP_ProjectH = AEGP_ProjectOpaque*;
+using AEGP_ItemH = AEGP_ItemOpaque*;
+using AEGP_CompH = AEGP_CompOpaque*;
+using AEGP_LayerH = AEGP_LayerOpaque*;
+using AEGP_EffectRefH = AEGP_EffectRefOpaque*;
+using AEGP_StreamRefH = AEGP_StreamRefOpaque*;
+using AEGP_MaskRefH = AEGP_MaskRefOpaque*;
+using AEGP_MaskOutlineValH = AEGP_MaskOutlineValOpaque*;
 
 struct A_Time {
   A_long value;

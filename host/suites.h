@@ -23,10 +23,10 @@ struct PF_ParamUtilsSuite3 {
 
 // --- Drawbot --------------------------------------------------------------------------------
 
-struct _DRAWBOT_DrawRef;
-struct _DRAWBOT_Object;
-using DRAWBOT_DrawRef = _DRAWBOT_DrawRef*;
-using DRAWBOT_ObjectRef = _DRAWBOT_Object*;
+struct DRAWBOT_DrawRefOpaque;
+struct DRAWBOT_ObjectOpaque;
+using DRAWBOT_DrawRef = DRAWBOT_DrawRefOpaque*;
+using DRAWBOT_ObjectRef = DRAWBOT_ObjectOpaque*;
 using DRAWBOT_SupplierRef = DRAWBOT_ObjectRef;
 using DRAWBOT_SurfaceRef = DRAWBOT_ObjectRef;
 using DRAWBOT_ImageRef = DRAWBOT_ObjectRef;
