@@ -7,5 +7,6 @@ namespace chainrig::cli {
 int RunAbout(const Options& options);
 int RunParams(const Options& options);
 int RunBuild(const Options& options);
+int RunBanner(const Options& options);
 
 }  // namespace chainrig::cli

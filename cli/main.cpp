@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     if (options.command == "params") {
       return RunParams(options);
     }
+    if (options.command == "banner") {
+      return RunBanner(options);
+    }
     return RunBuild(options);
   } catch (const UsageError& e) {
     std::cerr << "chainrig: " << e.what() << "\n\n" << kHelpText;

@@ -12,6 +12,7 @@ const char* const kHelpText =
     "commands:\n"
     "  about                       print the effect's About text\n"
     "  params                      print the controls as the host registered them\n"
+    "  banner OUT.png              draw the Effect Controls panel with the banner into a PNG\n"
     "  build SCENE.json -o OUTDIR  run a whole session on a scene and write OUTDIR/project.json\n"
     "  help                        print this text\n"
     "\n"
@@ -103,6 +104,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw UsageError("build needs -o OUTDIR");
     }
     options.scenePath = positional[1];
+  } else if (options.command == "banner") {
+    if (positional.size() != 2) {
+      throw UsageError("banner takes one output file");
+    }
+    options.outPath = positional[1];
   } else if (options.command == "about" || options.command == "params" ||
              options.command == "help") {
     if (positional.size() != 1) {

@@ -25,10 +25,11 @@ class UsageError : public std::runtime_error {
 };
 
 struct Options {
-  std::string command;  // about, params, build, help
+  std::string command;  // about, params, banner, build, help
   std::string effectPath;
   std::string scenePath;
   std::string outDir;
+  std::string outPath;  // banner: the PNG to write
   std::optional<long long> clock;
   sim::FaultPlan faults;
 };

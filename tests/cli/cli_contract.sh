@@ -43,6 +43,11 @@ case "$out" in *"fault point 99999999 not reached"*) ;; *) fail "late fault poin
 "$tool" build "$examples/zigzag.json" -o "$work/nosuite2" --withhold-suite "AEGP Comp Suite:15" >/dev/null
 [ $? -eq 2 ] || fail "withheld Comp suite: expected a host error"
 
+# The panel with the banner, as a PNG file.
+"$tool" banner "$work/panel.png" >/dev/null || fail "banner: expected success"
+[ "$(head -c 8 "$work/panel.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
+  fail "banner: not a PNG file"
+
 "$tool" frobnicate >/dev/null 2>&1
 [ $? -eq 4 ] || fail "unknown command: expected exit 4"
 echo "ok"
