@@ -1,6 +1,7 @@
 // Draws the Effect Controls panel as the host shows it, with the effect's banner, into a PNG.
 #include <iostream>
 
+#include "cli/apply_effect.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "sim/session.h"
@@ -10,10 +11,7 @@ namespace chainrig::cli {
 int RunBanner(const Options& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
-  PF_Err err = session.GlobalSetup();
-  if (err == PF_Err_NONE) {
-    err = session.ParamsSetup();
-  }
+  PF_Err err = ApplyEffect(session);
   if (err == PF_Err_NONE) {
     PF_EventExtra event = session.DrawEvent();
     err = session.Event(event);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/apply_effect.h"
 #include "cli/clock_seam.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
@@ -93,10 +94,7 @@ int RunBuild(const Options& options) {
 
   std::vector<sim::ControlValue> controls;
   std::vector<std::vector<sim::ControlValue>> laterSets(scene.press.size());
-  PF_Err err = session.GlobalSetup();
-  if (err == PF_Err_NONE) {
-    err = session.ParamsSetup();
-  }
+  PF_Err err = ApplyEffect(session);
   PF_ParamIndex createIndex = 0;
   try {
     // Every value of the scene is checked before the first change reaches the effect.

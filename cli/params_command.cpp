@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/apply_effect.h"
 #include "cli/commands.h"
 #include "sim/session.h"
 
@@ -99,10 +100,7 @@ std::string Describe(const PF_ParamDef& def) {
 int RunParams(const Options& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
-  PF_Err err = session.GlobalSetup();
-  if (err == PF_Err_NONE) {
-    err = session.ParamsSetup();
-  }
+  PF_Err err = ApplyEffect(session);
   for (const PF_ParamDef& def : session.RegisteredParams()) {
     char head[80];
     std::snprintf(head, sizeof head, "%2d  %-24s %-13s", static_cast<int>(def.uu.id),
