@@ -8,5 +8,6 @@ int RunAbout(const Options& options);
 int RunParams(const Options& options);
 int RunBuild(const Options& options);
 int RunBanner(const Options& options);
+int RunEval(const Options& options);
 
 }  // namespace chainrig::cli

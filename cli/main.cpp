@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     if (options.command == "banner") {
       return RunBanner(options);
     }
+    if (options.command == "eval") {
+      return RunEval(options);
+    }
     return RunBuild(options);
   } catch (const UsageError& e) {
     std::cerr << "chainrig: " << e.what() << "\n\n" << kHelpText;

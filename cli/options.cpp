@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace chainrig::cli {
 
@@ -14,6 +15,10 @@ const char* const kHelpText =
     "  params                      print the controls as the host registered them\n"
     "  banner OUT.png              draw the Effect Controls panel with the banner into a PNG\n"
     "  build SCENE.json -o OUTDIR  run a whole session on a scene and write OUTDIR/project.json\n"
+    "  eval SCENE.json [--time T] [--comp NAME] [--json]\n"
+    "                              build, then evaluate every expression at composition time T\n"
+    "                              (default 0) and print each segment's corners and how much of\n"
+    "                              it shows; --json prints the evaluation document\n"
     "  help                        print this text\n"
     "\n"
     "options:\n"
@@ -27,7 +32,8 @@ const char* const kHelpText =
     "  --withhold-suite NAME:VER   do not offer that suite\n"
     "\n"
     "exit status of build: 0 rig built, 1 path refused with a warning, 2 host error,\n"
-    "3 bad scene (nothing written), 4 bad command line or file.\n";
+    "3 bad scene (nothing written), 4 bad command line or file; eval: 0 every expression\n"
+    "evaluated, 5 one failed (the output is complete either way), 3 and 4 as for build.\n";
 
 namespace {
 
@@ -48,6 +54,16 @@ std::pair<std::string, int32_t> ParseSuite(const std::string& text) {
     throw UsageError("--withhold-suite: expected NAME:VERSION, got '" + text + "'");
   }
   return {text.substr(0, colon), ParseNumber<int32_t>("--withhold-suite", text.substr(colon + 1))};
+}
+
+double ParseTime(const std::string& option, const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+    throw UsageError(option + ": '" + text + "' is not a finite number of seconds");
+  }
+  return value;
 }
 
 }  // namespace
@@ -84,6 +100,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.faults.failCalls.push_back(value());
     } else if (arg == "--withhold-suite") {
       options.faults.withheldSuites.push_back(ParseSuite(value()));
+    } else if (arg == "--time") {
+      options.time = ParseTime(arg, value());
+    } else if (arg == "--comp") {
+      options.comp = value();
+    } else if (arg == "--json") {
+      options.json = true;
     } else if (arg == "-h" || arg == "--help") {
       positional.insert(positional.begin(), "help");
     } else if (!arg.empty() && arg[0] == '-') {
@@ -102,6 +124,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (options.outDir.empty()) {
       throw UsageError("build needs -o OUTDIR");
+    }
+    options.scenePath = positional[1];
+  } else if (options.command == "eval") {
+    if (positional.size() != 2) {
+      throw UsageError("eval takes one scene file");
     }
     options.scenePath = positional[1];
   } else if (options.command == "banner") {

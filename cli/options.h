@@ -13,10 +13,11 @@ namespace chainrig::cli {
 // Exit statuses, as documented in the help text.
 enum ExitStatus : int {
   kExitBuilt = 0,
-  kExitRefused = 1,    // the effect refused the path with a warning
-  kExitHostError = 2,  // a command ended with a host error code
-  kExitBadScene = 3,   // the scene was refused; nothing was written
-  kExitUsage = 4,      // the command line or a file could not be used
+  kExitRefused = 1,           // the effect refused the path with a warning
+  kExitHostError = 2,         // a command ended with a host error code
+  kExitBadScene = 3,          // the scene was refused; nothing was written
+  kExitUsage = 4,             // the command line or a file could not be used
+  kExitExpressionFailed = 5,  // eval: an expression failed; the output is complete
 };
 
 class UsageError : public std::runtime_error {
@@ -31,6 +32,9 @@ struct Options {
   std::string outDir;
   std::string outPath;  // banner: the PNG to write
   std::optional<long long> clock;
+  double time = 0.0;                // eval, preview: composition time
+  std::optional<std::string> comp;  // eval, preview: the composition to look at
+  bool json = false;                // eval: the evaluation document
   sim::FaultPlan faults;
 };
 

@@ -32,31 +32,6 @@ const char* InterpName(AEGP_KeyframeInterpolationType interp) {
   }
 }
 
-ordered_json ValueJson(ValueKind kind, const Value& v) {
-  switch (kind) {
-    case ValueKind::kOneD:
-      return v.n[0];
-    case ValueKind::kTwoD:
-      return ordered_json::array({v.n[0], v.n[1]});
-    case ValueKind::kThreeD:
-      return ordered_json::array({v.n[0], v.n[1], v.n[2]});
-    case ValueKind::kColor:
-      return ordered_json::array({v.n[0], v.n[1], v.n[2], v.n[3]});
-    case ValueKind::kMask: {
-      ordered_json vertices = ordered_json::array();
-      for (const AEGP_MaskVertex& vertex : v.mask.vertices) {
-        vertices.push_back(ordered_json::array({vertex.x, vertex.y}));
-      }
-      ordered_json path;
-      path["closed"] = v.mask.closed;
-      path["vertices"] = std::move(vertices);
-      return path;
-    }
-    default:
-      return nullptr;
-  }
-}
-
 // STREAM fields into an object that may already hold others; key times in composition time.
 void StreamFields(ordered_json& out, const Stream& stream, double offset) {
   out["value"] = ValueJson(stream.kind, stream.value);
@@ -176,6 +151,31 @@ ordered_json ItemJson(const Project& project, const Item& item) {
 }
 
 }  // namespace
+
+nlohmann::ordered_json ValueJson(ValueKind kind, const Value& v) {
+  switch (kind) {
+    case ValueKind::kOneD:
+      return v.n[0];
+    case ValueKind::kTwoD:
+      return ordered_json::array({v.n[0], v.n[1]});
+    case ValueKind::kThreeD:
+      return ordered_json::array({v.n[0], v.n[1], v.n[2]});
+    case ValueKind::kColor:
+      return ordered_json::array({v.n[0], v.n[1], v.n[2], v.n[3]});
+    case ValueKind::kMask: {
+      ordered_json vertices = ordered_json::array();
+      for (const AEGP_MaskVertex& vertex : v.mask.vertices) {
+        vertices.push_back(ordered_json::array({vertex.x, vertex.y}));
+      }
+      ordered_json path;
+      path["closed"] = v.mask.closed;
+      path["vertices"] = std::move(vertices);
+      return path;
+    }
+    default:
+      return nullptr;
+  }
+}
 
 nlohmann::ordered_json DumpProject(const Project& project, const DumpHeader& header) {
   ordered_json dump;

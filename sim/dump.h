@@ -21,6 +21,9 @@ struct DumpHeader {
   std::vector<std::string> misuses;
 };
 
+// A stream value in the dump's form: a number, an array, or a mask path object.
+nlohmann::ordered_json ValueJson(ValueKind kind, const Value& value);
+
 nlohmann::ordered_json DumpProject(const Project& project, const DumpHeader& header);
 // The session's project with its last message, last result, leaks and misuses.
 nlohmann::ordered_json DumpSession(const Session& session);

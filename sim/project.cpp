@@ -130,6 +130,19 @@ bool CompContains(const std::map<A_long, std::set<A_long>>& nested, A_long compI
   return false;
 }
 
+// The value fraction at a time fraction of a span between two keys. A bezier side eases: the span
+// is the cubic Bezier through (0, 0), (1/3, y1), (2/3, y2), (1, 1), whose time coordinate runs
+// linearly, so the time fraction is the curve's own parameter.
+double SpanFraction(bool easeOut, bool easeIn, double s) {
+  if (!easeOut && !easeIn) {
+    return s;
+  }
+  const double y1 = easeOut ? 0.0 : 1.0 / 3.0;
+  const double y2 = easeIn ? 1.0 : 2.0 / 3.0;
+  const double r = 1.0 - s;
+  return 3 * r * r * s * y1 + 3 * r * s * s * y2 + s * s * s;
+}
+
 double Lerp(double a, double b, double f) {
   return a + (b - a) * f;
 }
@@ -166,8 +179,9 @@ Value Stream::ValueAt(double layerTime) const {
       if (a.outInterp == AEGP_KeyInterp_HOLD || b.time <= a.time) {
         return a.value;
       }
-      // Bezier keys are played as linear ones: the sim evaluates no temporal ease.
-      const double f = (layerTime - a.time) / (b.time - a.time);
+      const double f =
+          SpanFraction(a.outInterp == AEGP_KeyInterp_BEZIER, b.inInterp == AEGP_KeyInterp_BEZIER,
+                       (layerTime - a.time) / (b.time - a.time));
       Value v = a.value;
       for (std::size_t k = 0; k < v.n.size(); ++k) {
         v.n[k] = Lerp(a.value.n[k], b.value.n[k], f);

@@ -1,0 +1,26 @@
+// The project that `eval` and `preview` look at: a scene built first, as `build` does it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "cli/options.h"
+#include "cli/scene_run.h"
+#include "sim/project.h"
+
+namespace chainrig::cli {
+
+struct RigInput {
+  SceneRun run;
+  const sim::Project& project() const { return run.session->project(); }
+};
+
+// The input, or the exit status when it was refused (its message already printed).
+std::variant<RigInput, int> LoadRigInput(const Options& options);
+
+// The composition to look at: --comp by name, else the one holding the motion path layer. Throws
+// UsageError when there is none.
+const sim::Item& ChosenComp(const sim::Project& project, const Options& options);
+
+}  // namespace chainrig::cli

@@ -1,0 +1,94 @@
+// Evaluates the project's expressions as the host does: each text compiled once, values read
+// post-expression and memoised per time, a layer's own transform read pre-expression while one of
+// its transform streams runs, circular references and runaway texts reported as errors.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/project_index.h"
+#include "engine/transform.h"
+#include "sim/project.h"
+
+namespace engine {
+
+class Script;
+
+// A stream's value at one time. Where its expression fails, `error` says why and `value` is the
+// stream's own value, as the host keeps it.
+struct Outcome {
+  sim::Value value;
+  std::optional<std::string> error;
+};
+
+// Steps (loop turns and function calls) one text may take before it is stopped.
+inline constexpr long kStepLimit = 1'000'000;
+// Evaluations that may wait on one another at once; deeper nesting is reported, not followed.
+inline constexpr std::size_t kMaxNesting = 64;
+
+class Evaluator {
+ public:
+  // The project must outlive the evaluator and stay unchanged while it is used; Forget() after a
+  // change.
+  explicit Evaluator(const sim::Project& project);
+  ~Evaluator();
+  Evaluator(const Evaluator&) = delete;
+  Evaluator& operator=(const Evaluator&) = delete;
+
+  const ProjectIndex& Index() const { return *index_; }
+
+  // The stream's value at that time of its own composition, after its expression.
+  Outcome Evaluate(int handle, double time);
+  // Throws std::invalid_argument for a stream that belongs to no layer of the project.
+  Outcome Evaluate(const sim::Stream& stream, double time);
+  // The layer's space to world space at that time, post-expression.
+  Mat4 WorldMatrix(const sim::Layer& layer, double time);
+
+  // Drops every memoised value and looks the project up again; compiled texts are kept.
+  void Forget();
+
+  // For the natives the scripts call.
+  enum class Mode { kToWorld, kFromWorld, kToWorldVec, kFromWorldVec };
+  // A property as a script reads it: its own value while it is the one being evaluated, else
+  // post-expression; a circular reference is an error for the evaluation that made it.
+  Outcome Read(int handle, std::optional<double> time);
+  Vec3 Map(const sim::Layer& layer, Mode mode, const Vec3& p, std::optional<double> time);
+  double CurrentTime() const;
+  void MarkStopped();
+
+  // Pre-expression value at a composition time.
+  static sim::Value OwnValue(const StreamEntry& entry, double time);
+
+ private:
+  struct Frame {
+    int handle;
+    double time;
+    A_long layerUid;
+    bool transform;
+    std::optional<std::string> sticky;  // an error the text's own catch cannot hide
+  };
+  struct MatrixKey {
+    A_long uid;
+    double time;
+    bool pre;
+    auto operator<=>(const MatrixKey&) const = default;
+  };
+
+  Outcome Run(const StreamEntry& entry, int handle, double time);
+  bool OwnTransformRunning(A_long layerUid) const;
+  Mat4 LayerToWorld(const sim::Layer& layer, double time, int depth);
+
+  const sim::Project& project_;
+  std::unique_ptr<ProjectIndex> index_;
+  std::unique_ptr<Script> script_;
+  std::vector<Frame> frames_;
+  std::map<std::pair<int, double>, Outcome> memo_;
+  std::map<MatrixKey, Mat4> matrices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+// The functions the host's objects in runtime.js call, installed as the global $N: lookups,
+// values and transforms over the evaluator.
+#pragma once
+
+struct duk_hthread;
+typedef struct duk_hthread duk_context;
+
+namespace engine {
+
+class Evaluator;
+
+void InstallNatives(duk_context* ctx, Evaluator& evaluator);
+
+}  // namespace engine

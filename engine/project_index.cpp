@@ -1,0 +1,105 @@
+#include "engine/project_index.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace engine {
+namespace {
+
+sim::ValueKind SeenKind(const sim::Stream& stream, const sim::Layer& layer) {
+  const bool planar =
+      stream.dumpKey == "anchorPoint" || stream.dumpKey == "position" || stream.dumpKey == "scale";
+  return planar && !layer.is3D ? sim::ValueKind::kTwoD : stream.kind;
+}
+
+bool IsTransformKey(const std::string& key) {
+  return std::find(std::begin(kTransformKeys), std::end(kTransformKeys), key) !=
+         std::end(kTransformKeys);
+}
+
+// The layer streams the dump lists, depth first, as the dump writer walks them.
+void CollectLayerStreams(const sim::Stream& group, std::vector<const sim::Stream*>& out) {
+  for (const auto& child : group.children) {
+    if (child->kind == sim::ValueKind::kGroup) {
+      CollectLayerStreams(*child, out);
+    } else if (!child->dumpKey.empty()) {
+      out.push_back(child.get());
+    }
+  }
+}
+
+}  // namespace
+
+ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
+  auto add = [&](const sim::Stream* stream, const sim::Layer& layer, std::string name,
+                 int propertyIndex, bool transform) {
+    const int handle = static_cast<int>(streams_.size());
+    streams_.push_back(
+        {stream, &layer, std::move(name), propertyIndex, transform, SeenKind(*stream, layer)});
+    handles_.emplace(stream, handle);
+    return handle;
+  };
+  for (const sim::Item* item : project.ProjectOrder()) {
+    if (item->type != sim::ItemType::kComp) {
+      continue;
+    }
+    compsByName_.emplace(item->name, item);
+    int index = 0;
+    for (const auto& held : item->layers) {
+      const sim::Layer& layer = *held;
+      LayerEntry entry{&layer, item, ++index, {}, {}, {}};
+      layersByName_.emplace(std::make_pair(item->id, layer.name), &layer);
+      std::vector<const sim::Stream*> own;
+      CollectLayerStreams(*layer.root, own);
+      int inGroup = 0;
+      for (const sim::Stream* stream : own) {
+        const bool transform = IsTransformKey(stream->dumpKey);
+        entry.streams.emplace(stream->dumpKey,
+                              add(stream, layer, stream->dumpKey, ++inGroup, transform));
+      }
+      int effectNumber = 0;
+      for (const A_long uid : layer.effects) {
+        const sim::Effect& effect = *project.FindEffect(uid);
+        ++effectNumber;
+        std::vector<int> params;
+        for (std::size_t p = 0; p < effect.params.size(); ++p) {
+          const int number = static_cast<int>(p) + 1;
+          params.push_back(
+              add(effect.params[p].get(), layer,
+                  "effect:" + std::to_string(effectNumber) + ":" + std::to_string(number), number,
+                  false));
+        }
+        entry.effects.push_back(std::move(params));
+      }
+      int maskNumber = 0;
+      for (const A_long uid : layer.masks) {
+        ++maskNumber;
+        entry.masks.push_back(add(project.FindMask(uid)->path.get(), layer,
+                                  "mask:" + std::to_string(maskNumber), maskNumber, false));
+      }
+      layers_.emplace(layer.uid, std::move(entry));
+    }
+  }
+}
+
+std::optional<int> ProjectIndex::HandleOf(const sim::Stream& stream) const {
+  auto it = handles_.find(&stream);
+  return it == handles_.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
+const LayerEntry* ProjectIndex::Layer(A_long uid) const {
+  auto it = layers_.find(uid);
+  return it == layers_.end() ? nullptr : &it->second;
+}
+
+const sim::Item* ProjectIndex::CompNamed(const std::string& name) const {
+  auto it = compsByName_.find(name);
+  return it == compsByName_.end() ? nullptr : it->second;
+}
+
+const sim::Layer* ProjectIndex::LayerNamed(const sim::Item& comp, const std::string& name) const {
+  auto it = layersByName_.find({comp.id, name});
+  return it == layersByName_.end() ? nullptr : it->second;
+}
+
+}  // namespace engine

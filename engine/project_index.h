@@ -1,0 +1,63 @@
+// What the expressions look up in the project, found once: every stream that can be read by a
+// handle, each layer's place in its composition, compositions and layers by name.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sim/project.h"
+
+namespace engine {
+
+// The transform streams in the order the dump lists them; each layer's first entries.
+inline constexpr const char* kTransformKeys[] = {"anchorPoint", "position",  "scale",
+                                                 "orientation", "rotationX", "rotationY",
+                                                 "rotationZ",   "opacity"};
+
+struct StreamEntry {
+  const sim::Stream* stream = nullptr;
+  const sim::Layer* layer = nullptr;
+  std::string name;       // as the dump names it: "position", "effect:1:2", "mask:1"
+  int propertyIndex = 0;  // 1-based, within its group (an effect parameter's number)
+  bool transform = false;
+  // What an expression sees: a 2-D layer's anchor point, position and scale have two values.
+  sim::ValueKind seen = sim::ValueKind::kNoData;
+};
+
+struct LayerEntry {
+  const sim::Layer* layer = nullptr;
+  const sim::Item* comp = nullptr;
+  int index = 0;                          // 1-based, as an expression's `index` sees it
+  std::map<std::string, int> streams;     // dump key -> handle
+  std::vector<std::vector<int>> effects;  // per applied effect, its parameters' handles
+  std::vector<int> masks;                 // each mask's path
+};
+
+class ProjectIndex {
+ public:
+  explicit ProjectIndex(const sim::Project& project);
+
+  const sim::Project& project() const { return project_; }
+  // Every stream in the dump's order: items, layers, then streams, effects and masks.
+  const std::vector<StreamEntry>& Streams() const { return streams_; }
+  const StreamEntry& Stream(int handle) const { return streams_[handle]; }
+  std::optional<int> HandleOf(const sim::Stream& stream) const;
+  const LayerEntry* Layer(A_long uid) const;
+  // The first composition of that name in item order.
+  const sim::Item* CompNamed(const std::string& name) const;
+  // The topmost layer of that name.
+  const sim::Layer* LayerNamed(const sim::Item& comp, const std::string& name) const;
+
+ private:
+  const sim::Project& project_;
+  std::vector<StreamEntry> streams_;
+  std::unordered_map<const sim::Stream*, int> handles_;
+  std::unordered_map<A_long, LayerEntry> layers_;
+  std::map<std::string, const sim::Item*> compsByName_;
+  std::map<std::pair<A_long, std::string>, const sim::Layer*> layersByName_;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// The rig as the host would show it at one time: every expression's value, and each segment
+// layer's corners in world space with the part of it that its reveal shows.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/evaluator.h"
+#include "sim/project.h"
+
+namespace engine {
+
+struct StreamReport {
+  const sim::Item* comp = nullptr;
+  int layerIndex = 0;  // 1-based
+  const sim::Layer* layer = nullptr;
+  std::string stream;  // the dump's name for it
+  sim::ValueKind kind = sim::ValueKind::kNoData;
+  double time = 0;  // the composition time it was evaluated at
+  Outcome outcome;
+};
+
+struct SegmentReport {
+  const sim::Item* comp = nullptr;
+  int layerIndex = 0;
+  const sim::Layer* layer = nullptr;
+  std::array<Vec3, 4> corners{};  // upper left, upper right, lower left, lower right
+  double shown = 1.0;
+  const sim::Item* solid = nullptr;  // the segment solid's source item: its colour
+};
+
+struct PointReport {
+  const sim::Layer* layer = nullptr;
+  Vec3 world{};  // its anchor point in world space
+};
+
+struct RigReport {
+  const sim::Item* comp = nullptr;
+  double time = 0;
+  std::vector<StreamReport> streams;
+  std::vector<SegmentReport> segments;
+  std::vector<PointReport> points;  // the 3-D nulls of the composition
+  std::size_t Failures() const;
+};
+
+// The composition that holds the layer carrying the effect, or nullptr.
+const sim::Item* MotionPathComp(const sim::Project& project);
+
+// Each composition's time when `comp` is at `time`: a composition shown inside another through a
+// layer with start time s runs s behind it, through the first such layer from the top.
+std::vector<std::pair<const sim::Item*, double>> CompTimes(const sim::Project& project,
+                                                           const sim::Item& comp, double time);
+
+RigReport ReportRig(Evaluator& evaluator, const sim::Item& comp, double time);
+
+}  // namespace engine
