@@ -1,7 +1,6 @@
 // The rig holds together when its expressions run: segments run from point to point at the
-// Width, the corner pins close the joints, the reveal opens on time, the linked options follow
-// the effect, and a segment of no length fails only where its numbers do. On the examples and on
-// random 3-D paths with fixed seeds.
+// Width and the corner pins close the joints, on the examples and on random 3-D paths with fixed
+// seeds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,30 +10,10 @@
 #include <random>
 #include <sstream>
 
-#include "create_session.h"
-#include "engine/evaluator.h"
-#include "engine/rig_report.h"
+#include "rig_test.h"
 
 namespace chainrig::testing {
 namespace {
-
-using engine::Vec3;
-
-double Distance(const Vec3& a, const Vec3& b) {
-  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
-
-Vec3 Minus(const Vec3& a, const Vec3& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-double Dot(const Vec3& a, const Vec3& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 
 // Keys a second apart from `start`, wandering through 3-D space; one straight drop makes a
 // segment that stands vertical.
@@ -54,35 +33,8 @@ std::vector<PathKey> RandomPath(unsigned seed, double start = 0.0) {
   return keys;
 }
 
-class RigGeometry : public CreateTest {
+class RigGeometry : public RigTest {
  protected:
-  // The rig composition's point layers and segment layers, in path order.
-  struct Rig {
-    std::vector<const sim::Layer*> points;
-    std::vector<const sim::Layer*> segments;
-  };
-
-  Rig Layers() const {
-    const sim::Item& comp = RigComp(project());
-    const std::size_t m =
-        static_cast<std::size_t>(project().LayerIndex(MotionPathLayer(project())));
-    const std::size_t count = [&] {
-      std::size_t n = 0;
-      while (m + 1 + n < comp.layers.size() && comp.layers[m + 1 + n]->isNull) {
-        ++n;
-      }
-      return n;
-    }();
-    Rig rig;
-    for (std::size_t i = 0; i < count; ++i) {
-      rig.points.push_back(comp.layers[m + 1 + i].get());
-    }
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-      rig.segments.push_back(comp.layers[m + 1 + count + i].get());
-    }
-    return rig;
-  }
-
   Vec3 AnchorInWorld(engine::Evaluator& evaluator, const sim::Layer& layer, double time) {
     const engine::Outcome anchor = evaluator.Evaluate(LayerStream(layer, "anchorPoint"), time);
     return evaluator.WorldMatrix(layer, time).Point(Xyz(anchor.value));

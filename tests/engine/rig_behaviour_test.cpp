@@ -1,0 +1,132 @@
+// The evaluated rig over time and after the user's edits: the reveal opens each segment between
+// its keys in rig composition time, the linked options follow the effect and fall back when the
+// motion path layer is renamed, and a segment of no length fails only where its numbers do.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "rig_test.h"
+
+namespace chainrig::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The first key is not at time 0, and the spans differ in length.
+const std::vector<PathKey> kKeys = {
+    {1.0, 100, 500, 0}, {2.0, 600, 300, -200}, {3.5, 900, 800, 300}, {4.0, 1500, 600, 0}};
+
+class Reveal : public RigTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Reveal, EachSegmentOpensBetweenItsKeys) {
+  const std::string reveal = GetParam();
+  Open(PathScene(kKeys));
+  Choose("Reveal Animation", reveal);
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  const bool linear = reveal != "Ease";
+  engine::Evaluator evaluator(project());
+  for (std::size_t b = 0; b + 1 < kKeys.size(); ++b) {
+    SCOPED_TRACE("segment " + std::to_string(b + 1));
+    const double t0 = kKeys[b].time, t1 = kKeys[b + 1].time;
+    auto shown = [&](double time) {
+      const engine::RigReport report = Report(evaluator, time);
+      EXPECT_EQ(report.Failures(), 0u);
+      return report.segments.at(b).shown;
+    };
+    EXPECT_EQ(shown(0.5), 0.0) << "before the rig's first key";
+    EXPECT_EQ(shown(t0 - 0.01), 0.0);
+    EXPECT_EQ(shown(t0), 0.0);
+    EXPECT_EQ(shown(t1), 1.0);
+    EXPECT_EQ(shown(t1 + 0.3), 1.0);
+    EXPECT_EQ(shown(9.9), 1.0);
+    double last = 0.0;
+    for (const double f : {0.1, 0.25, 0.5, 0.75, 0.9}) {
+      const double s = shown(t0 + f * (t1 - t0));
+      if (linear) {
+        EXPECT_NEAR(s, f, 1e-9) << "at fraction " << f;
+      } else {
+        EXPECT_GT(s, last) << "at fraction " << f;
+        EXPECT_LT(s, 1.0);
+      }
+      last = s;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, Reveal,
+                         ::testing::Values("Linear", "Ease", "Ease In", "Ease Out"));
+
+TEST_F(RigTest, LinkedOptionsFollowTheEffectUntilItsLayerIsRenamed) {
+  Open(PathScene(kKeys));
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  SetNumber("Ambient", 20);
+  SetNumber("Width", 70);
+  const Rig rig = Layers();
+  ASSERT_EQ(rig.segments.size(), 3u);
+  {
+    engine::Evaluator evaluator(project());
+    for (const sim::Layer* segment : rig.segments) {
+      SCOPED_TRACE(segment->name);
+      EXPECT_EQ(evaluator.Evaluate(LayerStream(*segment, "ambient"), 1.0).value.n[0], 20);
+      const auto [w, h] = project().LayerSize(*segment);
+      const engine::Mat4 world = evaluator.WorldMatrix(*segment, 1.0);
+      EXPECT_NEAR(Distance(world.Point({0, 0, 0}), world.Point({0, double(h), 0})), 70, 1e-9);
+    }
+  }
+  session.project().FindLayer(MotionPathLayer(project()).uid)->name = "Renamed";
+  engine::Evaluator evaluator(project());
+  const engine::RigReport report = Report(evaluator, 1.0);
+  EXPECT_EQ(report.Failures(), 0u) << "every text catches what it cannot find";
+  for (const sim::Layer* segment : rig.segments) {
+    SCOPED_TRACE(segment->name);
+    for (const char* linked : {"ambient", "diffuse", "metal", "indexOfRefraction", "scale"}) {
+      const sim::Stream& stream = LayerStream(*segment, linked);
+      EXPECT_EQ(Xyz(evaluator.Evaluate(stream, 1.0).value)[0], Xyz(stream.value)[0]) << linked;
+      if (stream.kind == sim::ValueKind::kThreeD) {
+        EXPECT_EQ(Xyz(evaluator.Evaluate(stream, 1.0).value), Xyz(stream.value)) << linked;
+      }
+    }
+    EXPECT_NE(Xyz(evaluator.Evaluate(LayerStream(*segment, "orientation"), 1.0).value),
+              Xyz(LayerStream(*segment, "orientation").value))
+        << "the orientation does not read the effect";
+  }
+}
+
+TEST_F(RigTest, ASegmentOfNoLengthFailsOnlyWhereItsNumbersDo) {
+  // Keys 1 and 2 at the same place: segment 2 has no length and no direction.
+  std::vector<PathKey> keys = {{0, 100, 500, 0},   {1, 600, 300, -200}, {2, 600, 300, -200},
+                               {3, 900, 800, 300}, {4, 1500, 600, 0},   {5, 1700, 200, 100}};
+  Open(PathScene(keys));
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  const Rig rig = Layers();
+  engine::Evaluator evaluator(project());
+  const engine::RigReport report = Report(evaluator, 1.5);
+  bool orientationFailed = false;
+  for (const engine::StreamReport& s : report.streams) {
+    if (!s.outcome.error) {
+      continue;
+    }
+    SCOPED_TRACE(s.layer->name + " " + s.stream);
+    EXPECT_THAT(*s.outcome.error, HasSubstr("not a finite number"));
+    const sim::Stream& own =
+        s.stream.rfind("effect:", 0) == 0
+            ? *project()
+                   .FindEffect(s.layer->effects.at(std::stoi(s.stream.substr(7)) - 1))
+                   ->params.at(std::stoi(s.stream.substr(s.stream.rfind(':') + 1)) - 1)
+            : LayerStream(*s.layer, s.stream);
+    EXPECT_EQ(Xyz(s.outcome.value), Xyz(own.value)) << "keeps its own value";
+    // Only the segment without length and its neighbours' joints see its numbers.
+    EXPECT_TRUE(s.layer == rig.segments[0] || s.layer == rig.segments[1] ||
+                s.layer == rig.segments[2]);
+    orientationFailed =
+        orientationFailed || (s.layer == rig.segments[1] && s.stream == "orientation");
+  }
+  EXPECT_TRUE(orientationFailed);
+  for (const std::size_t k : {3u, 4u}) {
+    const auto [w, h] = project().LayerSize(*rig.segments[k]);
+    const engine::Mat4 world = evaluator.WorldMatrix(*rig.segments[k], 1.5);
+    EXPECT_TRUE(std::isfinite(world.Point({double(w), h / 2.0, 0})[0]));
+  }
+}
+
+}  // namespace
+}  // namespace chainrig::testing
