@@ -1,6 +1,5 @@
 // Orders that leave the same project either way, so only the host's call log of an ordinary
 // Create press tells them apart.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
