@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "shell/rect_union.h"
 #include "tests/support/effect_session.h"
@@ -94,6 +97,78 @@ TEST_F(RenderTest, FailedCheckoutEndsTheRenderWork) {
   session.SetFaults(plan);
   EXPECT_EQ(session.Render(), 99);
 }
+
+// The input world is 64 x 48, so the host checks out the request clipped to (0, 0, 64, 48) as
+// the input's result rectangle, and (0, 0, 64, 48) as its largest.
+struct PreRenderCase {
+  const char* label;
+  PF_LRect request, result, maxResult;         // as the host hands them to pre-render
+  PF_LRect expectedResult, expectedMaxResult;  // as pre-render leaves them
+};
+
+void PrintTo(const PreRenderCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+std::vector<A_long> Corners(const PF_LRect& r) {
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+class PreRenderRects : public RenderTest, public ::testing::WithParamInterface<PreRenderCase> {};
+
+TEST_P(PreRenderRects, UniteTheInputsRectsIntoTheOutputs) {
+  const PreRenderCase& c = GetParam();
+  PF_PreRenderInput input{};
+  input.output_request.rect = c.request;
+  PF_PreRenderOutput output{c.result, c.maxResult};
+  PF_PreRenderExtra extra{&input, &output, nullptr};
+  ASSERT_EQ(session.SmartPreRender(extra), PF_Err_NONE);
+  EXPECT_EQ(Corners(output.result_rect), Corners(c.expectedResult));
+  EXPECT_EQ(Corners(output.max_result_rect), Corners(c.expectedMaxResult));
+  EXPECT_EQ(Corners(input.output_request.rect), Corners(c.request));
+  ExpectNothingHeld(session);
+}
+
+constexpr PF_LRect kNone{0, 0, 0, 0};
+constexpr PF_LRect kWhole{0, 0, 64, 48};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreRenderRects,
+    ::testing::Values(
+        PreRenderCase{"BothEmpty", kWhole, kNone, kNone, kWhole, kWhole},
+        PreRenderCase{
+            "EmptyMaxResultOnly", kWhole, {-10, -5, 100, 60}, kNone, {-10, -5, 100, 60}, kWhole},
+        PreRenderCase{"BothCoverTheInput",
+                      kWhole,
+                      {-10, -5, 100, 60},
+                      {-20, -20, 200, 200},
+                      {-10, -5, 100, 60},
+                      {-20, -20, 200, 200}},
+        PreRenderCase{"BothOverlapTheInput",
+                      kWhole,
+                      {10, 10, 80, 20},
+                      {-4, 20, 30, 90},
+                      {0, 0, 80, 48},
+                      {-4, 0, 64, 90}},
+        PreRenderCase{"InsideTheInput", kWhole, {8, 4, 16, 12}, {8, 4, 16, 12}, kWhole, kWhole},
+        PreRenderCase{"SmallerRequest", {8, 4, 32, 24}, kNone, kNone, {8, 4, 32, 24}, kWhole},
+        PreRenderCase{"RequestPartlyOutside",
+                      {-20, -20, 16, 12},
+                      {30, 30, 40, 40},
+                      kNone,
+                      {0, 0, 40, 40},
+                      kWhole},
+        PreRenderCase{
+            "LeftEqualsRightIsEmpty", kWhole, {5, 5, 5, 30}, {7, 0, 7, 48}, kWhole, kWhole},
+        PreRenderCase{"RequestOutsideTheInput",
+                      {100, 100, 120, 120},
+                      {1, 2, 3, 4},
+                      kNone,
+                      {1, 2, 3, 4},
+                      kWhole}),
+    [](const ::testing::TestParamInfo<PreRenderCase>& row) {
+      return std::string(row.param.label);
+    });
 
 struct UnionCase {
   PF_LRect src, dst, expected;
