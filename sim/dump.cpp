@@ -179,8 +179,8 @@ nlohmann::ordered_json ValueJson(ValueKind kind, const Value& v) {
 
 nlohmann::ordered_json DumpProject(const Project& project, const DumpHeader& header) {
   ordered_json dump;
-  dump["format"] = "chainrig-project";
-  dump["version"] = 1;
+  dump["format"] = kDumpFormat;
+  dump["version"] = kDumpVersion;
   dump["message"] = header.message;
   dump["result"] = header.result;
   ordered_json groups = ordered_json::array();

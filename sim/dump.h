@@ -14,6 +14,10 @@ namespace sim {
 
 class Session;
 
+// What a dump says it is; a reader refuses any other.
+inline constexpr const char* kDumpFormat = "chainrig-project";
+inline constexpr int kDumpVersion = 1;
+
 struct DumpHeader {
   std::string message;
   PF_Err result = PF_Err_NONE;

@@ -288,12 +288,26 @@ Item& Project::FolderForNew(A_long parentId) {
 
 Item& Project::AddItem(std::unique_ptr<Item> item, A_long parentId) {
   Item& parent = FolderForNew(parentId);
-  item->id = nextItemId_++;
+  item->id = chosenItemId_.value_or(nextItemId_);
+  chosenItemId_.reset();
+  nextItemId_ = std::max(nextItemId_, item->id + 1);
   item->parentId = parent.id;
   parent.children.push_back(item->id);
   Item& added = *item;
   items_.emplace(added.id, std::move(item));
   return added;
+}
+
+void Project::UseItemId(A_long id) {
+  if (id < 1 || id == INT_MAX) {
+    throw ProjectError(
+        PF_Err_BAD_CALLBACK_PARAM,
+        "item id " + std::to_string(id) + " is outside 1 to " + std::to_string(INT_MAX - 1));
+  }
+  if (FindItem(id) != nullptr) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "item id " + std::to_string(id) + " is in use");
+  }
+  chosenItemId_ = id;
 }
 
 Item& Project::NewFolder(const std::string& name, A_long parentId) {
@@ -447,26 +461,33 @@ Effect& Project::ApplyEffect(Layer& layer, const std::string& matchName) {
   if (known == installed_.end()) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "effect " + matchName + " is not installed");
   }
-  auto effect = std::make_unique<Effect>();
-  effect->uid = nextEffectUid_++;
-  effect->matchName = matchName;
-  effect->name = known->name;
-  effect->layerUid = layer.uid;
+  std::vector<std::unique_ptr<Stream>> params;
   if (matchName == kInstanceMatchName) {
     for (const auto& param : Instance().params) {
       auto copy = CloneStream(*param);
       copy->expression.reset();
       copy->keys.clear();
-      effect->params.push_back(std::move(copy));
+      params.push_back(std::move(copy));
     }
   } else {
     const auto [width, height] = LayerSize(layer);
-    effect->params = EffectParams(matchName, width, height);
+    params = EffectParams(matchName, width, height);
   }
-  Effect& applied = *effect;
-  layer.effects.push_back(applied.uid);
-  effects_.emplace(applied.uid, std::move(effect));
-  return applied;
+  return AddEffect(layer, matchName, known->name, std::move(params));
+}
+
+Effect& Project::AddEffect(Layer& layer, const std::string& matchName, const std::string& name,
+                           std::vector<std::unique_ptr<Stream>> params) {
+  auto effect = std::make_unique<Effect>();
+  effect->uid = nextEffectUid_++;
+  effect->matchName = matchName;
+  effect->name = name;
+  effect->layerUid = layer.uid;
+  effect->params = std::move(params);
+  Effect& added = *effect;
+  layer.effects.push_back(added.uid);
+  effects_.emplace(added.uid, std::move(effect));
+  return added;
 }
 
 void Project::AttachInstance(Layer& layer) {

@@ -172,6 +172,10 @@ class Project {
                  AEGP_ColorVal color, A_Ratio pixelAspect, ItemType type = ItemType::kSolid);
   void ResizeSolid(Item& solid, A_long width, A_long height);
   void MoveItem(Item& item, Item& folder);
+  // The next item made takes this id instead of the next free one, as when a saved project is
+  // read back; later items continue above the highest id in use. Throws ProjectError for an id
+  // below 1, one in use or one that leaves no id after it.
+  void UseItemId(A_long id);
 
   // A new layer goes on top of the stack (index 0). A duration of 0 means the composition's.
   Layer& NewLayer(Item& comp, Item& source, const std::string& name, double duration);
@@ -185,6 +189,9 @@ class Project {
 
   // Applies an installed effect by match name; throws ProjectError for one not installed.
   Effect& ApplyEffect(Layer& layer, const std::string& matchName);
+  // An effect as a saved project holds it, with its parameters, whether installed or not.
+  Effect& AddEffect(Layer& layer, const std::string& matchName, const std::string& name,
+                    std::vector<std::unique_ptr<Stream>> params);
   // The effect instance the host runs the library for; not on a layer until attached.
   Effect& Instance() { return *FindEffect(instanceUid_); }
   const Effect& Instance() const { return *FindEffect(instanceUid_); }
@@ -224,6 +231,7 @@ class Project {
   A_long rootId_ = 0;
   A_long instanceUid_ = 0;
   A_long nextItemId_ = 1;
+  std::optional<A_long> chosenItemId_;
   A_long nextLayerUid_ = 1;
   A_long nextEffectUid_ = 1;
   A_long nextMaskUid_ = 1;

@@ -5,10 +5,13 @@
 
 #include <clocale>
 
+#include "dump_samples.h"
 #include "sim/scene.h"
 
 namespace {
 
+using chainrig::testing::Numbers;
+using chainrig::testing::SampleInstanceParams;
 using ::testing::ElementsAre;
 using json = nlohmann::ordered_json;
 
@@ -34,23 +37,10 @@ std::vector<std::string> Keys(const json& object) {
   return keys;
 }
 
-sim::Value Numbers(std::array<double, 4> n) {
-  sim::Value v;
-  v.n = n;
-  return v;
-}
-
 class Dump : public ::testing::Test {
  protected:
   Dump() : scene(sim::LoadScene(kScene)) {
-    std::vector<std::unique_ptr<sim::Stream>> params;
-    params.push_back(sim::MakeStream("KF Chainrig-0001", "Width", sim::ValueKind::kOneD,
-                                     Numbers({50, 0, 0, 0})));
-    params.back()->hidden = true;
-    params.push_back(sim::MakeStream("KF Chainrig-0002", "Start Color", sim::ValueKind::kColor,
-                                     Numbers({1, 0.5, 0.25, 0})));
-    params.push_back(sim::MakeStream("KF Chainrig-0003", "", sim::ValueKind::kNoData));
-    scene.project.SetInstanceParams(std::move(params));
+    scene.project.SetInstanceParams(SampleInstanceParams());
     scene.project.UndoGroups().push_back({"Chainrig", false});
     sim::Layer& back = *scene.project.ProjectOrder()[2]->layers[1];
     scene.project.LayerStream(back, AEGP_LayerStream_OPACITY)->expression = "/* x */\r50;";

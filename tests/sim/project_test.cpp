@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -37,6 +39,19 @@ TEST(Project, WalksDepthFirstFromTheRootInFilingOrder) {
   EXPECT_THROW(p.MoveItem(p.Root(), a), sim::ProjectError);
   EXPECT_THROW(p.MoveItem(a, comp), sim::ProjectError);
   EXPECT_THROW(p.NewFolder("X", comp.id), sim::ProjectError);
+}
+
+TEST(Project, AChosenItemIdHoldsForOneItemAndLaterOnesGoAboveIt) {
+  sim::Project p;
+  p.UseItemId(40);
+  EXPECT_EQ(p.NewFolder("Chosen", 0).id, 40);
+  EXPECT_EQ(p.NewFolder("Next", 0).id, 41);
+  p.UseItemId(7);
+  EXPECT_EQ(Comp(p, "Low").id, 7);
+  EXPECT_EQ(p.NewFolder("After", 0).id, 42);
+  EXPECT_THROW(p.UseItemId(40), sim::ProjectError);
+  EXPECT_THROW(p.UseItemId(0), sim::ProjectError);
+  EXPECT_THROW(p.UseItemId(INT_MAX), sim::ProjectError);
 }
 
 TEST(Project, RefusesSizesOutsideTheHostsLimits) {
