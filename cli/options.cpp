@@ -15,10 +15,11 @@ const char* const kHelpText =
     "  params                      print the controls as the host registered them\n"
     "  banner OUT.png              draw the Effect Controls panel with the banner into a PNG\n"
     "  build SCENE.json -o OUTDIR  run a whole session on a scene and write OUTDIR/project.json\n"
-    "  eval SCENE.json [--time T] [--comp NAME] [--json]\n"
-    "                              build, then evaluate every expression at composition time T\n"
-    "                              (default 0) and print each segment's corners and how much of\n"
-    "                              it shows; --json prints the evaluation document\n"
+    "  eval DUMP.json|SCENE.json [--time T] [--comp NAME] [--json]\n"
+    "                              evaluate every expression (a scene is built first) at\n"
+    "                              composition time T (default 0) and print each segment's\n"
+    "                              corners and how much of it shows; --json prints the\n"
+    "                              evaluation document\n"
     "  help                        print this text\n"
     "\n"
     "options:\n"
@@ -128,7 +129,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     options.scenePath = positional[1];
   } else if (options.command == "eval") {
     if (positional.size() != 2) {
-      throw UsageError("eval takes one scene file");
+      throw UsageError("eval takes one dump or scene file");
     }
     options.scenePath = positional[1];
   } else if (options.command == "banner") {

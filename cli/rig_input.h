@@ -1,19 +1,23 @@
-// The project that `eval` and `preview` look at: a scene built first, as `build` does it.
+// The project that `eval` and `preview` look at: a project dump read back, or a scene built first,
+// as `build` does it.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "cli/options.h"
 #include "cli/scene_run.h"
+#include "sim/dump_reader.h"
 #include "sim/project.h"
 
 namespace chainrig::cli {
 
 struct RigInput {
-  SceneRun run;
-  const sim::Project& project() const { return run.session->project(); }
+  std::optional<SceneRun> run;
+  std::unique_ptr<sim::ProjectDump> dump;
+  const sim::Project& project() const { return run ? run->session->project() : dump->project; }
 };
 
 // The input, or the exit status when it was refused (its message already printed).

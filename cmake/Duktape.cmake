@@ -1,6 +1,9 @@
-# Duktape as the target chainrig_duktape: Debian's shared library on Linux; for Windows its
-# single-file source from the same package, built by the cross compiler.
-if(CMAKE_CROSSCOMPILING AND WIN32)
+# Duktape as the target chainrig_duktape: Debian's shared library, or its single-file source from
+# the same package (always for Windows, where the cross compiler builds it; on Linux when asked,
+# e.g. to profile it with symbols).
+option(CHAINRIG_DUKTAPE_FROM_SOURCE "Build Duktape from the single-file source duktape-dev ships"
+       OFF)
+if((CMAKE_CROSSCOMPILING AND WIN32) OR CHAINRIG_DUKTAPE_FROM_SOURCE)
   set(CHAINRIG_DUKTAPE_SOURCE "/usr/share/duktape" CACHE PATH "Duktape's single-file source")
   enable_language(C)
   add_library(chainrig_duktape STATIC "${CHAINRIG_DUKTAPE_SOURCE}/duktape.c")

@@ -33,7 +33,6 @@ Evaluator::~Evaluator() = default;
 void Evaluator::Forget() {
   memo_.clear();
   matrices_.clear();
-  index_ = std::make_unique<ProjectIndex>(project_);
 }
 
 sim::Value Evaluator::OwnValue(const StreamEntry& entry, double time) {

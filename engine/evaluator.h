@@ -33,8 +33,8 @@ inline constexpr std::size_t kMaxNesting = 64;
 
 class Evaluator {
  public:
-  // The project must outlive the evaluator and stay unchanged while it is used; Forget() after a
-  // change.
+  // The project must outlive the evaluator. Forget() after a value changes; a project whose
+  // layers, effects or names change needs an evaluator of its own.
   explicit Evaluator(const sim::Project& project);
   ~Evaluator();
   Evaluator(const Evaluator&) = delete;
@@ -49,7 +49,7 @@ class Evaluator {
   // The layer's space to world space at that time, post-expression.
   Mat4 WorldMatrix(const sim::Layer& layer, double time);
 
-  // Drops every memoised value and looks the project up again; compiled texts are kept.
+  // Drops every memoised value; compiled texts are kept.
   void Forget();
 
   // For the natives the scripts call.

@@ -17,15 +17,8 @@ namespace {
 using sim::Item;
 using sim::Layer;
 
-constexpr const char* kEvaluatorKey = "evaluator";
-
-Evaluator& EvaluatorOf(duk_context* ctx) {
-  duk_push_global_stash(ctx);
-  duk_get_prop_string(ctx, -1, kEvaluatorKey);
-  void* evaluator = duk_get_pointer(ctx, -1);
-  duk_pop_2(ctx);
-  return *static_cast<Evaluator*>(evaluator);
-}
+// The evaluator whose script is running: Duktape hands natives only the context.
+thread_local Evaluator* running = nullptr;
 
 // Runs a native's body, which pushes its result or returns a message. Duktape throws by longjmp,
 // so the message becomes a script error only after every C++ object of the body is gone; the body
@@ -36,7 +29,7 @@ duk_ret_t Native(duk_context* ctx, Body&& body) {
   {
     std::optional<std::string> error;
     try {
-      error = body(EvaluatorOf(ctx));
+      error = body(*running);
     } catch (const std::exception& e) {
       error = e.what();
     }
@@ -356,12 +349,15 @@ duk_ret_t Stopped(duk_context* ctx) {
 
 }  // namespace
 
-void InstallNatives(duk_context* ctx, Evaluator& evaluator) {
-  duk_push_global_stash(ctx);
-  duk_push_pointer(ctx, &evaluator);
-  duk_put_prop_string(ctx, -2, kEvaluatorKey);
-  duk_pop(ctx);
+RunningScope::RunningScope(Evaluator& evaluator) : outer_(running) {
+  running = &evaluator;
+}
 
+RunningScope::~RunningScope() {
+  running = outer_;
+}
+
+void InstallNatives(duk_context* ctx) {
   static constexpr duk_function_list_entry kNatives[] = {
       {"value", Value, 2},
       {"numKeys", NumKeys, 1},

@@ -9,6 +9,18 @@ namespace engine {
 
 class Evaluator;
 
-void InstallNatives(duk_context* ctx, Evaluator& evaluator);
+void InstallNatives(duk_context* ctx);
+
+// The natives serve this evaluator while the scope lasts.
+class RunningScope {
+ public:
+  explicit RunningScope(Evaluator& evaluator);
+  ~RunningScope();
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  Evaluator* outer_;
+};
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/embedded_js.h"
 #include "engine/js_values.h"
 #include "engine/natives.h"
+#include "engine/vector_ops.h"
 
 namespace engine {
 namespace {
@@ -40,12 +41,13 @@ void Load(duk_context* ctx, std::string_view source, const char* name) {
 
 }  // namespace
 
-Script::Script(Evaluator& evaluator) : ctx_(duk_create_heap_default()) {
+Script::Script(Evaluator& evaluator) : evaluator_(evaluator), ctx_(duk_create_heap_default()) {
   if (ctx_ == nullptr) {
     throw std::runtime_error("the expression engine cannot create its heap");
   }
   try {
-    InstallNatives(ctx_, evaluator);
+    InstallNatives(ctx_);
+    InstallVectorOps(ctx_);
     Load(ctx_, js::kAcorn, "acorn.js");
     Load(ctx_, js::kRewrite, "rewrite.js");
     Load(ctx_, js::kRuntime, "runtime.js");
@@ -94,6 +96,7 @@ const Script::Compiled& Script::Compile(const std::string& text) {
 }
 
 RunResult Script::Run(const std::string& text, const RunRequest& request) {
+  const RunningScope scope(evaluator_);
   const Compiled& compiled = Compile(text);
   if (const auto* error = std::get_if<std::string>(&compiled)) {
     return *error;

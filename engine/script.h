@@ -43,6 +43,7 @@ class Script {
   using Compiled = std::variant<void*, std::string>;
   const Compiled& Compile(const std::string& text);
 
+  Evaluator& evaluator_;
   duk_context* ctx_ = nullptr;
   void* run_ = nullptr;
   std::unordered_map<std::string, Compiled> compiled_;

@@ -9,7 +9,8 @@ var $rewrite = (function () {
   var LOOPS = { WhileStatement: 1, DoWhileStatement: 1, ForStatement: 1, ForInStatement: 1 };
   var FUNCTIONS = { FunctionDeclaration: 1, FunctionExpression: 1 };
 
-  // What a bare name means inside an expression: the host's objects of this evaluation.
+  // What a bare name means inside an expression: the host's objects of this evaluation. A method
+  // is called on its object; taken as a value it is bound to it.
   var BINDINGS = {
     time: '$t',
     thisLayer: '$l',
@@ -17,8 +18,6 @@ var $rewrite = (function () {
     thisComp: '$k',
     value: '$p.value',
     numKeys: '$p.numKeys',
-    key: '$bind($p, "key")',
-    valueAtTime: '$bind($p, "valueAtTime")',
     index: '$l.index',
     name: '$l.name',
     width: '$l.width',
@@ -38,16 +37,30 @@ var $rewrite = (function () {
     xRotation: '$l.transform.xRotation',
     yRotation: '$l.transform.yRotation',
     zRotation: '$l.transform.zRotation',
-    opacity: '$l.transform.opacity',
-    effect: '$bind($l, "effect")',
-    mask: '$bind($l, "mask")',
-    toWorld: '$bind($l, "toWorld")',
-    toComp: '$bind($l, "toComp")',
-    fromWorld: '$bind($l, "fromWorld")',
-    fromComp: '$bind($l, "fromComp")',
-    toWorldVec: '$bind($l, "toWorldVec")',
-    fromWorldVec: '$bind($l, "fromWorldVec")'
+    opacity: '$l.transform.opacity'
   };
+  var METHODS = {
+    key: '$p',
+    valueAtTime: '$p',
+    effect: '$l',
+    mask: '$l',
+    toWorld: '$l',
+    toComp: '$l',
+    fromWorld: '$l',
+    fromComp: '$l',
+    toWorldVec: '$l',
+    fromWorldVec: '$l'
+  };
+
+  function hostName(name, asCallee) {
+    if (BINDINGS.hasOwnProperty(name)) {
+      return BINDINGS[name];
+    }
+    if (METHODS.hasOwnProperty(name)) {
+      return asCallee ? METHODS[name] + '.' + name : '$bind(' + METHODS[name] + ', "' + name + '")';
+    }
+    return null;
+  }
 
   function isNode(v) {
     return v !== null && typeof v === 'object' && typeof v.type === 'string';
@@ -81,7 +94,7 @@ var $rewrite = (function () {
 
   function rewrite(src) {
     var program = acorn.parse(src, { ecmaVersion: 5, sourceType: 'script' });
-    var assigned = {};
+    var assigned = {};  // names the text writes or declares: they keep a variable of their own
     var used = {};
 
     // Names read or written as variables, and those written, anywhere in the text.
@@ -93,8 +106,22 @@ var $rewrite = (function () {
                                     field === 'label');
         if (!asProperty) {
           used[node.name] = true;
+          node.$reference = true;
+          node.$callee = parent.type === 'CallExpression' && field === 'callee';
         }
         return;
+      }
+      if (node.type === 'VariableDeclarator' && node.id.type === 'Identifier') {
+        assigned[node.id.name] = true;
+      } else if (FUNCTIONS.hasOwnProperty(node.type)) {
+        if (node.id) {
+          assigned[node.id.name] = true;
+        }
+        for (var p = 0; p < node.params.length; p++) {
+          assigned[node.params[p].name] = true;
+        }
+      } else if (node.type === 'CatchClause' && node.param.type === 'Identifier') {
+        assigned[node.param.name] = true;
       }
       if (node.type === 'AssignmentExpression' && node.left.type === 'Identifier') {
         assigned[node.left.name] = true;
@@ -123,6 +150,15 @@ var $rewrite = (function () {
     function emit(node, depth) {
       var op = node.operator;
       switch (node.type) {
+        case 'Identifier':
+          // A host name the text never declares is replaced by what it stands for.
+          if (node.$reference && !assigned.hasOwnProperty(node.name)) {
+            var host = hostName(node.name, node.$callee);
+            if (host !== null) {
+              return host;
+            }
+          }
+          break;
         case 'BinaryExpression':
           if (BINARY.hasOwnProperty(op)) {
             return BINARY[op] + '(' + emit(node.left, depth) + ', ' + emit(node.right, depth) + ')';
@@ -171,15 +207,12 @@ var $rewrite = (function () {
 
     scan(program, null, null);
     var body = emit(program, 0);
+    // Host names the text also declares or writes start as the host's object, then are its own.
     var head = ['$c'];
-    for (var name in used) {
-      if (BINDINGS.hasOwnProperty(name)) {
-        head.push(name + ' = ' + BINDINGS[name]);
-      }
-    }
-    for (name in assigned) {
-      if (!BINDINGS.hasOwnProperty(name) && name !== '$c') {
-        head.push(name);
+    for (var name in assigned) {
+      if (name !== '$c') {
+        var host = used[name] ? hostName(name, false) : null;
+        head.push(host === null ? name : name + ' = ' + host);
       }
     }
     // One line of head, so that line numbers in messages are the text's own.

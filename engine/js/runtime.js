@@ -1,8 +1,10 @@
 // The host's expression objects and functions over the engine's natives ($N). Property, layer,
 // composition and effect objects are small views holding a host id; every value is fetched when
 // asked for, so a text pays only for what it reads.
-var $E = (function (N) {
+var $E = (function (N, global$) {
   'use strict';
+  // The operators are natives (vector_ops.cpp), installed before this script runs.
+  var $add = global$.$add, $sub = global$.$sub, $mul = global$.$mul, $div = global$.$div;
 
   function Shape(closed, vertices, inTangents, outTangents) {
     this.closed = closed;
@@ -67,114 +69,6 @@ var $E = (function (N) {
       throw new TypeError(what + ': expected an array');
     }
     return x;
-  }
-
-  function kind(x) {
-    return x instanceof Array ? 'an array' : 'a ' + typeof x;
-  }
-
-  function elementwise(a, b, f) {
-    var n = Math.max(a.length, b.length);
-    var out = new Array(n);
-    for (var i = 0; i < n; i++) {
-      out[i] = f(i < a.length ? $v(a[i]) : 0, i < b.length ? $v(b[i]) : 0);
-    }
-    return out;
-  }
-
-  function scaled(a, s, f) {
-    var out = new Array(a.length);
-    for (var i = 0; i < a.length; i++) {
-      out[i] = f($v(a[i]), s);
-    }
-    return out;
-  }
-
-  function plus(x, y) { return x + y; }
-  function minus(x, y) { return x - y; }
-  function times(x, y) { return x * y; }
-  function over(x, y) { return x / y; }
-
-  function mismatch(what, a, b) {
-    return new TypeError('cannot ' + what + ' ' + kind(a) + ' and ' + kind(b));
-  }
-
-  function $add(a, b) {
-    if (typeof a === 'number' && typeof b === 'number') {
-      return a + b;
-    }
-    a = $v(a);
-    b = $v(b);
-    var aa = a instanceof Array, ba = b instanceof Array;
-    if (aa && ba) {
-      return elementwise(a, b, plus);
-    }
-    if (aa || ba) {
-      throw mismatch('add', a, b);
-    }
-    return a + b;
-  }
-
-  function $sub(a, b) {
-    if (typeof a === 'number' && typeof b === 'number') {
-      return a - b;
-    }
-    a = $v(a);
-    b = $v(b);
-    var aa = a instanceof Array, ba = b instanceof Array;
-    if (aa && ba) {
-      return elementwise(a, b, minus);
-    }
-    if (aa || ba) {
-      throw mismatch('subtract', a, b);
-    }
-    return a - b;
-  }
-
-  function $mul(a, b) {
-    if (typeof a === 'number' && typeof b === 'number') {
-      return a * b;
-    }
-    a = $v(a);
-    b = $v(b);
-    var aa = a instanceof Array, ba = b instanceof Array;
-    if (aa && typeof b === 'number') {
-      return scaled(a, b, times);
-    }
-    if (ba && typeof a === 'number') {
-      return scaled(b, a, times);
-    }
-    if (aa || ba) {
-      throw mismatch('multiply', a, b);
-    }
-    return a * b;
-  }
-
-  function $div(a, b) {
-    if (typeof a === 'number' && typeof b === 'number') {
-      return a / b;
-    }
-    a = $v(a);
-    b = $v(b);
-    var aa = a instanceof Array, ba = b instanceof Array;
-    if (aa && typeof b === 'number') {
-      return scaled(a, b, over);
-    }
-    if (aa || ba) {
-      throw mismatch('divide', a, b);
-    }
-    return a / b;
-  }
-
-  function $neg(a) {
-    if (typeof a === 'number') {
-      return -a;
-    }
-    a = $v(a);
-    if (a instanceof Array) {
-      return scaled(a, -1, times);
-    }
-    return -a;
   }
 
   function $assign(f, object, key, right) {
@@ -243,9 +137,14 @@ var $E = (function (N) {
   function radiansToDegrees(r) { return $mul(r, 180 / Math.PI); }
   function degreesToRadians(d) { return $mul(d, Math.PI / 180); }
 
+  // An effect is called with a property's name or index; one function per effect, kept.
+  var effects = {};
   function Effect(id) {
-    var effect = function (p) { return new Property(N.param(id, $v(p))); };
-    effect.$e = id;
+    var effect = effects[id];
+    if (effect === undefined) {
+      effect = function (p) { return new Property(N.param(id, $v(p))); };
+      effects[id] = effect;
+    }
     return effect;
   }
 
@@ -343,8 +242,7 @@ var $E = (function (N) {
 
   var global = new Function('return this')();
   var exported = {
-    $add: $add, $sub: $sub, $mul: $mul, $div: $div, $neg: $neg, $assign: $assign, $bind: $bind,
-    add: $add, sub: $sub, mul: $mul, div: $div,
+    $assign: $assign, $bind: $bind, add: $add, sub: $sub, mul: $mul, div: $div,
     length: length, normalize: normalize, dot: dot, cross: cross, clamp: clamp,
     radiansToDegrees: radiansToDegrees, degreesToRadians: degreesToRadians, comp: comp
   };
@@ -386,4 +284,4 @@ var $E = (function (N) {
   }
 
   return { run: run, Shape: Shape };
-})($N);
+})($N, this);

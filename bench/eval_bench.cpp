@@ -1,0 +1,81 @@
+// The cost of evaluating a rig for one frame against its length: every expression of the project,
+// each segment's corners and its reveal, with the compiled texts kept. A frame's cost should grow
+// with the segments and nothing else; at 30 frames per second a frame has 33 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/evaluator.h"
+#include "engine/rig_report.h"
+#include "helix_session.h"
+
+namespace {
+
+using chainrig::bench::Prepare;
+using chainrig::bench::ReadySession;
+
+// A built rig, or why there is none.
+ReadySession BuiltRig(int segments) {
+  ReadySession ready = Prepare(chainrig::bench::HelixScene(segments));
+  if (ready.problem.empty() && (ready.session->ChangeParam(ready.createIndex) != PF_Err_NONE ||
+                                !ready.session->Message().empty())) {
+    ready.problem = "Create failed: " + ready.session->Message();
+  }
+  return ready;
+}
+
+void BM_EvaluateFrame(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  ReadySession ready = BuiltRig(segments);
+  if (!ready.problem.empty()) {
+    state.SkipWithError(ready.problem.c_str());
+    return;
+  }
+  const sim::Project& project = ready.session->project();
+  const sim::Item& comp = *engine::MotionPathComp(project);
+  engine::Evaluator evaluator(project);
+  engine::ReportRig(evaluator, comp, 0.0);  // compiles every text once
+  std::size_t expressions = 0;
+  double time = 0.0;
+  for (auto _ : state) {
+    evaluator.Forget();
+    const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
+    expressions = report.streams.size();
+    if (report.Failures() != 0) {
+      state.SkipWithError("an expression failed");
+      return;
+    }
+    time += 1.0 / 30;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["expressions"] = static_cast<double>(expressions);
+  state.counters["us_per_segment"] = benchmark::Counter(
+      frames * segments, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The tool's work without printing: build the rig, start the engine, evaluate one frame.
+void BM_BuildAndEvaluateOnce(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ReadySession ready = BuiltRig(segments);
+    if (!ready.problem.empty()) {
+      state.SkipWithError(ready.problem.c_str());
+      return;
+    }
+    const sim::Project& project = ready.session->project();
+    engine::Evaluator evaluator(project);
+    benchmark::DoNotOptimize(
+        engine::ReportRig(evaluator, *engine::MotionPathComp(project), 0.5).streams.size());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+BENCHMARK(BM_EvaluateFrame)->Arg(10)->Arg(100)->Arg(245)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndEvaluateOnce)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

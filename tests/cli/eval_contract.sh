@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# chainrig eval: the evaluation document as formats.md gives it, the same from a scene and from its
+# dump, status 5 with complete output when an expression fails, bad input refused.
+set -u
+tool=$1 examples=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+clock=1700000000
+
+"$tool" build "$examples/reveal.json" -o "$work/reveal" --clock $clock >/dev/null || fail "build"
+dump=$work/reveal/project.json
+"$tool" eval "$dump" --time 2.25 --json >"$work/from-dump.json" || fail "eval of a dump: exit $?"
+"$tool" eval "$examples/reveal.json" --clock $clock --time 2.25 --json >"$work/from-scene.json" ||
+  fail "eval of a scene: exit $?"
+cmp -s "$work/from-dump.json" "$work/from-scene.json" || fail "a scene and its dump evaluate apart"
+
+python3 - "$dump" "$work/from-dump.json" <<'PY' || fail "the evaluation document"
+import json, sys
+dump = json.load(open(sys.argv[1]))
+ev = json.load(open(sys.argv[2]))
+assert list(ev) == ["format", "version", "comp", "compId", "time", "streams", "segments"], list(ev)
+assert (ev["format"], ev["version"], ev["comp"], ev["time"]) == ("chainrig-eval", 1, "Main", 2.25)
+comps = {i["id"]: i for i in dump["items"] if i["type"] == "comp"}
+assert comps[ev["compId"]]["name"] == "Main"
+# Every stream that carries an expression, in the dump's order.
+expected = []
+for item in dump["items"]:
+    if item["type"] != "comp":
+        continue
+    for index, layer in enumerate(item["layers"], 1):
+        for key, stream in layer["streams"].items():
+            if "expression" in stream:
+                expected.append((item["id"], index, key))
+        for k, effect in enumerate(layer["effects"], 1):
+            for p in effect["params"]:
+                if "expression" in p:
+                    expected.append((item["id"], index, "effect:%d:%d" % (k, p["index"])))
+        for k, mask in enumerate(layer["masks"], 1):
+            if "expression" in mask["path"]:
+                expected.append((item["id"], index, "mask:%d" % k))
+got = [(s["compId"], s["layer"], s["stream"]) for s in ev["streams"]]
+assert got == expected, (len(got), len(expected))
+for s in ev["streams"]:
+    assert list(s) == ["comp", "compId", "layer", "name", "stream", "time", "value", "error"], s
+    assert s["error"] is None, s
+    assert s["comp"] == comps[s["compId"]]["name"]
+    assert s["name"] == comps[s["compId"]]["layers"][s["layer"] - 1]["name"]
+masks = [s for s in ev["streams"] if s["stream"] == "mask:1"]
+assert masks and all(set(m["value"]) == {"closed", "vertices"} for m in masks), masks
+segments = ev["segments"]
+assert [s["name"] for s in segments] == ["Segment 1", "Segment 2", "Segment 3"], segments
+for s in segments:
+    assert list(s) == ["comp", "compId", "layer", "name", "corners", "shown"], s
+    assert len(s["corners"]) == 4 and all(len(c) == 3 for c in s["corners"])
+    assert 0 <= s["shown"] <= 1
+PY
+
+# A text that does not parse: status 5, the document still complete, the stream keeps its value.
+python3 - "$dump" "$work/broken.json" <<'PY'
+import json, sys
+dump = json.load(open(sys.argv[1]))
+for item in dump["items"]:
+    for layer in item.get("layers", []):
+        if layer["name"] == "Segment 2" and "orientation" in layer["streams"] and \
+           "expression" in layer["streams"]["orientation"]:
+            layer["streams"]["orientation"]["expression"] = "[0, 1 +"
+json.dump(dump, open(sys.argv[2], "w"))
+PY
+"$tool" eval "$work/broken.json" --time 2.25 --json >"$work/broken-eval.json"
+[ $? -eq 5 ] || fail "a failing expression: expected exit 5"
+python3 - "$work/broken-eval.json" <<'PY' || fail "the failing expression's entry"
+import json, sys
+ev = json.load(open(sys.argv[1]))
+bad = [s for s in ev["streams"] if s["error"]]
+assert len(bad) == 1 and bad[0]["name"] == "Segment 2" and bad[0]["stream"] == "orientation", bad
+assert "SyntaxError" in bad[0]["error"] and bad[0]["value"] == [0, 0, 0], bad
+assert len(ev["segments"]) == 3
+PY
+table=$("$tool" eval "$work/broken.json" --time 2.25)
+[ $? -eq 5 ] || fail "the table: expected exit 5"
+case "$table" in *"Segment 2"*"orientation"*"SyntaxError"*) ;; *) fail "the table names no failing stream" ;; esac
+
+expect_status() {  # status, text the message must contain, arguments...
+  local want=$1 text=$2 err status
+  shift 2
+  err=$("$tool" "$@" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$*: exit $status, expected $want ($err)"
+  case "$err" in *"$text"*) ;; *) fail "$*: message '$err' does not name '$text'" ;; esac
+}
+for time in nan inf -inf abc 1e400 ""; do
+  expect_status 4 "--time" eval "$dump" --time "$time"
+done
+expect_status 4 "Nowhere" eval "$dump" --comp Nowhere
+printf '{"format": "chainrig-project", "version": 1}' >"$work/bad-dump.json"
+expect_status 3 "bad-dump.json" eval "$work/bad-dump.json"
+expect_status 4 "cannot read" eval "$work/missing.json"
+echo "ok"
