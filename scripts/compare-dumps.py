@@ -6,6 +6,8 @@ must match exactly, and each pair of numbers must either be written the same or 
 1e-9 relative, the last bits in which the two C runtimes' math may disagree. That covers numbers
 inside expression texts too. A number of equal value written differently is a formatting fault and
 fails. Every place where the tolerance was needed is printed with its line.
+With --absolute A, numbers within A of each other pass too: evaluated geometry carries those last
+bits through many steps, and a value near 0 has no relative tolerance to speak of.
 Exit status 0 when the dumps agree, 1 when they differ, 2 when one cannot be read.
 """
 import math
@@ -29,7 +31,7 @@ def tokens(text):
     return parts, numbers
 
 
-def compare(first, second):
+def compare(first, second, absolute=0.0):
     """Returns (tolerated, differences), lists of messages."""
     parts_a, numbers_a = tokens(first)
     parts_b, numbers_b = tokens(second)
@@ -50,7 +52,7 @@ def compare(first, second):
         where = f"line {line} ({lines[line - 1].strip()[:100]})"
         if a == b:
             differences.append(f"{where}: {x} and {y} are written differently")
-        elif math.isclose(a, b, rel_tol=RELATIVE_TOLERANCE, abs_tol=0.0):
+        elif math.isclose(a, b, rel_tol=RELATIVE_TOLERANCE, abs_tol=absolute):
             tolerated.append(f"{where}: {x} ~ {y}")
         else:
             differences.append(f"{where}: {x} != {y}")
@@ -58,8 +60,12 @@ def compare(first, second):
 
 
 def main(argv):
+    absolute = 0.0
+    if len(argv) == 5 and argv[1] == "--absolute":
+        absolute = float(argv[2])
+        argv = argv[:1] + argv[3:]
     if len(argv) != 3:
-        print("usage: compare-dumps.py LINUX_DUMP WINDOWS_DUMP", file=sys.stderr)
+        print("usage: compare-dumps.py [--absolute A] LINUX_DUMP WINDOWS_DUMP", file=sys.stderr)
         return 2
     try:
         with open(argv[1], "rb") as f:
@@ -72,9 +78,9 @@ def main(argv):
     if first == second:
         print(f"identical: {argv[1]} {argv[2]}")
         return 0
-    tolerated, differences = compare(first, second)
+    tolerated, differences = compare(first, second, absolute)
     for message in tolerated:
-        print(f"within {RELATIVE_TOLERANCE:g} relative: {message}")
+        print(f"within tolerance: {message}")
     for message in differences:
         print(f"differs: {message}", file=sys.stderr)
     if differences:

@@ -82,6 +82,24 @@ for scene in examples/*.json; do
   elif ! python3 scripts/compare-dumps.py "$out/linux/$name/project.json" \
     "$out/windows/$name/project.json"; then
     failed=1
+  else
+    # The expression engine is built for Windows too: the same dump evaluates alike.
+    set +e
+    build/release/cli/chainrig eval "$out/linux/$name/project.json" --time 1.5 --json \
+      >"$out/$name.linux-eval.json" 2>"$out/$name.linux-eval.log"
+    linux_status=$?
+    # Windows writes its standard output with CR LF; JSON text holds no raw CR of its own.
+    run_windows "$build/cli/chainrig.exe" eval "$out/linux/$name/project.json" --time 1.5 --json \
+      2>"$out/$name.windows-eval.log" | tr -d '\r' >"$out/$name.windows-eval.json"
+    windows_status=${PIPESTATUS[0]}
+    set -e
+    if [ "$linux_status" -ne "$windows_status" ]; then
+      echo "windows: $name: eval exit status $windows_status, on Linux $linux_status" >&2
+      failed=1
+    elif ! python3 scripts/compare-dumps.py --absolute 1e-9 "$out/$name.linux-eval.json" \
+      "$out/$name.windows-eval.json" >"$out/$name.compare-eval.log"; then
+      failed=1
+    fi
   fi
 done
 if [ "$failed" -ne 0 ]; then
