@@ -1,14 +1,19 @@
 // Runs a whole session as the host would: global setup, parameter setup, one change per control
 // that differs from its default, then every action of the scene's press list; writes the dump.
+#include <CLI/App.hpp>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
+#include <optional>
 
 #include "cli/apply_effect.h"
 #include "cli/clock_seam.h"
 #include "cli/commands.h"
+#include "cli/files.h"
 #include "cli/message_text.h"
+#include "cli/options.h"
+#include "cli/session_report.h"
 #include "sim/dump.h"
 #include "sim/scene.h"
 #include "sim/session.h"
@@ -16,29 +21,29 @@
 namespace chainrig::cli {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw std::runtime_error("cannot read " + path);
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+struct BuildOptions {
+  SessionOptions session;
+  std::string scenePath;
+  std::string outDir;
+  std::optional<long long> clock;
+};
+
+int BadScene(const BuildOptions& options, const sim::SceneError& e) {
+  std::cerr << "chainrig: " << Printable(options.scenePath) << ": " << Printable(e.what()) << "\n";
+  return kExitBadScene;
 }
 
-// Writes beside the target and renames, so a failed write leaves no half-written dump.
-void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path partial = path.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::filesystem::remove(partial);
-      throw std::runtime_error("cannot write " + path.string());
-    }
+// Each press of Create sees the clock one second later; the last must still be one the effect
+// shows.
+void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene) {
+  const auto creates = std::count_if(scene.press.begin(), scene.press.end(), [](const auto& p) {
+    return p.kind == sim::PressAction::Kind::kCreate;
+  });
+  if (clock && creates > 1 && *clock > kLatestClock - (creates - 1)) {
+    throw UsageError("--clock: " + std::to_string(*clock) + " with " + std::to_string(creates) +
+                     " presses of Create reaches " + std::to_string(*clock + creates - 1) +
+                     ", past the end of the year 3000 (" + std::to_string(kLatestClock) + ")");
   }
-  std::filesystem::rename(partial, path);
 }
 
 // Delivers one parameter change per changed control, in index order; stops at the first error.
@@ -50,10 +55,6 @@ PF_Err DeliverChanges(sim::Session& session, const std::vector<PF_ParamIndex>& c
   }
   return PF_Err_NONE;
 }
-
-struct RunResult {
-  PF_Err result = PF_Err_NONE;
-};
 
 const sim::Item* RigComposition(const sim::Project& project) {
   const sim::Effect& instance = project.Instance();
@@ -67,34 +68,53 @@ void PrintSummary(const sim::Session& session) {
     std::cout << message << "\n\n";
   }
   if (const sim::Item* comp = RigComposition(session.project())) {
-    std::cout << "Layers of \"" << comp->name << "\":\n";
+    std::cout << "Layers of \"" << Printable(comp->name) << "\":\n";
     for (std::size_t i = 0; i < comp->layers.size(); ++i) {
-      std::cout << "  " << i << "  " << comp->layers[i]->name << "\n";
+      std::cout << "  " << i << "  " << Printable(comp->layers[i]->name) << "\n";
     }
   }
   std::cout << "error code: " << session.LastResult() << "\n";
+  std::cout << "host calls: " << session.HostCalls() << "\n";
 }
 
-}  // namespace
+// Writes the dump and tells how the session ended; the status comes from what it returned.
+int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err) {
+  const std::filesystem::path dump = std::filesystem::path(options.outDir) / "project.json";
+  WriteFileAtomically(dump, sim::DumpText(sim::DumpSession(session)));
+  PrintSummary(session);
+  std::cout << "dump: " << Printable(dump.string()) << "\n";
+  const sim::FaultPlan& faults = options.session.faults;
+  if (faults.failAt != 0 && !session.FaultReached()) {
+    std::cout << "fault point " << faults.failAt << " not reached\n";
+  }
+  if (err != PF_Err_NONE) {
+    std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
+  }
+  return StatusOf(session, err);
+}
 
-int RunBuild(const Options& options) {
+int RunBuild(const BuildOptions& options) {
   sim::Scene scene;
   try {
     scene = sim::LoadScene(ReadFile(options.scenePath));
   } catch (const sim::SceneError& e) {
-    std::cerr << "chainrig: " << options.scenePath << ": " << e.what() << "\n";
-    return kExitBadScene;
+    return BadScene(options, e);
   }
-  const std::filesystem::path outDir(options.outDir);
+  CheckClock(options.clock, scene);
+  CheckWritable(std::filesystem::path(options.outDir) / "project.json");
 
-  sim::Session session(options.effectPath);
+  sim::Session session(options.session.effectPath);
   session.project() = std::move(scene.project);
   session.SetHostVersion(scene.versionMajor, scene.versionMinor);
-  session.SetFaults(options.faults);
+  session.SetFaults(options.session.faults);
 
+  PF_Err err = ApplyEffect(session);
+  if (err != PF_Err_NONE || !session.Message().empty()) {
+    // The controls are the effect's: without them the scene's values cannot be told apart.
+    return Finish(session, options, err);
+  }
   std::vector<sim::ControlValue> controls;
   std::vector<std::vector<sim::ControlValue>> laterSets(scene.press.size());
-  PF_Err err = ApplyEffect(session);
   PF_ParamIndex createIndex = 0;
   try {
     // Every value of the scene is checked before the first change reaches the effect.
@@ -107,14 +127,11 @@ int RunBuild(const Options& options) {
     }
     createIndex = sim::ButtonIndex(session.RegisteredParams(), "Create");
   } catch (const sim::SceneError& e) {
-    std::cerr << "chainrig: " << options.scenePath << ": " << e.what() << "\n";
-    return kExitBadScene;
+    return BadScene(options, e);
   }
 
   long long clock = options.clock.value_or(0);
-  if (err == PF_Err_NONE) {
-    err = DeliverChanges(session, sim::ApplyControls(session, controls));
-  }
+  err = DeliverChanges(session, sim::ApplyControls(session, controls));
   for (std::size_t i = 0; i < scene.press.size() && err == PF_Err_NONE; ++i) {
     const sim::PressAction& action = scene.press[i];
     switch (action.kind) {
@@ -132,27 +149,38 @@ int RunBuild(const Options& options) {
         try {
           sim::ApplyEdit(session.project(), action);
         } catch (const sim::SceneError& e) {
-          std::cerr << "chainrig: " << options.scenePath << ": " << e.what() << "\n";
-          return kExitBadScene;
+          return BadScene(options, e);
         }
         break;
     }
   }
+  return Finish(session, options, err);
+}
 
-  std::filesystem::create_directories(outDir);
-  WriteFileAtomically(outDir / "project.json", sim::DumpText(sim::DumpSession(session)));
-  PrintSummary(session);
-  std::cout << "dump: " << (outDir / "project.json").string() << "\n";
-  if (options.faults.failAt != 0 && !session.FaultReached()) {
-    std::cout << "fault point " << options.faults.failAt << " not reached\n";
-  }
-  if (session.LastResult() != PF_Err_NONE || err != PF_Err_NONE) {
-    return kExitHostError;
-  }
-  if (session.Message().rfind("Chainrig Warning:", 0) == 0) {
-    return kExitRefused;
-  }
-  return kExitBuilt;
+}  // namespace
+
+CommandRun DefineBuild(CLI::App& command) {
+  auto options = std::make_shared<BuildOptions>();
+  command
+      .add_option("SCENE.json", options->scenePath,
+                  "the scene to build (see " + std::string(kFormatsDoc) + ")")
+      ->required()
+      ->type_name("");
+  command
+      .add_option("-o,--out", options->outDir,
+                  "the directory to write project.json into; made when missing")
+      ->required()
+      ->type_name("OUTDIR");
+  AddClockOption(command, options->clock);
+  AddSessionOptions(command, options->session);
+  command.footer(
+      "Prints the host's message, the rig composition's layers in stack order, the error code and\n"
+      "the number of host calls the session made (the range of --fail-at). With --clock, each\n"
+      "later press of Create sees the clock one second further on.\n"
+      "Exit status: 0 rig built; 1 the effect declined with a message (path refused, host older\n"
+      "than 13.1); 2 host error (the dump is still written); 3 bad scene (a message names the\n"
+      "field, nothing is written); 4 bad command line or file.");
+  return [options] { return RunBuild(*options); };
 }
 
 }  // namespace chainrig::cli
