@@ -67,7 +67,15 @@ scene separator zigzag 's["controls"] = {"Color Theme": "(-"}'
 row separator 3 "controls.Color Theme" "$work/separator.json"
 scene no-effect zigzag 'layers[0]["effect"] = False'
 row no-effect 3 "effect" "$work/no-effect.json"
-python3 -c 'n = 200000; print("{\"controls\": {\"Width\": " + "[" * n + "]" * n + "}}")' >"$work/deep.json"
+# A whole scene whose Width is nested 200,000 deep (made as text: no JSON library nests so far).
+python3 - "$examples/zigzag.json" "$work/deep.json" <<'EOF'
+import json, sys
+s = json.load(open(sys.argv[1]))
+s.pop("controls", None)
+n = 200000
+text = json.dumps(s)[:-1] + ', "controls": {"Width": ' + "[" * n + "]" * n + "}}"
+open(sys.argv[2], "w").write(text)
+EOF
 row deep-nesting 3 "controls.Width[0][0]" "$work/deep.json"
 row deep-nesting-limit 3 "nested deeper than 20 levels" "$work/deep.json"
 sed 's/"duration": 10.0/"duration": 1e400/' "$zigzag" >"$work/overflow.json"
