@@ -1,32 +1,60 @@
 // Draws the Effect Controls panel as the host shows it, with the effect's banner, into a PNG.
+#include <CLI/App.hpp>
 #include <iostream>
+#include <memory>
 
 #include "cli/apply_effect.h"
 #include "cli/commands.h"
+#include "cli/files.h"
 #include "cli/message_text.h"
+#include "cli/options.h"
+#include "cli/session_report.h"
+#include "sim/png_writer.h"
 #include "sim/session.h"
 
 namespace chainrig::cli {
+namespace {
 
-int RunBanner(const Options& options) {
-  sim::Session session(options.effectPath);
-  session.SetFaults(options.faults);
+struct BannerOptions {
+  SessionOptions session;
+  std::string outPath;
+};
+
+int RunBanner(const BannerOptions& options) {
+  CheckWritable(options.outPath);
+  sim::Session session(options.session.effectPath);
+  session.SetFaults(options.session.faults);
   PF_Err err = ApplyEffect(session);
-  if (err == PF_Err_NONE) {
+  if (err == PF_Err_NONE && session.Message().empty()) {
     PF_EventExtra event = session.DrawEvent();
     err = session.Event(event);
   }
-  if (err != PF_Err_NONE) {
-    std::cerr << "chainrig: drawing the panel ended with error " << err << "\n";
+  if (const int status = StatusOf(session, err); status != kExitBuilt) {
+    if (err != PF_Err_NONE) {
+      std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
+    }
     const std::string message = ShownMessage(session.Message());
     if (!message.empty()) {
       std::cerr << message << "\n";
     }
-    return kExitHostError;
+    return status;
   }
-  session.canvas().SavePng(options.outPath);
-  std::cout << "panel: " << options.outPath << "\n";
+  const sim::Canvas& canvas = session.canvas();
+  const std::vector<uint8_t> png = sim::EncodePng(canvas.Width(), canvas.Height(), canvas.Rgba());
+  WriteFileAtomically(options.outPath, std::string(png.begin(), png.end()));
+  std::cout << "panel: " << Printable(options.outPath) << "\n";
   return kExitBuilt;
+}
+
+}  // namespace
+
+CommandRun DefineBanner(CLI::App& command) {
+  auto options = std::make_shared<BannerOptions>();
+  command.add_option("OUT.png", options->outPath, "the PNG file to write (its directory is made)")
+      ->required()
+      ->type_name("");
+  AddSessionOptions(command, options->session);
+  return [options] { return RunBanner(*options); };
 }
 
 }  // namespace chainrig::cli

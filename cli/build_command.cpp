@@ -1,30 +1,28 @@
 // Runs a scene's whole session and writes the dump.
+#include <CLI/App.hpp>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "cli/commands.h"
+#include "cli/files.h"
 #include "cli/message_text.h"
+#include "cli/options.h"
 #include "cli/scene_run.h"
+#include "cli/session_report.h"
 #include "sim/dump.h"
+#include "sim/session.h"
 
 namespace chainrig::cli {
 namespace {
 
-// Writes beside the target and renames, so a failed write leaves no half-written dump.
-void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path partial = path.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::filesystem::remove(partial);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  std::filesystem::rename(partial, path);
-}
+struct BuildOptions {
+  SessionOptions session;
+  std::string scenePath;
+  std::string outDir;
+  std::optional<long long> clock;
+};
 
 const sim::Item* RigComposition(const sim::Project& project) {
   const sim::Effect& instance = project.Instance();
@@ -38,32 +36,71 @@ void PrintSummary(const sim::Session& session) {
     std::cout << message << "\n\n";
   }
   if (const sim::Item* comp = RigComposition(session.project())) {
-    std::cout << "Layers of \"" << comp->name << "\":\n";
+    std::cout << "Layers of \"" << Printable(comp->name) << "\":\n";
     for (std::size_t i = 0; i < comp->layers.size(); ++i) {
-      std::cout << "  " << i << "  " << comp->layers[i]->name << "\n";
+      std::cout << "  " << i << "  " << Printable(comp->layers[i]->name) << "\n";
     }
   }
   std::cout << "error code: " << session.LastResult() << "\n";
+  std::cout << "host calls: " << session.HostCalls() << "\n";
 }
 
-}  // namespace
+// Writes the dump and tells how the session ended; the status comes from what it returned.
+int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err) {
+  const std::filesystem::path dump = std::filesystem::path(options.outDir) / "project.json";
+  WriteFileAtomically(dump, sim::DumpText(sim::DumpSession(session)));
+  PrintSummary(session);
+  std::cout << "dump: " << Printable(dump.string()) << "\n";
+  const sim::FaultPlan& faults = options.session.faults;
+  if (faults.failAt != 0 && !session.FaultReached()) {
+    std::cout << "fault point " << faults.failAt << " not reached\n";
+  }
+  if (err != PF_Err_NONE) {
+    std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
+  }
+  return StatusOf(session, err);
+}
 
-int RunBuild(const Options& options) {
-  auto ran = RunScene(options, options.scenePath);
+int RunBuild(const BuildOptions& options) {
+  auto read = ReadScene(options.scenePath);
+  if (const int* refused = std::get_if<int>(&read)) {
+    return *refused;
+  }
+  sim::Scene& scene = std::get<sim::Scene>(read);
+  CheckClock(options.clock, scene);
+  CheckWritable(std::filesystem::path(options.outDir) / "project.json");
+  auto ran = RunScene(options.session, options.scenePath, std::move(scene), options.clock);
   if (const int* refused = std::get_if<int>(&ran)) {
     return *refused;
   }
   const SceneRun& run = std::get<SceneRun>(ran);
-  const sim::Session& session = *run.session;
-  const std::filesystem::path outDir(options.outDir);
-  std::filesystem::create_directories(outDir);
-  WriteFileAtomically(outDir / "project.json", sim::DumpText(sim::DumpSession(session)));
-  PrintSummary(session);
-  std::cout << "dump: " << (outDir / "project.json").string() << "\n";
-  if (options.faults.failAt != 0 && !session.FaultReached()) {
-    std::cout << "fault point " << options.faults.failAt << " not reached\n";
-  }
-  return RunStatus(run);
+  return Finish(*run.session, options, run.err);
+}
+
+}  // namespace
+
+CommandRun DefineBuild(CLI::App& command) {
+  auto options = std::make_shared<BuildOptions>();
+  command
+      .add_option("SCENE.json", options->scenePath,
+                  "the scene to build (see " + std::string(kFormatsDoc) + ")")
+      ->required()
+      ->type_name("");
+  command
+      .add_option("-o,--out", options->outDir,
+                  "the directory to write project.json into; made when missing")
+      ->required()
+      ->type_name("OUTDIR");
+  AddClockOption(command, options->clock);
+  AddSessionOptions(command, options->session);
+  command.footer(
+      "Prints the host's message, the rig composition's layers in stack order, the error code and\n"
+      "the number of host calls the session made (the range of --fail-at). With --clock, each\n"
+      "later press of Create sees the clock one second further on.\n"
+      "Exit status: 0 rig built; 1 the effect declined with a message (path refused, host older\n"
+      "than 13.1); 2 host error (the dump is still written); 3 bad scene (a message names the\n"
+      "field, nothing is written); 4 bad command line or file.");
+  return [options] { return RunBuild(*options); };
 }
 
 }  // namespace chainrig::cli

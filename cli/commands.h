@@ -1,13 +1,26 @@
+// The tool's commands. Each command's file declares its arguments and options on the command's own
+// part of the command line and returns what runs it; the table in command_table.cpp lists them,
+// so a new command is one entry there and one file.
 #pragma once
 
-#include "cli/options.h"
+#include <functional>
+#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace chainrig::cli {
 
-int RunAbout(const Options& options);
-int RunParams(const Options& options);
-int RunBuild(const Options& options);
-int RunBanner(const Options& options);
-int RunEval(const Options& options);
+// Runs the command with the values the command line gave; returns the exit status.
+using CommandRun = std::function<int()>;
+
+struct Command {
+  const char* name;
+  const char* summary;  // one line, shown in the list of commands
+  CommandRun (*define)(CLI::App& command);
+};
+
+const std::vector<Command>& Commands();
 
 }  // namespace chainrig::cli

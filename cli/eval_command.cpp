@@ -1,9 +1,12 @@
 // Evaluates every expression of the project at one time and prints the rig as the host would
 // show it: a readable table, or the evaluation document with --json.
+#include <CLI/App.hpp>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "cli/commands.h"
+#include "cli/message_text.h"
 #include "cli/rig_input.h"
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
@@ -65,12 +68,12 @@ std::string Fixed(double x) {
 }
 
 void PrintTable(const engine::RigReport& report) {
-  std::cout << "\"" << report.comp->name << "\" at " << report.time
+  std::cout << "\"" << Printable(report.comp->name) << "\" at " << report.time
             << " s: " << report.segments.size() << " segments, " << report.streams.size()
             << " expressions, " << report.Failures() << " failing\n";
   for (const engine::SegmentReport& s : report.segments) {
-    std::cout << "  " << s.layerIndex << "  " << s.layer->name << "  shown " << Fixed(s.shown)
-              << "\n";
+    std::cout << "  " << s.layerIndex << "  " << Printable(s.layer->name) << "  shown "
+              << Fixed(s.shown) << "\n";
     static const char* const kCorner[] = {"upper left ", "upper right", "lower left ",
                                           "lower right"};
     for (int c = 0; c < 4; ++c) {
@@ -90,23 +93,42 @@ void PrintTable(const engine::RigReport& report) {
   }
 }
 
-}  // namespace
+struct EvalOptions {
+  RigInputOptions input;
+  bool json = false;
+};
 
-int RunEval(const Options& options) {
-  auto loaded = LoadRigInput(options);
+int RunEval(const EvalOptions& options) {
+  auto loaded = LoadRigInput(options.input);
   if (const int* refused = std::get_if<int>(&loaded)) {
     return *refused;
   }
   const RigInput& input = std::get<RigInput>(loaded);
-  const sim::Item& comp = ChosenComp(input.project(), options);
+  const sim::Item& comp = ChosenComp(input.project(), options.input);
   engine::Evaluator evaluator(input.project());
-  const engine::RigReport report = engine::ReportRig(evaluator, comp, options.time);
+  const engine::RigReport report = engine::ReportRig(evaluator, comp, options.input.time);
   if (options.json) {
     std::cout << sim::DumpText(ReportJson(report));
   } else {
     PrintTable(report);
   }
   return report.Failures() == 0 ? kExitBuilt : kExitExpressionFailed;
+}
+
+}  // namespace
+
+CommandRun DefineEval(CLI::App& command) {
+  auto options = std::make_shared<EvalOptions>();
+  AddRigInputOptions(command, options->input);
+  command.add_flag("--json", options->json,
+                   "print the evaluation document (" + std::string(kFormatsDoc) + ")");
+  command.footer(
+      "Evaluates every expression of the project as the host does, each composition at its own\n"
+      "time, and prints each segment's corners in world space after its corner pin and the part\n"
+      "of it its reveal shows, then every expression that fails with its message.\n"
+      "Exit status: 0 every expression evaluated; 5 one failed (the output is complete either\n"
+      "way); 3 bad scene or dump; 4 bad command line or file.");
+  return [options] { return RunEval(*options); };
 }
 
 }  // namespace chainrig::cli

@@ -1,151 +1,146 @@
 #include "cli/options.h"
 
+#include <CLI/App.hpp>
+#include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <limits>
+
+#include "cli/clock_seam.h"
+#include "sim/fault_names.h"
 
 namespace chainrig::cli {
-
-const char* const kHelpText =
-    "usage: chainrig COMMAND [OPTIONS]\n"
-    "\n"
-    "Runs the Chainrig effect inside the substitute host.\n"
-    "\n"
-    "commands:\n"
-    "  about                       print the effect's About text\n"
-    "  params                      print the controls as the host registered them\n"
-    "  banner OUT.png              draw the Effect Controls panel with the banner into a PNG\n"
-    "  build SCENE.json -o OUTDIR  run a whole session on a scene and write OUTDIR/project.json\n"
-    "  eval DUMP.json|SCENE.json [--time T] [--comp NAME] [--json]\n"
-    "                              evaluate every expression (a scene is built first) at\n"
-    "                              composition time T (default 0) and print each segment's\n"
-    "                              corners and how much of it shows; --json prints the\n"
-    "                              evaluation document\n"
-    "  help                        print this text\n"
-    "\n"
-    "options:\n"
-    "  --effect PATH               the effect library to load (default: the one built with\n"
-    "                              this tool)\n"
-    "  --clock SECONDS             fix the calendar clock the effect reads; each later press\n"
-    "                              sees it one second further on (for reproducible runs)\n"
-    "  --fail-at K                 make the K-th host call of the session fail\n"
-    "  --fail-code C               the error code of injected failures (default 512)\n"
-    "  --fail-call NAME            make every call of that host function fail\n"
-    "  --withhold-suite NAME:VER   do not offer that suite\n"
-    "\n"
-    "exit status of build: 0 rig built, 1 path refused with a warning, 2 host error,\n"
-    "3 bad scene (nothing written), 4 bad command line or file; eval: 0 every expression\n"
-    "evaluated, 5 one failed (the output is complete either way), 3 and 4 as for build.\n";
-
 namespace {
 
+// Each name in lines of at most 96 characters, after an indent.
+std::string NameList(const std::vector<std::string>& names) {
+  std::string all;
+  std::size_t width = 0;
+  for (const std::string& name : names) {
+    if (width > 0 && width + name.size() + 2 > 96) {
+      all += ",\n";
+      width = 0;
+    } else if (width > 0) {
+      all += ", ";
+      width += 2;
+    }
+    if (width == 0) {
+      all += "  ";
+      width = 2;
+    }
+    all += name;
+    width += name.size();
+  }
+  return all;
+}
+
+// A whole number from lo to hi; the messages say which way a number out of range lies.
 template <class Number>
-Number ParseNumber(const std::string& option, const std::string& text) {
+Number WholeNumber(const std::string& option, const std::string& text, Number lo, Number hi,
+                   const std::string& belowLo, const std::string& aboveHi) {
   Number value{};
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec == std::errc::result_out_of_range) {
+    const bool negative = !text.empty() && text[0] == '-';
+    throw UsageError(option + ": " + text + " is " + (negative ? belowLo : aboveHi));
+  }
   if (ec != std::errc{} || ptr != end) {
     throw UsageError(option + ": '" + text + "' is not a whole number");
   }
+  if (value < lo) {
+    throw UsageError(option + ": " + text + " is " + belowLo);
+  }
+  if (value > hi) {
+    throw UsageError(option + ": " + text + " is " + aboveHi);
+  }
   return value;
 }
 
-std::pair<std::string, int32_t> ParseSuite(const std::string& text) {
+std::string TooLarge(long long most) {
+  return "too large (at most " + std::to_string(most) + ")";
+}
+
+void FailCall(sim::FaultPlan& faults, const std::string& name) {
+  if (!sim::IsHostCall(name)) {
+    throw UsageError("--fail-call: the host has no function " + name + "; its functions are:\n" +
+                     NameList(sim::HostCallNames()));
+  }
+  faults.failCalls.push_back(name);
+}
+
+void WithholdSuite(sim::FaultPlan& faults, const std::string& text) {
+  std::vector<std::string> offered;
+  for (const auto& [name, version] : sim::OfferedSuites()) {
+    offered.push_back(name + ":" + std::to_string(version));
+  }
+  if (std::find(offered.begin(), offered.end(), text) == offered.end()) {
+    throw UsageError("--withhold-suite: the host offers no suite " + text +
+                     "; it offers (NAME:VERSION):\n" + NameList(offered));
+  }
   const std::size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) {
-    throw UsageError("--withhold-suite: expected NAME:VERSION, got '" + text + "'");
-  }
-  return {text.substr(0, colon), ParseNumber<int32_t>("--withhold-suite", text.substr(colon + 1))};
-}
-
-double ParseTime(const std::string& option, const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
-    throw UsageError(option + ": '" + text + "' is not a finite number of seconds");
-  }
-  return value;
+  faults.withheldSuites.emplace_back(text.substr(0, colon), std::stoi(text.substr(colon + 1)));
 }
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args) {
-  Options options;
+void AddSessionOptions(CLI::App& command, SessionOptions& options) {
   options.effectPath = CHAINRIG_DEFAULT_EFFECT;
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) {
-        throw UsageError(arg + " needs a value");
-      }
-      return args[++i];
-    };
-    if (arg == "-o" || arg == "--out") {
-      options.outDir = value();
-    } else if (arg == "--effect") {
-      options.effectPath = value();
-    } else if (arg == "--clock") {
-      options.clock = ParseNumber<long long>(arg, value());
-      if (*options.clock < 0) {
-        throw UsageError("--clock: the clock starts at 0");
-      }
-    } else if (arg == "--fail-at") {
-      options.faults.failAt = ParseNumber<long>(arg, value());
-      if (options.faults.failAt < 1) {
-        throw UsageError("--fail-at: calls are counted from 1");
-      }
-    } else if (arg == "--fail-code") {
-      options.faults.failCode = ParseNumber<A_Err>(arg, value());
-    } else if (arg == "--fail-call") {
-      options.faults.failCalls.push_back(value());
-    } else if (arg == "--withhold-suite") {
-      options.faults.withheldSuites.push_back(ParseSuite(value()));
-    } else if (arg == "--time") {
-      options.time = ParseTime(arg, value());
-    } else if (arg == "--comp") {
-      options.comp = value();
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "-h" || arg == "--help") {
-      positional.insert(positional.begin(), "help");
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.empty()) {
-    throw UsageError("no command given");
-  }
-  options.command = positional[0];
-  if (options.command == "build") {
-    if (positional.size() != 2) {
-      throw UsageError("build takes one scene file");
-    }
-    if (options.outDir.empty()) {
-      throw UsageError("build needs -o OUTDIR");
-    }
-    options.scenePath = positional[1];
-  } else if (options.command == "eval") {
-    if (positional.size() != 2) {
-      throw UsageError("eval takes one dump or scene file");
-    }
-    options.scenePath = positional[1];
-  } else if (options.command == "banner") {
-    if (positional.size() != 2) {
-      throw UsageError("banner takes one output file");
-    }
-    options.outPath = positional[1];
-  } else if (options.command == "about" || options.command == "params" ||
-             options.command == "help") {
-    if (positional.size() != 1) {
-      throw UsageError(options.command + " takes no arguments");
-    }
-  } else {
-    throw UsageError("unknown command " + options.command);
-  }
-  return options;
+  sim::FaultPlan& faults = options.faults;
+  command
+      .add_option("--effect", options.effectPath,
+                  "the effect library to load (default: the one built with the tool)")
+      ->type_name("PATH");
+  command
+      .add_option_function<std::string>(
+          "--fail-at",
+          [&faults](const std::string& text) {
+            faults.failAt =
+                WholeNumber<long>("--fail-at", text, 1, std::numeric_limits<long>::max(),
+                                  "below 1: host calls are counted from 1",
+                                  TooLarge(std::numeric_limits<long>::max()));
+          },
+          "make the K-th host call of the session fail")
+      ->type_name("K");
+  command
+      .add_option_function<std::string>(
+          "--fail-code",
+          [&faults](const std::string& text) {
+            faults.failCode = WholeNumber<A_Err>(
+                "--fail-code", text, std::numeric_limits<A_Err>::min(),
+                std::numeric_limits<A_Err>::max(),
+                "too small (at least " + std::to_string(std::numeric_limits<A_Err>::min()) + ")",
+                TooLarge(std::numeric_limits<A_Err>::max()));
+            if (faults.failCode == PF_Err_NONE) {
+              throw UsageError("--fail-code: 0 is no error; give the error code to return");
+            }
+          },
+          "the error code of injected failures (default 512)")
+      ->type_name("C");
+  // One value after each of these, so that a following argument is never taken for a second.
+  command.add_option("--fail-call", "make every call of that host function fail (repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->each([&faults](const std::string& name) { FailCall(faults, name); });
+  command.add_option("--withhold-suite", "do not offer that suite (repeatable)")
+      ->type_name("NAME:VERSION")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->each([&faults](const std::string& text) { WithholdSuite(faults, text); });
+}
+
+void AddClockOption(CLI::App& command, std::optional<long long>& clock) {
+  command
+      .add_option_function<std::string>(
+          "--clock",
+          [&clock](const std::string& text) {
+            clock = WholeNumber<long long>(
+                "--clock", text, 0, kLatestClock, "before 1970: the clock starts at 0",
+                "past the end of the year 3000 (at most " + std::to_string(kLatestClock) +
+                    "), the last second the effect's time stamp shows");
+          },
+          "fix the effect's calendar clock, seconds since 1970 (0 to 32535215999)")
+      ->type_name("SECONDS");
 }
 
 }  // namespace chainrig::cli

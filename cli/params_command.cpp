@@ -1,9 +1,14 @@
+#include <CLI/App.hpp>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "cli/apply_effect.h"
 #include "cli/commands.h"
+#include "cli/message_text.h"
+#include "cli/options.h"
+#include "cli/session_report.h"
 #include "sim/session.h"
 
 namespace chainrig::cli {
@@ -45,7 +50,7 @@ std::string Number(double value) {
 }
 
 std::string Quoted(const char* text) {
-  return "\"" + std::string(text ? text : "") + "\"";
+  return "\"" + Printable(text ? text : "") + "\"";
 }
 
 // The popup item of that 1-based number.
@@ -95,9 +100,7 @@ std::string Describe(const PF_ParamDef& def) {
   }
 }
 
-}  // namespace
-
-int RunParams(const Options& options) {
+int RunParams(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
   PF_Err err = ApplyEffect(session);
@@ -117,11 +120,22 @@ int RunParams(const Options& options) {
     std::cout << "\n";
   }
   std::cout << session.OutData().num_params << " parameters, the input layer included\n";
-  if (err != PF_Err_NONE) {
-    std::cerr << "chainrig: parameter setup ended with error " << err << "\n";
-    return kExitHostError;
+  const std::string message = ShownMessage(session.Message());
+  if (!message.empty()) {
+    std::cerr << message << "\n";
   }
-  return kExitBuilt;
+  if (err != PF_Err_NONE) {
+    std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
+  }
+  return StatusOf(session, err);
+}
+
+}  // namespace
+
+CommandRun DefineParams(CLI::App& command) {
+  auto options = std::make_shared<SessionOptions>();
+  AddSessionOptions(command, *options);
+  return [options] { return RunParams(*options); };
 }
 
 }  // namespace chainrig::cli

@@ -1,12 +1,16 @@
 #include "cli/rig_input.h"
 
+#include <CLI/App.hpp>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
+#include "cli/files.h"
 #include "cli/message_text.h"
+#include "cli/session_report.h"
 #include "engine/rig_report.h"
 
 namespace chainrig::cli {
-
 namespace {
 
 // A dump says what it is; anything else is taken for a scene.
@@ -15,43 +19,83 @@ bool IsDump(const std::string& text) {
   return parsed.is_object() && parsed.value("format", "") == sim::kDumpFormat;
 }
 
+double Seconds(const std::string& option, const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+    throw UsageError(option + ": '" + text + "' is not a finite number of seconds");
+  }
+  return value;
+}
+
 }  // namespace
 
-std::variant<RigInput, int> LoadRigInput(const Options& options) {
-  const std::string text = ReadFile(options.scenePath);
+void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
+  command
+      .add_option(
+          "DUMP.json|SCENE.json", options.path,
+          "a project dump, or a scene to build first (see " + std::string(kFormatsDoc) + ")")
+      ->required()
+      ->type_name("");
+  command
+      .add_option_function<std::string>(
+          "--time", [&options](const std::string& text) { options.time = Seconds("--time", text); },
+          "the composition time to look at, in seconds (default 0)")
+      ->type_name("T");
+  command
+      .add_option_function<std::string>(
+          "--comp", [&options](const std::string& name) { options.comp = name; },
+          "the composition to look at (default: the one holding the motion path layer)")
+      ->type_name("NAME");
+  AddClockOption(command, options.clock);
+  AddSessionOptions(command, options.session);
+}
+
+std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
+  const std::string text = ReadFile(options.path);
   if (IsDump(text)) {
     try {
       return RigInput{std::nullopt, std::make_unique<sim::ProjectDump>(sim::ReadDumpText(text))};
     } catch (const sim::DumpError& e) {
-      std::cerr << "chainrig: " << options.scenePath << ": " << e.what() << "\n";
+      std::cerr << "chainrig: " << Printable(options.path) << ": " << Printable(e.what()) << "\n";
       return kExitBadScene;
     }
   }
-  auto ran = RunScene(options, options.scenePath);
+  auto read = ReadScene(options.path);
+  if (const int* refused = std::get_if<int>(&read)) {
+    return *refused;
+  }
+  sim::Scene& scene = std::get<sim::Scene>(read);
+  CheckClock(options.clock, scene);
+  auto ran = RunScene(options.session, options.path, std::move(scene), options.clock);
   if (const int* refused = std::get_if<int>(&ran)) {
     return *refused;
   }
   RigInput input{std::move(std::get<SceneRun>(ran)), nullptr};
-  if (RunStatus(*input.run) != kExitBuilt) {
-    std::cerr << "chainrig: the scene's session did not build a rig (error code "
-              << input.run->session->LastResult() << ")";
-    const std::string message = ShownMessage(input.run->session->Message());
+  const sim::Session& session = *input.run->session;
+  if (StatusOf(session, input.run->err) != kExitBuilt) {
+    std::cerr << "chainrig: the scene's session built no rig";
+    if (input.run->err != PF_Err_NONE) {
+      std::cerr << ": " << HostErrorText(session, input.run->err);
+    }
+    const std::string message = ShownMessage(session.Message());
     if (!message.empty()) {
-      std::cerr << ": " << message;
+      std::cerr << ": " << PrintableLines(message);
     }
     std::cerr << "\n";
   }
   return input;
 }
 
-const sim::Item& ChosenComp(const sim::Project& project, const Options& options) {
+const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& options) {
   if (options.comp) {
     for (const sim::Item* item : project.ProjectOrder()) {
       if (item->type == sim::ItemType::kComp && item->name == *options.comp) {
         return *item;
       }
     }
-    throw UsageError("--comp: no composition named \"" + *options.comp + "\"");
+    throw UsageError("--comp: no composition named \"" + Printable(*options.comp) + "\"");
   }
   if (const sim::Item* comp = engine::MotionPathComp(project)) {
     return *comp;

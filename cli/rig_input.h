@@ -1,5 +1,5 @@
 // The project that `eval` and `preview` look at: a project dump read back, or a scene built first,
-// as `build` does it.
+// as `build` does it; and the options that say which and where.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,17 @@
 
 namespace chainrig::cli {
 
+struct RigInputOptions {
+  SessionOptions session;  // for a scene
+  std::optional<long long> clock;
+  std::string path;  // a dump or a scene
+  double time = 0.0;
+  std::optional<std::string> comp;
+};
+
+// DUMP.json|SCENE.json, --time, --comp, --clock and the session options.
+void AddRigInputOptions(CLI::App& command, RigInputOptions& options);
+
 struct RigInput {
   std::optional<SceneRun> run;
   std::unique_ptr<sim::ProjectDump> dump;
@@ -21,10 +32,10 @@ struct RigInput {
 };
 
 // The input, or the exit status when it was refused (its message already printed).
-std::variant<RigInput, int> LoadRigInput(const Options& options);
+std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options);
 
 // The composition to look at: --comp by name, else the one holding the motion path layer. Throws
 // UsageError when there is none.
-const sim::Item& ChosenComp(const sim::Project& project, const Options& options);
+const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& options);
 
 }  // namespace chainrig::cli

@@ -1,15 +1,21 @@
 #include "cli/scene_run.h"
 
-#include <fstream>
+#include <algorithm>
 #include <iostream>
-#include <sstream>
 
 #include "cli/apply_effect.h"
 #include "cli/clock_seam.h"
+#include "cli/files.h"
+#include "cli/message_text.h"
 #include "sim/scene.h"
 
 namespace chainrig::cli {
 namespace {
+
+int BadScene(const std::string& scenePath, const sim::SceneError& e) {
+  std::cerr << "chainrig: " << Printable(scenePath) << ": " << Printable(e.what()) << "\n";
+  return kExitBadScene;
+}
 
 // Delivers one parameter change per changed control, in index order; stops at the first error.
 PF_Err DeliverChanges(sim::Session& session, const std::vector<PF_ParamIndex>& changed) {
@@ -23,33 +29,46 @@ PF_Err DeliverChanges(sim::Session& session, const std::vector<PF_ParamIndex>& c
 
 }  // namespace
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw std::runtime_error("cannot read " + path);
+std::variant<sim::Scene, int> ReadScene(const std::string& scenePath) {
+  const std::string text = ReadFile(scenePath);
+  try {
+    return sim::LoadScene(text);
+  } catch (const sim::SceneError& e) {
+    return BadScene(scenePath, e);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
-std::variant<SceneRun, int> RunScene(const Options& options, const std::string& scenePath) {
-  sim::Scene scene;
-  try {
-    scene = sim::LoadScene(ReadFile(scenePath));
-  } catch (const sim::SceneError& e) {
-    std::cerr << "chainrig: " << scenePath << ": " << e.what() << "\n";
-    return kExitBadScene;
+void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene) {
+  if (!clock) {
+    return;
   }
+  // Each press of Create sees the clock one second later; the last must still be one the effect
+  // shows.
+  const auto creates = std::count_if(scene.press.begin(), scene.press.end(), [](const auto& p) {
+    return p.kind == sim::PressAction::Kind::kCreate;
+  });
+  if (creates > 1 && *clock > kLatestClock - (creates - 1)) {
+    throw UsageError("--clock: " + std::to_string(*clock) + " with " + std::to_string(creates) +
+                     " presses of Create reaches " + std::to_string(*clock + creates - 1) +
+                     ", past the end of the year 3000 (" + std::to_string(kLatestClock) + ")");
+  }
+}
+
+std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::string& scenePath,
+                                     sim::Scene scene, const std::optional<long long>& clock) {
   auto owned = std::make_unique<sim::Session>(options.effectPath);
   sim::Session& session = *owned;
   session.project() = std::move(scene.project);
   session.SetHostVersion(scene.versionMajor, scene.versionMinor);
   session.SetFaults(options.faults);
 
+  PF_Err err = ApplyEffect(session);
+  if (err != PF_Err_NONE || !session.Message().empty()) {
+    // The controls are the effect's: without them the scene's values cannot be told apart.
+    return SceneRun{std::move(owned), err};
+  }
   std::vector<sim::ControlValue> controls;
   std::vector<std::vector<sim::ControlValue>> laterSets(scene.press.size());
-  PF_Err err = ApplyEffect(session);
   PF_ParamIndex createIndex = 0;
   try {
     // Every value of the scene is checked before the first change reaches the effect.
@@ -62,20 +81,17 @@ std::variant<SceneRun, int> RunScene(const Options& options, const std::string& 
     }
     createIndex = sim::ButtonIndex(session.RegisteredParams(), "Create");
   } catch (const sim::SceneError& e) {
-    std::cerr << "chainrig: " << scenePath << ": " << e.what() << "\n";
-    return kExitBadScene;
+    return BadScene(scenePath, e);
   }
 
-  long long clock = options.clock.value_or(0);
-  if (err == PF_Err_NONE) {
-    err = DeliverChanges(session, sim::ApplyControls(session, controls));
-  }
+  long long nextClock = clock.value_or(0);
+  err = DeliverChanges(session, sim::ApplyControls(session, controls));
   for (std::size_t i = 0; i < scene.press.size() && err == PF_Err_NONE; ++i) {
     const sim::PressAction& action = scene.press[i];
     switch (action.kind) {
       case sim::PressAction::Kind::kCreate:
-        if (options.clock) {
-          SetEffectClock(clock++);
+        if (clock) {
+          SetEffectClock(nextClock++);
         }
         err = session.ChangeParam(createIndex);
         break;
@@ -87,24 +103,12 @@ std::variant<SceneRun, int> RunScene(const Options& options, const std::string& 
         try {
           sim::ApplyEdit(session.project(), action);
         } catch (const sim::SceneError& e) {
-          std::cerr << "chainrig: " << scenePath << ": " << e.what() << "\n";
-          return kExitBadScene;
+          return BadScene(scenePath, e);
         }
         break;
     }
   }
-
   return SceneRun{std::move(owned), err};
-}
-
-int RunStatus(const SceneRun& run) {
-  if (run.session->LastResult() != PF_Err_NONE || run.err != PF_Err_NONE) {
-    return kExitHostError;
-  }
-  if (run.session->Message().rfind("Chainrig Warning:", 0) == 0) {
-    return kExitRefused;
-  }
-  return kExitBuilt;
 }
 
 }  // namespace chainrig::cli

@@ -4,25 +4,30 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "cli/options.h"
+#include "sim/scene.h"
 #include "sim/session.h"
 
 namespace chainrig::cli {
 
-std::string ReadFile(const std::string& path);
-
 struct SceneRun {
   std::unique_ptr<sim::Session> session;
-  PF_Err err = PF_Err_NONE;  // the first command that failed, or 0
+  PF_Err err = PF_Err_NONE;  // what the command that ended the run returned
 };
 
-// The run, or the exit status of a scene that was refused (its message already printed).
-std::variant<SceneRun, int> RunScene(const Options& options, const std::string& scenePath);
+// The scene in the file, or the exit status of a scene that was refused (its message printed).
+std::variant<sim::Scene, int> ReadScene(const std::string& scenePath);
 
-// The status of a finished run: built, refused with a warning, or a host error.
-int RunStatus(const SceneRun& run);
+// Throws UsageError when the scene's presses would take the --clock past what the effect shows.
+void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene);
+
+// The run, or the exit status of a scene that was refused (its message already printed). A setup
+// that fails or declines ends the run there.
+std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::string& scenePath,
+                                     sim::Scene scene, const std::optional<long long>& clock);
 
 }  // namespace chainrig::cli

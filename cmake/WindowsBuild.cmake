@@ -45,6 +45,26 @@ function(chainrig_add_windows_dependencies)
                                    VERSION "${version}" COMPATIBILITY SameMajorVersion
                                    ARCH_INDEPENDENT)
 
+  # CLI11 is header-only too: its folder alone, and its version from its own header.
+  find_path(CHAINRIG_CLI11_INCLUDE CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  file(STRINGS "${CHAINRIG_CLI11_INCLUDE}/CLI/Version.hpp" cli11_version
+       REGEX "#define CLI11_VERSION \"[0-9.]+\"")
+  string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" cli11_version "${cli11_version}")
+  set(cli11_root "${CMAKE_BINARY_DIR}/windows-deps/cli11")
+  file(MAKE_DIRECTORY "${cli11_root}")
+  if(NOT EXISTS "${cli11_root}/CLI")
+    file(CREATE_LINK "${CHAINRIG_CLI11_INCLUDE}/CLI" "${cli11_root}/CLI" SYMBOLIC)
+  endif()
+  file(WRITE "${redirects}/cli11-config.cmake"
+       "if(NOT TARGET CLI11::CLI11)\n"
+       "  add_library(CLI11::CLI11 INTERFACE IMPORTED)\n"
+       "  set_target_properties(CLI11::CLI11 PROPERTIES\n"
+       "    INTERFACE_INCLUDE_DIRECTORIES \"${cli11_root}\")\n"
+       "endif()\n")
+  write_basic_package_version_file("${redirects}/cli11-config-version.cmake"
+                                   VERSION "${cli11_version}" COMPATIBILITY SameMajorVersion
+                                   ARCH_INDEPENDENT)
+
   if(CHAINRIG_BUILD_TESTS)
     # GoogleTest from Debian's sources, built by the cross compiler. Its targets carry the GTest::
     # names the tests link, so the redirect only has to report it found.

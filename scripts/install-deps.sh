@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev clang-format
   duktape-dev node-acorn)
 missing=()
+# Also linked: GoogleTest's mocks by the tests and CLI11 by the tool; the tests run python3.
+packages+=(libgmock-dev libcli11-dev python3)
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")

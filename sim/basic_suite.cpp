@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sim/fault_names.h"
 #include "sim/host_state.h"
 #include "sim/suite_tables.h"
 
@@ -15,7 +16,7 @@ struct Offered {
   const void* table;
 };
 
-const std::vector<Offered>& OfferedSuites() {
+const std::vector<Offered>& OfferedTable() {
   static const std::vector<Offered> offered = {
       {AEGP_PFInterfaceSuite::kName, {1}, PFInterfaceSuiteTable()},
       {AEGP_UtilitySuite::kName, {7, 11}, UtilitySuiteTable()},
@@ -42,7 +43,7 @@ const std::vector<Offered>& OfferedSuites() {
 }
 
 const void* Find(const char* name, int32_t version) {
-  for (const Offered& o : OfferedSuites()) {
+  for (const Offered& o : OfferedTable()) {
     if (std::strcmp(o.name, name) == 0) {
       for (int32_t v : o.versions) {
         if (v == version) {
@@ -63,6 +64,8 @@ SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
     host.Text("AcquireSuite", name);
     const void* table = Find(name, version);
     if (table == nullptr || host.calls.Withheld(name, version)) {
+      host.calls.Explain("suite " + std::string(name) + ":" + std::to_string(version) +
+                         " not offered");
       HostState::Fail(kErrSuiteNotFound);
     }
     host.suites.Acquired(name, version);
@@ -82,6 +85,16 @@ SPErr ReleaseSuite(const char* name, int32_t version) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, int32_t>> OfferedSuites() {
+  std::vector<std::pair<std::string, int32_t>> suites;
+  for (const Offered& o : OfferedTable()) {
+    for (int32_t v : o.versions) {
+      suites.emplace_back(o.name, v);
+    }
+  }
+  return suites;
+}
 
 SPBasicSuite* BasicSuiteTable() {
   static SPBasicSuite suite = {AcquireSuite, ReleaseSuite};

@@ -4,17 +4,41 @@
 
 namespace sim {
 
+std::string Describe(const CallFailure& failure) {
+  std::string text = failure.call + " returned " + std::to_string(failure.code);
+  if (failure.injected) {
+    return text + " (injected)";
+  }
+  return failure.why.empty() ? text : text + ": " + failure.why;
+}
+
 A_Err CallRecorder::Enter(const char* name) {
   ++calls_;
   log_.emplace_back(name);
+  why_.clear();
   const bool byCount = plan_.failAt != 0 && calls_ == plan_.failAt;
   const bool byName =
       std::find(plan_.failCalls.begin(), plan_.failCalls.end(), name) != plan_.failCalls.end();
-  if (byCount || byName) {
+  injected_ = byCount || byName;
+  if (injected_) {
     reached_ = true;
     return plan_.failCode;
   }
   return PF_Err_NONE;
+}
+
+void CallRecorder::Explain(std::string why) {
+  why_ = std::move(why);
+}
+
+void CallRecorder::Returned(A_Err code) {
+  if (code != PF_Err_NONE && !firstFailure_ && !log_.empty()) {
+    firstFailure_ = CallFailure{log_.back(), code, injected_ ? std::string() : why_, injected_};
+  }
+}
+
+void CallRecorder::BeginCommand() {
+  firstFailure_.reset();
 }
 
 void CallRecorder::SetPlan(FaultPlan plan) {

@@ -1,7 +1,9 @@
-// Counts and logs every counted host call of a session and decides which of them fail on purpose.
+// Counts and logs every counted host call of a session, decides which of them fail on purpose, and
+// keeps the first call of each command that returned an error, with what the host knows of why.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,10 +19,27 @@ struct FaultPlan {
   std::vector<std::pair<std::string, int32_t>> withheldSuites;  // name, version
 };
 
+// A host call that returned an error.
+struct CallFailure {
+  std::string call;  // the host function's name
+  A_Err code = PF_Err_NONE;
+  std::string why;        // what the host knows of the reason; may be empty
+  bool injected = false;  // failed on purpose by the fault plan
+};
+
+// "AEGP_GetNewLayerStream returned 516", with the reason or "(injected)" where known.
+std::string Describe(const CallFailure& failure);
+
 class CallRecorder {
  public:
   // Records the call and returns the injected error for it, or PF_Err_NONE.
   A_Err Enter(const char* name);
+  // Why the call entered last is failing, in the host's words.
+  void Explain(std::string why);
+  // The result of the call entered last.
+  void Returned(A_Err code);
+  // A new command: the failure of the last one is forgotten.
+  void BeginCommand();
 
   void SetPlan(FaultPlan plan);
   bool Withheld(const char* name, int32_t version) const;
@@ -28,12 +47,17 @@ class CallRecorder {
   long Calls() const { return calls_; }
   bool FaultReached() const { return reached_; }
   const std::vector<std::string>& Log() const { return log_; }
+  // The first call since BeginCommand that returned an error.
+  const std::optional<CallFailure>& FirstFailure() const { return firstFailure_; }
 
  private:
   FaultPlan plan_;
   long calls_ = 0;
   bool reached_ = false;
   std::vector<std::string> log_;
+  bool injected_ = false;  // of the call entered last
+  std::string why_;        // of the call entered last
+  std::optional<CallFailure> firstFailure_;
 };
 
 }  // namespace sim

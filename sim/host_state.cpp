@@ -39,6 +39,7 @@ void HostState::Misuse(const std::string& fn, const std::string& what) {
 
 void HostState::Refuse(const std::string& fn, const std::string& what, A_Err code) {
   Misuse(fn, what);
+  calls.Explain(what);
   Fail(code);
 }
 

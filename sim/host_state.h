@@ -72,7 +72,7 @@ class HostState {
   static HostState* Current();
 
   void Misuse(const std::string& fn, const std::string& what);
-  // Records a misuse and throws its error.
+  // Records a misuse and throws its error; the misuse is also why the call failed.
   [[noreturn]] void Refuse(const std::string& fn, const std::string& what,
                            A_Err code = kErrBadHandle);
   [[noreturn]] static void Fail(A_Err code) { throw HostError{code}; }
@@ -157,11 +157,13 @@ A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
   } catch (const HostError& e) {
     return e.code;
   } catch (const ProjectError& e) {
+    host.calls.Explain(e.what());
     return e.code();
   } catch (const std::bad_alloc&) {
     return PF_Err_OUT_OF_MEMORY;
   } catch (const std::exception& e) {
     host.Misuse(fn, std::string("host fault: ") + e.what());
+    host.calls.Explain(std::string("host fault: ") + e.what());
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   } catch (...) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
@@ -176,9 +178,12 @@ A_Err HostCall(const char* fn, Body&& body) noexcept {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
   if (A_Err injected = host->calls.Enter(fn)) {
+    host->calls.Returned(injected);
     return injected;
   }
-  return RunGuarded(*host, fn, body);
+  const A_Err err = RunGuarded(*host, fn, body);
+  host->calls.Returned(err);
+  return err;
 }
 
 // A counted release or close: it happens whatever the fault plan says, which then only decides
@@ -191,7 +196,9 @@ A_Err HostRelease(const char* fn, Body&& body) noexcept {
   }
   const A_Err injected = host->calls.Enter(fn);
   const A_Err err = RunGuarded(*host, fn, body);
-  return injected != PF_Err_NONE ? injected : err;
+  const A_Err result = injected != PF_Err_NONE ? injected : err;
+  host->calls.Returned(result);
+  return result;
 }
 
 }  // namespace sim

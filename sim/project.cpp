@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <utility>
@@ -141,6 +142,12 @@ double SpanFraction(bool easeOut, bool easeIn, double s) {
   const double y2 = easeIn ? 1.0 : 2.0 / 3.0;
   const double r = 1.0 - s;
   return 3 * r * r * s * y1 + 3 * r * s * s * y2 + s * s * s;
+}
+
+std::string Shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
 }
 
 double Lerp(double a, double b, double f) {
@@ -322,11 +329,12 @@ Item& Project::NewComp(const std::string& name, A_long parentId, A_long width, A
                        std::optional<A_Ratio> frameRateRatio) {
   CheckSize(width, height);
   CheckRatio(pixelAspect, "the pixel aspect ratio");
-  if (!(duration > 0.0) || !std::isfinite(duration)) {
-    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the duration must be positive");
+  if (!(duration >= kMinDuration && duration <= kMaxSeconds)) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
+                       "the duration must be from 0.000001 to 2147483647 seconds");
   }
-  if (!(frameRate > 0.0) || frameRate > 999.0) {
-    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the frame rate must be above 0 and at most 999");
+  if (!(frameRate >= kMinFrameRate && frameRate <= kMaxFrameRate)) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the frame rate must be from 1 to 999");
   }
   auto item = std::make_unique<Item>();
   item->type = ItemType::kComp;
@@ -566,6 +574,10 @@ double Seconds(const A_Time& time) {
 }
 
 A_Time ToTime(double seconds) {
+  if (!(std::fabs(seconds) <= kMaxSeconds)) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
+                       "a time of " + Shown(seconds) + " s is beyond the host's times");
+  }
   A_u_long chosen = 1;
   for (A_u_long scale = 1; scale <= 1000000; scale *= 10) {
     const double v = seconds * scale;
@@ -585,6 +597,10 @@ double RatioValue(const A_Ratio& ratio) {
 }
 
 A_Ratio ToRatio(double value) {
+  if (!(value >= kMinPixelAspect && value <= kMaxPixelAspect)) {
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
+                       "a ratio of " + Shown(value) + " is outside 1:10000 to 10000:1");
+  }
   for (A_u_long den = 1; den <= 10000; ++den) {
     const double num = std::nearbyint(value * den);
     if (num / den == value) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <map>
 #include <optional>
 
@@ -81,19 +81,36 @@ long long Whole(const json& j, const std::string& field, long long lo, long long
   return static_cast<long long>(v);
 }
 
-double Positive(const json& j, const std::string& field) {
-  const double v = Number(j, field);
-  if (!(v > 0.0)) {
-    throw SceneError(field, "must be above 0");
-  }
-  return v;
-}
-
 std::string Text(const json& j, const std::string& field) {
   if (!j.is_string()) {
     throw SceneError(field, "must be a string");
   }
   return j.get<std::string>();
+}
+
+// A name as the host holds it: it hands names back in buffers of kMaxNameLength bytes and a zero,
+// so a longer name would come back cut, and a NUL would end it early.
+std::string Name(const json& j, const std::string& field) {
+  std::string name = Text(j, field);
+  if (name.size() > kMaxNameLength) {
+    throw SceneError(field, "is " + std::to_string(name.size()) +
+                                " bytes long; the host holds names of at most " +
+                                std::to_string(kMaxNameLength) + " bytes");
+  }
+  if (name.find('\0') != std::string::npos) {
+    throw SceneError(field, "holds a NUL character, which would end the name for the host");
+  }
+  return name;
+}
+
+// Seconds the host's time type holds, from lo on.
+double Time(const json& j, const std::string& field, double lo) {
+  const double v = Number(j, field);
+  if (v < lo || v > kMaxSeconds) {
+    throw SceneError(field, Format(v) + " s is outside the host's times, " + Format(lo) + " to " +
+                                Format(kMaxSeconds) + " s");
+  }
+  return v;
 }
 
 bool Flag(const json& j, const std::string& field) {
@@ -128,6 +145,122 @@ std::array<long long, 4> Channels(const json& j, const std::string& field, bool 
   }
   return c;
 }
+
+// The text's first reading, before the JSON library builds anything: it stops at nesting deeper
+// than any scene needs (the library's copies and dumps of values recurse) and at numbers beyond a
+// double, and tells those and every other fault of the text in our words, with where it is.
+class TextCheck {
+ public:
+  explicit TextCheck(const std::string& text) : text_(text) {}
+
+  bool null() { return Element(); }
+  bool boolean(bool) { return Element(); }
+  bool number_integer(json::number_integer_t) { return Element(); }
+  bool number_unsigned(json::number_unsigned_t) { return Element(); }
+  bool number_float(json::number_float_t, const json::string_t&) { return Element(); }
+  bool string(json::string_t&) { return Element(); }
+  bool binary(json::binary_t&) { return Element(); }
+  bool start_object(std::size_t) { return Open(false); }
+  bool key(json::string_t& key) {
+    frames_.back().key = key;
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t) { return Open(true); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string& token, const json::exception& e) {
+    constexpr int kNumberOverflow = 406;  // the library's id for a number beyond a double
+    if (e.id == kNumberOverflow) {
+      problem_ =
+          SceneError(Field(false), "the number " + token + " is beyond the range of numbers");
+    } else {
+      problem_ = SceneError("scene", "not valid JSON " + Where(position));
+    }
+    return false;
+  }
+
+  // Throws the problem found, if any.
+  void Check() {
+    if (!json::sax_parse(text_, this) && !problem_) {
+      problem_ = SceneError("scene", "not valid JSON");
+    }
+    if (problem_) {
+      throw *problem_;
+    }
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    std::size_t elements = 0;  // arrays: begun so far
+    std::string key;           // objects: the last key read
+  };
+
+  bool Element() {
+    if (!frames_.empty() && frames_.back().array) {
+      ++frames_.back().elements;
+    }
+    return true;
+  }
+  bool Open(bool array) {
+    Element();
+    if (frames_.size() >= kMaxNesting) {
+      problem_ = SceneError(Field(true), "nested deeper than " + std::to_string(kMaxNesting) +
+                                             " levels of arrays and objects");
+      return false;
+    }
+    frames_.push_back({array, 0, {}});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  // Where the value being read stands; begun: counted already as an element of its array.
+  std::string Field(bool begun) const {
+    std::string field;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      if (f.array) {
+        const bool counted = begun || i + 1 < frames_.size();
+        field = At(field.empty() ? "scene" : field, counted ? f.elements - 1 : f.elements);
+      } else {
+        field = Dot(field, f.key);
+      }
+    }
+    return field.empty() ? "scene" : field;
+  }
+
+  std::string Where(std::size_t position) const {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i + 1 < position && i < text_.size(); ++i) {
+      if (text_[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    const std::string at = "at line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (position == 0 || position > text_.size()) {
+      return at + ": the text ends early";
+    }
+    const auto byte = static_cast<unsigned char>(text_[position - 1]);
+    if (byte < 0x20 || byte >= 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%02x", byte);
+      return at + ", at the byte 0x" + hex;
+    }
+    return at + ", at '" + std::string(1, static_cast<char>(byte)) + "'";
+  }
+
+  static constexpr std::size_t kMaxNesting = 20;
+  const std::string& text_;
+  std::vector<Frame> frames_;
+  std::optional<SceneError> problem_;
+};
 
 template <class Fn>
 auto Guard(const std::string& field, Fn fn) -> decltype(fn()) {
@@ -186,7 +319,7 @@ class Builder {
     for (std::size_t i = 0; i < folders->size(); ++i) {
       const std::string field = At("project.folders", i);
       const std::string name =
-          Text(Require(Object((*folders)[i], field), "name", field), Dot(field, "name"));
+          Name(Require(Object((*folders)[i], field), "name", field), Dot(field, "name"));
       if (!listed.emplace(name, i).second) {
         throw SceneError(Dot(field, "name"), "a second folder named \"" + name + "\"");
       }
@@ -229,7 +362,7 @@ class Builder {
     for (std::size_t i = 0; i < comps.size(); ++i) {
       const std::string field = At("project.comps", i);
       const json& c = Object(comps[i], field);
-      const std::string name = Text(Require(c, "name", field), Dot(field, "name"));
+      const std::string name = Name(Require(c, "name", field), Dot(field, "name"));
       if (compIds_.count(name) != 0) {
         throw SceneError(Dot(field, "name"), "a second composition named \"" + name + "\"");
       }
@@ -248,14 +381,12 @@ class Builder {
           Whole(Require(c, "height", field), Dot(field, "height"), kMinPixels, kMaxPixels);
       double aspect = 1.0;
       if (auto a = c.find("pixelAspect"); a != c.end()) {
-        aspect = Positive(*a, Dot(field, "pixelAspect"));
+        aspect = Ranged(*a, Dot(field, "pixelAspect"), kMinPixelAspect, kMaxPixelAspect);
       }
-      const double duration = Positive(Require(c, "duration", field), Dot(field, "duration"));
-      const double rate =
-          Ranged(Require(c, "frameRate", field), Dot(field, "frameRate"), 0.0, 999.0);
-      if (!(rate > 0.0)) {
-        throw SceneError(Dot(field, "frameRate"), "must be above 0");
-      }
+      const double duration =
+          Time(Require(c, "duration", field), Dot(field, "duration"), kMinDuration);
+      const double rate = Ranged(Require(c, "frameRate", field), Dot(field, "frameRate"),
+                                 kMinFrameRate, kMaxFrameRate);
       Item& comp = Guard(field, [&]() -> Item& {
         return project_.NewComp(name, parentId, static_cast<A_long>(width),
                                 static_cast<A_long>(height), ToRatio(aspect), duration, rate,
@@ -321,10 +452,34 @@ class Builder {
       }
       made[n]->parentUid = found->uid;
     }
+    RefuseParentCycle(made, field);
+  }
+
+  // A layer may not be its own parent through others: the host could place none of them.
+  static void RefuseParentCycle(const std::vector<Layer*>& layers, const std::string& field) {
+    auto parentOf = [&](const Layer* layer) -> const Layer* {
+      for (const Layer* other : layers) {
+        if (layer->parentUid != 0 && other->uid == layer->parentUid) {
+          return other;
+        }
+      }
+      return nullptr;
+    };
+    for (std::size_t n = 0; n < layers.size(); ++n) {
+      const Layer* up = parentOf(layers[n]);
+      for (std::size_t steps = 0; up != nullptr && steps < layers.size(); ++steps) {
+        if (up == layers[n]) {
+          throw SceneError(Dot(At(field, n), "parent"),
+                           "layers that are each other's parents, through \"" +
+                               parentOf(layers[n])->name + "\"");
+        }
+        up = parentOf(up);
+      }
+    }
   }
 
   Item& Source(const json& l, Item& comp, const std::string& field) {
-    const std::string name = Text(Require(l, "name", field), Dot(field, "name"));
+    const std::string name = Name(Require(l, "name", field), Dot(field, "name"));
     const std::string kind = Text(Require(l, "kind", field), Dot(field, "kind"));
     if (kind == "null") {
       return project_.NewSolid(name, 0, 100, 100, AEGP_ColorVal{1, 1, 1, 1}, comp.pixelAspect,
@@ -382,7 +537,7 @@ class Builder {
       const std::string kfield = At(Dot(field, "keys"), i);
       const json& k = Object((*keys)[i], kfield);
       Keyframe key;
-      key.time = Number(Require(k, "time", kfield), Dot(kfield, "time")) - layer.offset;
+      key.time = Time(Require(k, "time", kfield), Dot(kfield, "time"), -kMaxSeconds) - layer.offset;
       const auto p = Point(Require(k, "value", kfield), Dot(kfield, "value"));
       key.value.n = {p[0], p[1], p[2], 0.0};
       for (const Keyframe& other : stream.keys) {
@@ -438,7 +593,7 @@ class Builder {
         action.kind = PressAction::Kind::kRename;
         action.layerUid =
             FindLayer(Text(Require(r, "layer", f), Dot(f, "layer")), Dot(f, "layer")).layer->uid;
-        action.to = Text(Require(r, "to", f), Dot(f, "to"));
+        action.to = Name(Require(r, "to", f), Dot(f, "to"));
       } else if (p.is_object() && p.size() == 1 && p.contains("moveKey")) {
         const std::string f = Dot(field, "moveKey");
         const json& m = Object(p["moveKey"], f);
@@ -452,8 +607,7 @@ class Builder {
         if (ref.positionKeys == 0) {
           throw SceneError(Dot(f, "key"), "the layer has no Position keys");
         }
-        action.time =
-            Ranged(Require(m, "time", f), Dot(f, "time"), 0.0, std::numeric_limits<double>::max());
+        action.time = Time(Require(m, "time", f), Dot(f, "time"), 0.0);
       } else {
         throw SceneError(field,
                          "must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}");
@@ -485,11 +639,12 @@ std::string ItemsText(const std::vector<std::string>& items) {
 }  // namespace
 
 Scene LoadScene(const std::string& text) {
+  TextCheck(text).Check();
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw SceneError("scene", std::string("not valid JSON (") + e.what() + ")");
+  } catch (const json::exception&) {
+    throw SceneError("scene", "not valid JSON");  // the check above has told every fault so far
   }
   Object(root, "scene");
   Scene scene;

@@ -69,6 +69,7 @@ PF_Err Session::Send(PF_Cmd cmd, void* extra) {
   PF_ParamDef** params =
       TakesParams(cmd) ? h.params.Build(h.project.Instance(), h.input.Def()) : nullptr;
   h.command = cmd;
+  h.calls.BeginCommand();
   PF_Err result = PF_Err_NONE;
   try {
     result = entry_(cmd, &in, &h.outData, params, &h.output.Def(), extra);
@@ -92,6 +93,10 @@ PF_Err Session::Send(PF_Cmd cmd, void* extra) {
     h.project.SetInstanceParams(h.params.DefaultStreams());
   }
   last_ = result;
+  lastCommand_ = cmd;
+  lastChanged_ = cmd == PF_Cmd_USER_CHANGED_PARAM && extra != nullptr
+                     ? static_cast<PF_UserChangedParamExtra*>(extra)->param_index
+                     : 0;
   return result;
 }
 
@@ -228,6 +233,9 @@ long Session::HostCalls() const {
 }
 bool Session::FaultReached() const {
   return host_->calls.FaultReached();
+}
+const std::optional<CallFailure>& Session::FailedCall() const {
+  return host_->calls.FirstFailure();
 }
 const std::vector<std::string>& Session::CallLog() const {
   return host_->calls.Log();

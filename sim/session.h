@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,17 @@ class Session {
   const PF_OutData& OutData() const;
   std::string Message() const;  // return_msg up to its zero
   PF_Err LastResult() const { return last_; }
+  PF_Cmd LastCommand() const { return lastCommand_; }  // -1 before the first
+  // The control of the last PF_Cmd_USER_CHANGED_PARAM sent, or 0.
+  PF_ParamIndex LastChangedParam() const { return lastChanged_; }
   PF_Handle GlobalData() const;  // installed by global setup until setdown
 
   std::vector<Leak> Leaks() const;
   std::vector<std::string> Misuses() const;
   long HostCalls() const;
   bool FaultReached() const;
+  // The first host call of the last command that returned an error, if one did.
+  const std::optional<CallFailure>& FailedCall() const;
   const std::vector<std::string>& CallLog() const;
   int SuiteAcquisitions(const std::string& name, int32_t version) const;
   int SuiteReleases(const std::string& name, int32_t version) const;
@@ -93,6 +99,8 @@ class Session {
   std::unique_ptr<LoadedLibrary> library_;
   PF_EntryPointFunc entry_ = nullptr;
   PF_Err last_ = PF_Err_NONE;
+  PF_Cmd lastCommand_ = -1;
+  PF_ParamIndex lastChanged_ = 0;
 };
 
 }  // namespace sim

@@ -1,53 +1,222 @@
 #!/usr/bin/env bash
-# Bad scenes get a message naming the field and write nothing; a host failure still writes the
-# dump; a fault point past the session's last call is reported.
+# The tool's contract, one row per case: a bad scene gets a message naming the field and writes
+# nothing; a host failure, also in global or parameter setup, names the failing command and host
+# call and still writes the dump; a bad command line, file or output directory exits 4 and writes
+# nothing; every command has its help.
 set -u
 tool=$1 examples=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-expect_bad_scene() {  # name, json, text the message must contain
-  local name=$1 json=$2 want=$3
-  printf '%s' "$json" > "$work/$name.json"
-  local err
-  err=$("$tool" build "$work/$name.json" -o "$work/out-$name" 2>&1 >/dev/null)
-  local status=$?
-  [ "$status" -eq 3 ] || fail "$name: exit $status, expected 3 ($err)"
-  [ ! -e "$work/out-$name" ] || fail "$name: something was written"
-  case "$err" in *"$want"*) ;; *) fail "$name: message '$err' does not name '$want'" ;; esac
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
 }
 
-base=$(cat "$examples/zigzag.json")
-with_controls() { python3 -c 'import json,sys; s=json.loads(sys.argv[1]); s["controls"]=json.loads(sys.argv[2]); print(json.dumps(s))' "$base" "$1"; }
+# scene NAME BASE PYTHON: writes $work/NAME.json, the example BASE changed by PYTHON on s.
+scene() {
+  python3 - "$examples/$2.json" "$work/$1.json" "$3" <<'EOF'
+import json, sys
+s = json.load(open(sys.argv[1]))
+comp = s["project"]["comps"][0]
+layers = comp["layers"]
+exec(sys.argv[3])
+open(sys.argv[2], "w").write(json.dumps(s))
+EOF
+}
 
-expect_bad_scene not-json '{"project": ' "JSON"
-expect_bad_scene unknown-control "$(with_controls '{"Wdth": 3}')" "Wdth"
-expect_bad_scene out-of-range "$(with_controls '{"Width": 5000}')" "Width"
-expect_bad_scene unknown-item "$(with_controls '{"Color Theme": "Plaid"}')" "Color Theme"
-expect_bad_scene separator "$(with_controls '{"Color Theme": "(-"}')" "Color Theme"
-expect_bad_scene no-effect "$(python3 -c 'import json,sys; s=json.loads(sys.argv[1]); s["project"]["comps"][0]["layers"][0]["effect"]=False; print(json.dumps(s))' "$base")" "effect"
+# row NAME STATUS TEXT SCENE [OPTION...]: builds SCENE into $work/out-NAME and checks the exit
+# status and that the output holds TEXT. Statuses 0 to 2 write the dump; 3 and 4 write nothing.
+row() {
+  local name=$1 want=$2 text=$3 input=$4
+  shift 4
+  local out="$work/out-$name" output status
+  output=$("$tool" build "$input" -o "$out" "$@" 2>&1)
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit $status, expected $want: $output"
+  case "$output" in *"$text"*) ;; *) fail "$name: the output does not hold '$text': $output" ;; esac
+  if [ "$want" -le 2 ]; then
+    [ -f "$out/project.json" ] || fail "$name: no dump written"
+    grep -q '"leaks": \[\]' "$out/project.json" 2>/dev/null || fail "$name: references held"
+  elif [ -e "$out" ]; then
+    fail "$name: something was written"
+  fi
+}
 
-# A host failure during Create: error status, and the dump shows what the failure left.
-"$tool" build "$examples/zigzag.json" -o "$work/fail" --clock 1700000000 --fail-call AEGP_CreateComp >/dev/null
-status=$?
-[ "$status" -eq 2 ] || fail "fail-call: exit $status, expected 2"
-grep -q '"leaks": \[\]' "$work/fail/project.json" || fail "fail-call: references held"
-grep -q '"closed": true' "$work/fail/project.json" || fail "fail-call: undo group left open"
+# run NAME STATUS TEXT ARG...: any command line; checks its status and output.
+run() {
+  local name=$1 want=$2 text=$3 output status
+  shift 3
+  output=$("$tool" "$@" 2>&1)
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit $status, expected $want: $output"
+  case "$output" in *"$text"*) ;; *) fail "$name: the output does not hold '$text': $output" ;; esac
+}
 
-out=$("$tool" build "$examples/zigzag.json" -o "$work/late" --clock 1700000000 --fail-at 99999999)
-[ $? -eq 0 ] || fail "late fault point: expected a built rig"
-case "$out" in *"fault point 99999999 not reached"*) ;; *) fail "late fault point not reported" ;; esac
+zigzag=$examples/zigzag.json reveal=$examples/reveal.json
 
-"$tool" build "$examples/zigzag.json" -o "$work/nosuite" --withhold-suite "AEGP Mask Outline Suite:3" >/dev/null
-[ $? -eq 0 ] || fail "a suite the rig does not need (no reveal) must not matter"
-"$tool" build "$examples/zigzag.json" -o "$work/nosuite2" --withhold-suite "AEGP Comp Suite:15" >/dev/null
-[ $? -eq 2 ] || fail "withheld Comp suite: expected a host error"
+# Bad scenes: status 3, a message naming the field, nothing written.
+printf '%s' '{"project": ' >"$work/not-json.json"
+row not-json 3 "scene: not valid JSON at line 1" "$work/not-json.json"
+scene unknown-control zigzag 's["controls"] = {"Wdth": 3}'
+row unknown-control 3 "controls.Wdth: unknown control" "$work/unknown-control.json"
+scene out-of-range zigzag 's["controls"] = {"Width": 5000}'
+row out-of-range 3 "controls.Width: 5000 is outside" "$work/out-of-range.json"
+scene unknown-item zigzag 's["controls"] = {"Color Theme": "Plaid"}'
+row unknown-item 3 "controls.Color Theme: unknown item" "$work/unknown-item.json"
+scene separator zigzag 's["controls"] = {"Color Theme": "(-"}'
+row separator 3 "controls.Color Theme" "$work/separator.json"
+scene no-effect zigzag 'layers[0]["effect"] = False'
+row no-effect 3 "effect" "$work/no-effect.json"
+# A whole scene whose Width is nested 200,000 deep (made as text: no JSON library nests so far).
+python3 - "$examples/zigzag.json" "$work/deep.json" <<'EOF'
+import json, sys
+s = json.load(open(sys.argv[1]))
+s.pop("controls", None)
+n = 200000
+text = json.dumps(s)[:-1] + ', "controls": {"Width": ' + "[" * n + "]" * n + "}}"
+open(sys.argv[2], "w").write(text)
+EOF
+row deep-nesting 3 "controls.Width[0][0]" "$work/deep.json"
+row deep-nesting-limit 3 "nested deeper than 20 levels" "$work/deep.json"
+sed 's/"duration": 10.0/"duration": 1e400/' "$zigzag" >"$work/overflow.json"
+row number-overflow 3 "project.comps[0].duration: the number 1e400 is beyond the range" \
+  "$work/overflow.json"
+scene long-name zigzag 'comp["name"] = "M" * 300'
+row long-name 3 "project.comps[0].name: is 300 bytes long; the host holds names of at most 259" \
+  "$work/long-name.json"
+scene name-cut-in-utf8 zigzag 'comp["name"] = "\u00e9" * 130'
+row name-cut-in-utf8 3 "project.comps[0].name: is 260 bytes long" "$work/name-cut-in-utf8.json"
+scene nul-name zigzag 'comp["name"] = "Ma\u0000in"'
+row nul-name 3 "project.comps[0].name: holds a NUL character" "$work/nul-name.json"
+scene nul-layer-name zigzag 'layers[0]["name"] = "Pa\u0000th"'
+row nul-layer-name 3 "project.comps[0].layers[0].name: holds a NUL" "$work/nul-layer-name.json"
+scene huge-key-time zigzag 'layers[0]["position"]["keys"][1]["time"] = 2147483648'
+row huge-key-time 3 "position.keys[1].time: 2147483648 s is outside the host's times" \
+  "$work/huge-key-time.json"
+scene huger-key-time zigzag 'layers[0]["position"]["keys"][1]["time"] = 1e308'
+row huger-key-time 3 "position.keys[1].time: 1e+308 s is outside" "$work/huger-key-time.json"
+scene tiny-frame-rate zigzag 'comp["frameRate"] = 1e-9'
+row tiny-frame-rate 3 "project.comps[0].frameRate: 1e-09 is outside 1 to 999" \
+  "$work/tiny-frame-rate.json"
+scene huge-duration zigzag 'comp["duration"] = 1e308'
+row huge-duration 3 "project.comps[0].duration: 1e+308 s is outside" "$work/huge-duration.json"
+scene huge-pixel-aspect zigzag 'comp["pixelAspect"] = 1e308'
+row huge-pixel-aspect 3 "project.comps[0].pixelAspect: 1e+308 is outside 0.0001 to 10000" \
+  "$work/huge-pixel-aspect.json"
+scene parent-cycle zigzag \
+  'layers += [{"name": "A", "kind": "null", "parent": "B"}, {"name": "B", "kind": "null", "parent": "A"}]'
+row parent-cycle 3 "project.comps[0].layers[1].parent: layers that are each other's parents" \
+  "$work/parent-cycle.json"
+scene late-move zigzag 's["press"] = [{"moveKey": {"layer": "Path", "key": 1, "time": 3e9}}]'
+row late-move 3 "press[0].moveKey.time: 3000000000 s is outside" "$work/late-move.json"
 
-# The panel with the banner, as a PNG file.
-"$tool" banner "$work/panel.png" >/dev/null || fail "banner: expected success"
-[ "$(head -c 8 "$work/panel.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
+# Host failures: status 2, the command, its code and the failing host call, the dump written.
+row setup-fault 2 "global setup ended with error 516 after AcquireSuite returned 512 (injected)" \
+  "$reveal" --fail-at 1
+row handle-suite 2 "global setup ended with error 516 after AcquireSuite returned 1394689636: suite PF Handle Suite:2 not offered" \
+  "$reveal" --withhold-suite "PF Handle Suite:2"
+row add-param 2 "parameter setup ended with error 512 after add_param returned 512 (injected)" \
+  "$reveal" --fail-call add_param
+row mask-suite 2 "suite AEGP Layer Mask Suite:5 not offered" "$reveal" \
+  --withhold-suite "AEGP Layer Mask Suite:5"
+row create-comp 2 'the press of "Create" ended with error 512 after AEGP_CreateComp returned 512' \
+  "$zigzag" --clock 1700000000 --fail-call AEGP_CreateComp
+grep -q '"closed": true' "$work/out-create-comp/project.json" || fail "fail-call: undo group left open"
+row fail-code 2 "ended with error 77 after AEGP_CreateComp returned 77 (injected)" "$zigzag" \
+  --fail-call AEGP_CreateComp --fail-code 77
+row comp-suite 2 "suite AEGP Comp Suite:15 not offered" "$zigzag" --withhold-suite "AEGP Comp Suite:15"
+row unneeded-suite 0 "error code: 0" "$zigzag" --withhold-suite "AEGP Mask Outline Suite:3"
+
+# The effect declining: status 1, its message, the dump written.
+scene old-host reveal 's["host"]["version"] = [13, 0]'
+row old-host 1 "requires AE CS5.5 or later" "$work/old-host.json"
+scene old-host-no-controls zigzag 's["host"]["version"] = [13, 0]; s.pop("controls", None)'
+row old-host-no-controls 1 "requires AE CS5.5 or later" "$work/old-host-no-controls.json"
+
+# The number of host calls, and a fault point at the last of them and past it.
+calls=$("$tool" build "$zigzag" -o "$work/count" --clock 1700000000 | sed -n 's/^host calls: //p')
+[ -n "$calls" ] && [ "$calls" -gt 100 ] || fail "host calls: not printed ($calls)"
+output=$("$tool" build "$zigzag" -o "$work/last-call" --clock 1700000000 --fail-at "$calls" 2>&1)
+case "$output" in *"not reached"*) fail "last-call: fault point $calls not reached: $output" ;; esac
+row past-last-call 0 "fault point $((calls + 1)) not reached" "$zigzag" --clock 1700000000 \
+  --fail-at "$((calls + 1))"
+row late-fault-point 0 "fault point 99999999 not reached" "$zigzag" --fail-at 99999999
+
+# Fault options and the clock: checked before anything runs.
+row unknown-call 4 "--fail-call: the host has no function NoSuchCall; its functions are:" \
+  "$zigzag" --fail-call NoSuchCall
+row unknown-call-lists 4 "AEGP_CreateComp" "$zigzag" --fail-call NoSuchCall
+row unknown-suite 4 "--withhold-suite: the host offers no suite Nope:1; it offers" "$zigzag" \
+  --withhold-suite Nope:1
+row unknown-suite-version 4 "AEGP Comp Suite:15" "$zigzag" --withhold-suite "AEGP Comp Suite:99"
+row fail-code-zero 4 "--fail-code: 0 is no error" "$zigzag" --fail-call AEGP_CreateComp --fail-code 0
+row fail-at-huge 4 "--fail-at: 99999999999999999999 is too large" "$zigzag" \
+  --fail-at 99999999999999999999
+row fail-at-zero 4 "--fail-at: 0 is below 1" "$zigzag" --fail-at 0
+row fail-at-word 4 "--fail-at: 'ten' is not a whole number" "$zigzag" --fail-at ten
+row clock-huge 4 "--clock: 9223372036854775807 is past the end of the year 3000" "$zigzag" \
+  --clock 9223372036854775807
+scene two-presses zigzag 's["press"] = ["Create", "Create"]'
+row clock-bound-two-presses 4 "--clock: 32535215999 with 2 presses of Create reaches 32535216000" \
+  "$work/two-presses.json" --clock 32535215999
+row clock-below-bound-two-presses 0 "error code: 0" "$work/two-presses.json" --clock 32535215998
+row clock-bound 0 "error code: 0" "$zigzag" --clock 32535215999
+row clock-negative 4 "--clock: -1 is before 1970" "$zigzag" --clock -1
+
+# Files and directories.
+mkdir -p "$work/a-directory.json"
+row directory-scene 4 "cannot read $work/a-directory.json: it is a directory" "$work/a-directory.json"
+row missing-scene 4 "cannot read $work/missing.json: no such file" "$work/missing.json"
+: >"$work/a-file"
+output=$("$tool" build "$zigzag" -o "$work/a-file" 2>&1)
+[ $? -eq 4 ] || fail "out-is-a-file: expected exit 4: $output"
+case "$output" in *"$work/a-file is not a directory"*) ;; *) fail "out-is-a-file: $output" ;; esac
+mkdir -p "$work/dump-is-dir/project.json"
+output=$("$tool" build "$zigzag" -o "$work/dump-is-dir" 2>&1)
+[ $? -eq 4 ] || fail "dump-is-a-directory: expected exit 4: $output"
+case "$output" in *"project.json: it is a directory"*) ;; *) fail "dump-is-a-directory: $output" ;; esac
+[ "$(ls -A "$work/dump-is-dir")" = "project.json" ] || fail "dump-is-a-directory: something left"
+mkdir -p "$work/partial-dir/project.json.partial/kept"
+"$tool" build "$zigzag" -o "$work/partial-dir" >/dev/null 2>&1 || fail "partial-dir: expected a rig"
+[ -d "$work/partial-dir/project.json.partial/kept" ] || fail "partial-dir: a directory we did not make was removed"
+[ -f "$work/partial-dir/project.json" ] || fail "partial-dir: no dump"
+[ "$(ls -A "$work/partial-dir" | wc -l)" -eq 2 ] || fail "partial-dir: a partial file was left"
+"$tool" build "$zigzag" -o "$work/new/nested/out" >/dev/null 2>&1 || fail "nested out: expected a rig"
+[ -f "$work/new/nested/out/project.json" ] || fail "nested out: no dump"
+
+# Names printed on the terminal have their control characters escaped.
+scene control-characters zigzag 'comp["name"] = "Ma\u001b[2Jin\r"'
+output=$("$tool" build "$work/control-characters.json" -o "$work/out-control-characters" 2>&1)
+case "$output" in *'Layers of "Ma\x1b[2Jin\r":'*) ;; *) fail "control characters: $output" ;; esac
+case "$output" in *$'\e'* | *$'\r'*) fail "control characters printed raw" ;; esac
+
+# The panel with the banner, as a PNG file, into a directory made for it.
+"$tool" banner "$work/panel/new/panel.png" >/dev/null || fail "banner: expected success"
+[ "$(head -c 8 "$work/panel/new/panel.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
   fail "banner: not a PNG file"
+run banner-into-directory 4 "it is a directory" banner "$work/panel"
+run banner-host-error 2 "global setup ended with error 516" banner "$work/p2.png" --fail-at 1
+[ ! -e "$work/p2.png" ] || fail "banner: a picture written after a host error"
 
-"$tool" frobnicate >/dev/null 2>&1
-[ $? -eq 4 ] || fail "unknown command: expected exit 4"
+# The command line: help for every command, the version, unknown words.
+for command in about params banner build help; do
+  run "help-$command" 0 "Usage: chainrig $command" help "$command"
+  run "$command--help" 0 "Usage: chainrig $command" "$command" --help
+  run "$command-h" 0 "Usage: chainrig $command" "$command" -h
+done
+run build-help-out 0 "-o,--out OUTDIR" build --help
+run help 0 "docs/formats.md" help
+run help-flag 0 "Commands:" --help
+run version 0 "chainrig 1." --version
+run help-unknown 4 "help: no command frobnicate" help frobnicate
+run unknown-command 4 "unknown command frobnicate" frobnicate
+run no-command 4 "no command given"
+run build-no-out 4 "--out is required" build "$zigzag"
+run fail-call-two-names 4 "not expected: AEGP_AddLayer" build "$zigzag" --fail-call AEGP_CreateComp \
+  AEGP_AddLayer -o "$work/x"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
 echo "ok"

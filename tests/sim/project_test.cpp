@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -153,6 +154,23 @@ TEST(Project, TimesAndRatiosKeepTheirValueExactly) {
   EXPECT_EQ(sim::ToRatio(0.9).num, 9);
   EXPECT_EQ(sim::ToRatio(0.9).den, 10u);
   EXPECT_EQ(sim::RatioValue(sim::ToRatio(1.0)), 1.0);
+}
+
+TEST(Project, TimesAndRatiosTheHostCannotHoldAreRefused) {
+  EXPECT_EQ(sim::ToTime(2147483647.0).value, 2147483647);
+  EXPECT_EQ(sim::ToTime(-2147483647.0).value, -2147483647);
+  for (const double seconds : {2147483648.0, -2147483648.0, 1e308, std::nan("")}) {
+    EXPECT_THROW(sim::ToTime(seconds), sim::ProjectError) << seconds;
+  }
+  EXPECT_EQ(sim::ToRatio(10000.0).num, 10000);
+  EXPECT_EQ(sim::ToRatio(0.0001).den, 10000u);
+  for (const double value : {0.0, 0.00001, 10000.5, 1e308, -1.0}) {
+    EXPECT_THROW(sim::ToRatio(value), sim::ProjectError) << value;
+  }
+  sim::Project p;
+  EXPECT_THROW(p.NewComp("slow", 0, 10, 10, {1, 1}, 10.0, 0.5, std::nullopt), sim::ProjectError);
+  EXPECT_THROW(p.NewComp("long", 0, 10, 10, {1, 1}, 3e9, 25.0, std::nullopt), sim::ProjectError);
+  EXPECT_NO_THROW(p.NewComp("edge", 0, 10, 10, {1, 1}, 2147483647.0, 999.0, std::nullopt));
 }
 
 TEST(Project, InstalledEffectsKeepTheRequestedOrderAmongOthers) {

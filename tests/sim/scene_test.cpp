@@ -126,7 +126,36 @@ TEST(Scene, RefusalsNameTheField) {
       {"press[3].moveKey.key", [](json& j) { j["press"][3]["moveKey"]["key"] = 3; }},
       {"press[2].rename.layer", [](json& j) { j["press"][2]["rename"]["layer"] = "Nope"; }},
   };
-  for (const BadScene& c : cases) {
+  const auto path = [&](json& j) -> json& { return j[comps][0]["layers"][1]; };
+  const std::vector<BadScene> limits = {
+      {"project.comps[0].name", [&](json& j) { j[comps][0]["name"] = std::string(260, 'M'); }},
+      {"project.comps[0].name", [&](json& j) { j[comps][0]["name"] = std::string("Ma\0in", 5); }},
+      {"project.folders[0].name",
+       [](json& j) { j["project"]["folders"][0]["name"] = std::string("\0", 1); }},
+      {"project.comps[0].layers[1].name",
+       [&](json& j) { path(j)["name"] = std::string(300, 'P'); }},
+      {"project.comps[0].layers[1].position.keys[0].time",
+       [&](json& j) { path(j)["position"]["keys"][0]["time"] = 2147483648.0; }},
+      {"project.comps[0].layers[1].position.keys[1].time",
+       [&](json& j) { path(j)["position"]["keys"][1]["time"] = -1e308; }},
+      {"project.comps[0].duration", [&](json& j) { j[comps][0]["duration"] = 1e308; }},
+      {"project.comps[0].duration", [&](json& j) { j[comps][0]["duration"] = 1e-9; }},
+      {"project.comps[0].frameRate", [&](json& j) { j[comps][0]["frameRate"] = 1e-9; }},
+      {"project.comps[0].frameRate", [&](json& j) { j[comps][0]["frameRate"] = 1000; }},
+      {"project.comps[0].pixelAspect", [&](json& j) { j[comps][0]["pixelAspect"] = 1e308; }},
+      {"project.comps[0].pixelAspect", [&](json& j) { j[comps][0]["pixelAspect"] = 0.00001; }},
+      {"project.comps[1].layers[0].parent",
+       [&](json& j) {
+         j[comps][1]["layers"][0]["parent"] = "Blue";
+         j[comps][1]["layers"][1] = {{"name", "Blue"}, {"kind", "null"}, {"parent", "Red"}};
+       }},
+      {"press[2].rename.to",
+       [](json& j) { j["press"][2]["rename"]["to"] = std::string(260, 'x'); }},
+      {"press[3].moveKey.time", [](json& j) { j["press"][3]["moveKey"]["time"] = 3e9; }},
+  };
+  std::vector<BadScene> all = cases;
+  all.insert(all.end(), limits.begin(), limits.end());
+  for (const BadScene& c : all) {
     json j = GoodScene();
     c.spoil(j);
     try {
@@ -143,6 +172,50 @@ TEST(Scene, RefusalsNameTheField) {
   } catch (const sim::SceneError& e) {
     EXPECT_THAT(e.what(), ::testing::HasSubstr("not valid JSON"));
   }
+}
+
+// Text faults are told in our words with where they stand, before the JSON library builds
+// anything from the text.
+TEST(Scene, TextTheReaderCannotTakeIsToldWithItsField) {
+  const auto refusal = [](const std::string& text) {
+    try {
+      sim::LoadScene(text);
+    } catch (const sim::SceneError& e) {
+      return std::string(e.what());
+    }
+    return std::string("accepted");
+  };
+  EXPECT_EQ(refusal("{\n  \"project\": [1,\n   }"),
+            "scene: not valid JSON at line 3, column 4, at '}'");
+  EXPECT_EQ(refusal("{\"project\": "),
+            "scene: not valid JSON at line 1, column 13: the text ends early");
+  EXPECT_EQ(refusal(R"({"project": {"comps": [{"name": "A", "width": 1e400}]}})"),
+            "project.comps[0].width: the number 1e400 is beyond the range of numbers");
+  EXPECT_EQ(refusal(R"({"press": [1, -2e999]})"),
+            "press[1]: the number -2e999 is beyond the range of numbers");
+  const int deep = 200000;
+  EXPECT_EQ(refusal("{\"controls\": {\"Width\": " + std::string(deep, '[') +
+                    std::string(deep, ']') + "}}"),
+            "controls.Width[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper "
+            "than 20 levels of arrays and objects");
+  EXPECT_EQ(refusal(std::string(30, '[') + std::string(30, ']')),
+            "scene[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than "
+            "20 levels of arrays and objects");
+}
+
+TEST(Scene, ValuesAtTheHostsLimitsAreTaken) {
+  json j = GoodScene();
+  j["project"]["comps"][0]["name"] = std::string(259, 'M');
+  j["project"]["comps"][0]["frameRate"] = 999;
+  j["project"]["comps"][0]["duration"] = 2147483647.0;
+  j["project"]["comps"][0]["pixelAspect"] = 0.0001;
+  j["project"]["comps"][1]["frameRate"] = 1;
+  j["project"]["comps"][1]["duration"] = 0.000001;
+  j["project"]["comps"][1]["pixelAspect"] = 10000;
+  j["project"]["comps"][0]["layers"][1]["position"]["keys"][1]["time"] = -2147483647.0;
+  j["project"]["comps"][0]["layers"][1]["position"]["keys"][0]["time"] = 2147483647.0;
+  j["press"][3]["moveKey"]["time"] = 2147483647.0;
+  EXPECT_NO_THROW(sim::LoadScene(j.dump()));
 }
 
 std::vector<PF_ParamDef> Controls() {

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "host/suites.h"
 #include "session_test_support.h"
+#include "sim/fault_names.h"
 
 namespace {
 
@@ -131,6 +133,47 @@ TEST_F(FakeSession, FaultAtEachCallOfACommandLeavesNothingHeld) {
   session.SetFaults(past);
   EXPECT_EQ(session.ChangeParam(fake::kWidth), PF_Err_NONE);
   EXPECT_FALSE(session.FaultReached());
+}
+
+TEST_F(FakeSession, TheFirstFailedCallOfACommandIsToldWithWhatTheHostKnows) {
+  ASSERT_EQ(session.ChangeParam(fake::kWidth), PF_Err_NONE);
+  EXPECT_FALSE(session.FailedCall());
+
+  sim::FaultPlan plan;
+  plan.withheldSuites = {{"AEGP Dynamic Stream Suite", 2}};
+  session.SetFaults(plan);
+  ASSERT_NE(session.ChangeParam(fake::kWidth), PF_Err_NONE);
+  ASSERT_TRUE(session.FailedCall());
+  EXPECT_EQ(sim::Describe(*session.FailedCall()),
+            "AcquireSuite returned 1394689636: suite AEGP Dynamic Stream Suite:2 not offered");
+
+  plan = {};
+  plan.failCalls = {"AEGP_DisposeStream"};
+  plan.failCode = 99;
+  session.SetFaults(plan);
+  ASSERT_EQ(session.ChangeParam(fake::kWidth), 99);
+  EXPECT_EQ(sim::Describe(*session.FailedCall()), "AEGP_DisposeStream returned 99 (injected)");
+  EXPECT_EQ(session.LastCommand(), PF_Cmd_USER_CHANGED_PARAM);
+  EXPECT_EQ(session.LastChangedParam(), fake::kWidth);
+
+  session.SetFaults({});
+  ASSERT_EQ(session.ChangeParam(fake::kWidth), PF_Err_NONE);
+  EXPECT_FALSE(session.FailedCall()) << "each command starts without a failure";
+}
+
+TEST_F(FakeSession, EveryCallOfTheLogIsAKnownHostFunction) {
+  session.ChangeParam(fake::kWidth);
+  PF_EventExtra event = session.DrawEvent();
+  session.Event(event);
+  for (const std::string& call : session.CallLog()) {
+    EXPECT_TRUE(sim::IsHostCall(call)) << call;
+  }
+  EXPECT_FALSE(sim::IsHostCall("NoSuchCall"));
+  EXPECT_TRUE(std::is_sorted(sim::HostCallNames().begin(), sim::HostCallNames().end()));
+  const auto suites = sim::OfferedSuites();
+  EXPECT_NE(std::find(suites.begin(), suites.end(),
+                      std::pair<std::string, int32_t>{"AEGP Dynamic Stream Suite", 5}),
+            suites.end());
 }
 
 TEST_F(FakeSession, FailByNameFailsEveryCallOfThatName) {

@@ -1,0 +1,26 @@
+#include <CLI/App.hpp>
+
+#include "cli/commands.h"
+
+namespace chainrig::cli {
+
+CommandRun DefineAbout(CLI::App& command);
+CommandRun DefineParams(CLI::App& command);
+CommandRun DefineBanner(CLI::App& command);
+CommandRun DefineBuild(CLI::App& command);
+CommandRun DefineEval(CLI::App& command);
+CommandRun DefineHelp(CLI::App& command);
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> table = {
+      {"about", "print the effect's About text", DefineAbout},
+      {"params", "print the controls as the host registered them", DefineParams},
+      {"banner", "draw the Effect Controls panel with the banner into a PNG", DefineBanner},
+      {"build", "run a whole session on a scene and write OUTDIR/project.json", DefineBuild},
+      {"eval", "evaluate every expression of a dump or a built scene at one time", DefineEval},
+      {"help", "print the commands, or one command's arguments and options", DefineHelp},
+  };
+  return table;
+}
+
+}  // namespace chainrig::cli

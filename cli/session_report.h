@@ -1,0 +1,22 @@
+// What the last command of a session returned, as the tool tells it: its exit status and, for a
+// host error, which command failed with which code after which host call.
+#pragma once
+
+#include <string>
+
+#include "sim/session.h"
+
+namespace chainrig::cli {
+
+// From the last command's result and message: an error is a host error; no error but a message
+// for the user is the effect declining (a refused path, a host too old); otherwise done.
+int StatusOf(const sim::Session& session, PF_Err result);
+
+// "global setup", "parameter setup", "the press of \"Create\"", "the change of \"Width\"", ...
+std::string LastCommandName(const sim::Session& session);
+
+// "the press of "Create" ended with error 516 after AEGP_GetNewLayerStream returned 516", naming
+// the first host call of the command that failed where one did.
+std::string HostErrorText(const sim::Session& session, PF_Err result);
+
+}  // namespace chainrig::cli

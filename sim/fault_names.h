@@ -1,0 +1,19 @@
+// The names a fault plan can use: every host function the substitute host counts, and every suite
+// name and version it offers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+// Sorted; derived at build time from the host's sources, so a new host function joins by itself.
+const std::vector<std::string>& HostCallNames();
+bool IsHostCall(const std::string& name);
+
+// Name and version, in the order the basic suite lists them.
+std::vector<std::pair<std::string, int32_t>> OfferedSuites();
+
+}  // namespace sim
