@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   tool.footer(
       std::string("Exit status: 0 done (build: the rig built); 1 the effect declined with a "
                   "message (a refused\npath, a host older than 13.1); 2 a host error; 3 a "
-                  "bad scene (nothing written);\n4 a bad command line or file.\n"
+                  "bad scene (nothing written);\n4 a bad command line or file; 5 eval: an "
+                  "expression failed.\n"
                   "Scene and dump formats: ") +
       kFormatsDoc + "\n");
   tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
