@@ -9,5 +9,6 @@ int RunParams(const Options& options);
 int RunBuild(const Options& options);
 int RunBanner(const Options& options);
 int RunEval(const Options& options);
+int RunPreview(const Options& options);
 
 }  // namespace chainrig::cli

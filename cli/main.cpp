@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     if (options.command == "eval") {
       return RunEval(options);
     }
+    if (options.command == "preview") {
+      return RunPreview(options);
+    }
     return RunBuild(options);
   } catch (const UsageError& e) {
     std::cerr << "chainrig: " << e.what() << "\n\n" << kHelpText;

@@ -19,6 +19,12 @@ const char* const kHelpText =
     "                              build, then evaluate every expression at composition time T\n"
     "                              (default 0) and print each segment's corners and how much of\n"
     "                              it shows; --json prints the evaluation document\n"
+    "  preview SCENE.json -o FILE.png [--time T | --frames A:B:N] [--size WxH] [--comp NAME]\n"
+    "                              build, then draw the composition at time T as the default\n"
+    "                              3-D camera sees it; --frames draws a contact sheet of N times\n"
+    "                              from A to B, each labelled; --size is the picture's size in\n"
+    "                              pixels (default: the composition's, at most 960 wide, or 480\n"
+    "                              per sheet cell); not available in the Windows tool\n"
     "  help                        print this text\n"
     "\n"
     "options:\n"
@@ -32,8 +38,9 @@ const char* const kHelpText =
     "  --withhold-suite NAME:VER   do not offer that suite\n"
     "\n"
     "exit status of build: 0 rig built, 1 path refused with a warning, 2 host error,\n"
-    "3 bad scene (nothing written), 4 bad command line or file; eval: 0 every expression\n"
-    "evaluated, 5 one failed (the output is complete either way), 3 and 4 as for build.\n";
+    "3 bad scene (nothing written), 4 bad command line or file; eval and preview: 0 every\n"
+    "expression evaluated, 5 one failed (the output is complete either way), 3 and 4 as for\n"
+    "build.\n";
 
 namespace {
 
@@ -64,6 +71,44 @@ double ParseTime(const std::string& option, const std::string& text) {
     throw UsageError(option + ": '" + text + "' is not a finite number of seconds");
   }
   return value;
+}
+
+// Each side from 1 to 8192 pixels: larger would not be a preview.
+std::pair<int, int> ParseSize(const std::string& text) {
+  const auto side = [](const std::string& part) -> std::optional<int> {
+    int value = 0;
+    const char* end = part.data() + part.size();
+    const auto [ptr, ec] = std::from_chars(part.data(), end, value);
+    if (ec != std::errc{} || ptr != end || value < 1 || value > 8192) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  const std::size_t x = text.find('x');
+  const auto width = side(text.substr(0, x));
+  const auto height = x == std::string::npos ? std::nullopt : side(text.substr(x + 1));
+  if (!width || !height) {
+    throw UsageError("--size: expected WIDTHxHEIGHT, each 1 to 8192 pixels, got '" + text + "'");
+  }
+  return {*width, *height};
+}
+
+FrameSpan ParseFrames(const std::string& text) {
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos) {
+    throw UsageError("--frames: expected FROM:TO:COUNT, got '" + text + "'");
+  }
+  FrameSpan span{ParseTime("--frames", text.substr(0, first)),
+                 ParseTime("--frames", text.substr(first + 1, second - first - 1)),
+                 ParseNumber<int>("--frames", text.substr(second + 1))};
+  if (span.from > span.to) {
+    throw UsageError("--frames: the first time " + text.substr(0, first) + " is after the last");
+  }
+  if (span.count < 1 || span.count > 100) {
+    throw UsageError("--frames: a sheet holds 1 to 100 frames, not " + text.substr(second + 1));
+  }
+  return span;
 }
 
 }  // namespace
@@ -102,6 +147,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.faults.withheldSuites.push_back(ParseSuite(value()));
     } else if (arg == "--time") {
       options.time = ParseTime(arg, value());
+      options.timeGiven = true;
+    } else if (arg == "--size") {
+      options.size = ParseSize(value());
+    } else if (arg == "--frames") {
+      options.frames = ParseFrames(value());
     } else if (arg == "--comp") {
       options.comp = value();
     } else if (arg == "--json") {
@@ -131,6 +181,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw UsageError("eval takes one scene file");
     }
     options.scenePath = positional[1];
+  } else if (options.command == "preview") {
+    if (positional.size() != 2) {
+      throw UsageError("preview takes one scene file");
+    }
+    if (options.outDir.empty()) {
+      throw UsageError("preview needs -o FILE.png");
+    }
+    if (options.frames && options.timeGiven) {
+      throw UsageError("preview takes --time or --frames, not both");
+    }
+    options.scenePath = positional[1];
+    options.outPath = std::move(options.outDir);
+    options.outDir.clear();
   } else if (options.command == "banner") {
     if (positional.size() != 2) {
       throw UsageError("banner takes one output file");

@@ -25,16 +25,25 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// preview --frames A:B:N: N times from A to B, both included.
+struct FrameSpan {
+  double from = 0, to = 0;
+  int count = 1;
+};
+
 struct Options {
-  std::string command;  // about, params, banner, build, help
+  std::string command;  // about, params, banner, build, eval, preview, help
   std::string effectPath;
   std::string scenePath;
   std::string outDir;
-  std::string outPath;  // banner: the PNG to write
+  std::string outPath;  // banner, preview: the PNG to write
   std::optional<long long> clock;
-  double time = 0.0;                // eval, preview: composition time
-  std::optional<std::string> comp;  // eval, preview: the composition to look at
-  bool json = false;                // eval: the evaluation document
+  double time = 0.0;  // eval, preview: composition time
+  bool timeGiven = false;
+  std::optional<std::string> comp;          // eval, preview: the composition to look at
+  bool json = false;                        // eval: the evaluation document
+  std::optional<std::pair<int, int>> size;  // preview: the picture's width and height
+  std::optional<FrameSpan> frames;          // preview: a contact sheet
   sim::FaultPlan faults;
 };
 
