@@ -9,6 +9,7 @@ CommandRun DefineParams(CLI::App& command);
 CommandRun DefineBanner(CLI::App& command);
 CommandRun DefineBuild(CLI::App& command);
 CommandRun DefineEval(CLI::App& command);
+CommandRun DefinePreview(CLI::App& command);
 CommandRun DefineHelp(CLI::App& command);
 
 const std::vector<Command>& Commands() {
@@ -18,6 +19,8 @@ const std::vector<Command>& Commands() {
       {"banner", "draw the Effect Controls panel with the banner into a PNG", DefineBanner},
       {"build", "run a whole session on a scene and write OUTDIR/project.json", DefineBuild},
       {"eval", "evaluate every expression of a dump or a built scene at one time", DefineEval},
+      {"preview", "draw the rig as the default 3-D camera sees it, or a contact sheet",
+       DefinePreview},
       {"help", "print the commands, or one command's arguments and options", DefineHelp},
   };
   return table;

@@ -19,6 +19,8 @@ bool IsDump(const std::string& text) {
   return parsed.is_object() && parsed.value("format", "") == sim::kDumpFormat;
 }
 
+}  // namespace
+
 double Seconds(const std::string& option, const std::string& text) {
   double value = 0;
   const char* end = text.data() + text.size();
@@ -28,8 +30,6 @@ double Seconds(const std::string& option, const std::string& text) {
   }
   return value;
 }
-
-}  // namespace
 
 void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
   command

@@ -22,6 +22,9 @@ struct RigInputOptions {
   std::optional<std::string> comp;
 };
 
+// Seconds as an option gives them; throws UsageError naming the option unless finite.
+double Seconds(const std::string& option, const std::string& text);
+
 // DUMP.json|SCENE.json, --time, --comp, --clock and the session options.
 void AddRigInputOptions(CLI::App& command, RigInputOptions& options);
 

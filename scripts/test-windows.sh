@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows library Chainrig.aex, the tool and the tests with mingw-w64, checks the
-# library's exports, imports and property list, runs the tests under Wine, and builds every example
-# with the Windows tool to compare its dump with the Linux tool's.
+# library's exports, imports and property list, runs the tests under Wine, builds every example
+# with the Windows tool to compare its dump with the Linux tool's, and checks that its preview
+# command says pictures are not available.
 # Installs the cross compiler and Wine when they are missing and the user is root; otherwise, when
 # they are missing, says so and skips.
 set -euo pipefail
@@ -102,6 +103,18 @@ for scene in examples/*.json; do
     fi
   fi
 done
+# The Windows tool is built without cairo: preview says so and writes nothing.
+set +e
+message=$(run_windows "$build/cli/chainrig.exe" preview examples/zigzag.json -o "$out/preview.png" \
+  2>&1 >/dev/null)
+status=$?
+set -e
+if [ "$status" -ne 4 ] || [[ "$message" != *"not available in the Windows tool"* ]] ||
+  [ -e "$out/preview.png" ]; then
+  echo "windows: preview: exit $status, expected 4 and a message that pictures are not" \
+    "available ($message)" >&2
+  exit 1
+fi
 if [ "$failed" -ne 0 ]; then
   echo "windows: the Windows tool's dumps differ from the Linux tool's" >&2
   exit 1

@@ -1,0 +1,68 @@
+// What the host's default 3-D camera sees of a rig at one time: each segment's revealed part and
+// each point layer projected onto the composition, back to front. Plain values in and out, so the
+// geometry is tested without a host and drawn by whatever paints the picture.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace chainrig::cli {
+
+using Point3 = std::array<double, 3>;
+
+struct Point2 {
+  double x = 0, y = 0;
+};
+
+struct Rgba {
+  double red = 0, green = 0, blue = 0, alpha = 1;  // 0..1
+};
+
+// A segment layer in world space: corners in corner-pin order (upper left, upper right, lower
+// left, lower right) and the fraction of its width that its reveal shows.
+struct SegmentView {
+  std::array<Point3, 4> corners{};
+  double shown = 1.0;
+  Rgba color;
+};
+
+struct RigFrame {
+  double time = 0;
+  double compWidth = 0, compHeight = 0;
+  std::vector<SegmentView> segments;
+  std::vector<Point3> points;  // the point layers' world positions
+};
+
+// The host's 50 mm camera preset, placed where it stands when a composition has no camera layer.
+struct Camera {
+  double centerX = 0, centerY = 0;
+  double zoom = 0;  // also its distance in front of the composition's plane
+};
+
+Camera DefaultCamera(double compWidth, double compHeight);
+
+// The composition point where `p` appears, or nothing for a point at or behind the camera.
+std::optional<Point2> Project(const Camera& camera, const Point3& p);
+
+// How far in front of the camera `p` lies, along its view.
+double Depth(const Camera& camera, const Point3& p);
+
+// The part of a segment its reveal shows, in order around: upper left, upper right, lower right,
+// lower left. The cut runs from `shown` along the top edge to `shown` along the bottom edge.
+std::array<Point3, 4> RevealedQuad(const std::array<Point3, 4>& corners, double shown);
+
+struct Shape {
+  enum class Kind { kQuad, kMarker } kind = Kind::kQuad;
+  std::vector<Point2> outline;  // a quad's four corners in order around, or a marker's centre
+  Rgba color;                   // a quad's fill
+  double depth = 0;
+};
+
+// Every visible shape of the frame in composition pixels: the segments' shown parts, the farthest
+// first, then the markers of the point layers that no segment hides from the camera (drawn whole
+// over the segments, since a point layer sits on the ribbon it joins). Hidden segments, and
+// shapes with a point at or behind the camera or not a finite number, are left out.
+std::vector<Shape> ViewShapes(const RigFrame& frame);
+
+}  // namespace chainrig::cli
