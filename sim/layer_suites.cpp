@@ -90,12 +90,73 @@ A_Err SetLayerTransferMode(AEGP_LayerH layerH, const AEGP_LayerTransferMode* mod
   });
 }
 
+A_Err GetLayerParent(AEGP_LayerH layerH, AEGP_LayerH* parentPH) {
+  return HostCall("AEGP_GetLayerParent", [&](HostState& host) {
+    AEGP_LayerH& out = host.Out("AEGP_GetLayerParent", parentPH);
+    const Layer& layer = host.LayerOf("AEGP_GetLayerParent", layerH);
+    const Layer* parent = host.project.FindLayer(layer.parentUid);
+    out = parent == nullptr ? nullptr : host.LayerHandle(*parent);
+  });
+}
+
+A_Err SetLayerParent(AEGP_LayerH layerH, AEGP_LayerH parentH) {
+  return HostCall("AEGP_SetLayerParent", [&](HostState& host) {
+    Layer& layer = host.LayerOf("AEGP_SetLayerParent", layerH);
+    if (parentH == nullptr) {
+      layer.parentUid = 0;
+      return;
+    }
+    const Layer& parent = host.LayerOf("AEGP_SetLayerParent", parentH);
+    if (parent.compId != layer.compId) {
+      HostState::Fail(kErrBadArgument);  // a parent lives in the layer's own composition
+    }
+    // Neither the layer itself nor one of its children, at any depth.
+    for (const Layer* up = &parent; up != nullptr; up = host.project.FindLayer(up->parentUid)) {
+      if (up->uid == layer.uid) {
+        HostState::Fail(kErrBadArgument);
+      }
+    }
+    layer.parentUid = parent.uid;
+  });
+}
+
+A_Err GetCompNumLayers(AEGP_CompH compH, A_long* countPL) {
+  return HostCall("AEGP_GetCompNumLayers", [&](HostState& host) {
+    A_long& out = host.Out("AEGP_GetCompNumLayers", countPL);
+    out = static_cast<A_long>(host.CompOf("AEGP_GetCompNumLayers", compH).layers.size());
+  });
+}
+
+A_Err GetCompLayerByIndex(AEGP_CompH compH, A_long index, AEGP_LayerH* layerPH) {
+  return HostCall("AEGP_GetCompLayerByIndex", [&](HostState& host) {
+    AEGP_LayerH& out = host.Out("AEGP_GetCompLayerByIndex", layerPH);
+    const Item& comp = host.CompOf("AEGP_GetCompLayerByIndex", compH);
+    if (index < 0 || static_cast<std::size_t>(index) >= comp.layers.size()) {
+      HostState::Fail(kErrBadIndex);
+    }
+    out = host.LayerHandle(*comp.layers[static_cast<std::size_t>(index)]);
+  });
+}
+
+A_Err GetLayerName(AEGP_LayerH layerH, A_char* nameZ, A_char* sourceNameZ) {
+  return HostCall("AEGP_GetLayerName", [&](HostState& host) {
+    char* out = &host.Out("AEGP_GetLayerName", nameZ);
+    const Layer& layer = host.LayerOf("AEGP_GetLayerName", layerH);
+    HostState::CopyName(layer.name, out, AEGP_MAX_LAYER_NAME_SIZE);
+    if (sourceNameZ != nullptr) {
+      HostState::CopyName(host.project.FindItem(layer.sourceId)->name, sourceNameZ,
+                          AEGP_MAX_LAYER_NAME_SIZE);
+    }
+  });
+}
+
 }  // namespace
 
 const AEGP_LayerSuite* LayerSuiteTable() {
-  static const AEGP_LayerSuite suite = {GetLayerIndex, GetLayerParentComp, GetLayerSourceItem,
-                                        SetLayerName,  SetLayerFlag,       ReorderLayer,
-                                        AddLayer,      SetLayerOffset,     SetLayerTransferMode};
+  static const AEGP_LayerSuite suite = {
+      GetLayerIndex,  GetLayerParentComp, GetLayerSourceItem,  SetLayerName,         SetLayerFlag,
+      ReorderLayer,   AddLayer,           SetLayerOffset,      SetLayerTransferMode, GetLayerParent,
+      SetLayerParent, GetCompNumLayers,   GetCompLayerByIndex, GetLayerName};
   return &suite;
 }
 
