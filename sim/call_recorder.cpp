@@ -4,9 +4,10 @@
 
 namespace sim {
 
-A_Err CallRecorder::Enter(const char* name) {
+A_Err CallRecorder::Enter(const char* name, const char* suite, int32_t version) {
   ++calls_;
   log_.emplace_back(name);
+  suiteLog_.push_back(*suite == '\0' ? std::string() : suite + (":" + std::to_string(version)));
   const bool byCount = plan_.failAt != 0 && calls_ == plan_.failAt;
   const bool byName =
       std::find(plan_.failCalls.begin(), plan_.failCalls.end(), name) != plan_.failCalls.end();

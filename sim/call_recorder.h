@@ -19,8 +19,9 @@ struct FaultPlan {
 
 class CallRecorder {
  public:
-  // Records the call and returns the injected error for it, or PF_Err_NONE.
-  A_Err Enter(const char* name);
+  // Records the call, with the suite and version it came through ("" and 0 for none), and
+  // returns the injected error for it, or PF_Err_NONE.
+  A_Err Enter(const char* name, const char* suite = "", int32_t version = 0);
 
   void SetPlan(FaultPlan plan);
   bool Withheld(const char* name, int32_t version) const;
@@ -28,12 +29,15 @@ class CallRecorder {
   long Calls() const { return calls_; }
   bool FaultReached() const { return reached_; }
   const std::vector<std::string>& Log() const { return log_; }
+  // For each call of Log(): "NAME:VERSION" of its suite, or "" for a call of no suite.
+  const std::vector<std::string>& SuiteLog() const { return suiteLog_; }
 
  private:
   FaultPlan plan_;
   long calls_ = 0;
   bool reached_ = false;
   std::vector<std::string> log_;
+  std::vector<std::string> suiteLog_;
 };
 
 }  // namespace sim
