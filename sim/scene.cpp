@@ -488,7 +488,9 @@ Scene LoadScene(const std::string& text) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A number beyond a double's range is refused by the parser as out of range, not as bad
+    // syntax; either way the text is no scene.
     throw SceneError("scene", std::string("not valid JSON (") + e.what() + ")");
   }
   Object(root, "scene");

@@ -137,11 +137,16 @@ TEST(Scene, RefusalsNameTheField) {
       EXPECT_EQ(std::string(e.what()).rfind(std::string(c.field) + ": ", 0), 0u) << e.what();
     }
   }
-  try {
-    sim::LoadScene("{\"project\": ");
-    ADD_FAILURE();
-  } catch (const sim::SceneError& e) {
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("not valid JSON"));
+  // Bad syntax, and a number no double holds (found by fuzzing: it escaped as the parser's own
+  // exception).
+  for (const char* text : {"{\"project\": ", "{\"host\": {\"version\": [3e333333333333, 1]}}"}) {
+    SCOPED_TRACE(text);
+    try {
+      sim::LoadScene(text);
+      ADD_FAILURE();
+    } catch (const sim::SceneError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("not valid JSON"));
+    }
   }
 }
 
