@@ -84,18 +84,22 @@ std::string Unescape(std::string_view literal) {
   return out;
 }
 
-// The literal of `var NAME = "...";` followed by CR in the prelude.
+// The literal of the line `var NAME = "...";` of the prelude. Lines end in CR, which a literal
+// never holds raw, so a line is found from its start (a name may well hold "var NAME = ").
 std::string_view LiteralOf(std::string_view prelude, std::string_view name) {
   const std::string start = "var " + std::string(name) + " = \"";
-  const std::size_t from = prelude.find(start);
-  if (from == std::string_view::npos) Fail("no line for " + std::string(name));
-  const std::size_t begin = from + start.size();
-  std::size_t end = begin;
-  while (end < prelude.size() && prelude[end] != '"') {
-    end += prelude[end] == '\\' ? 2 : 1;
+  for (std::size_t from = 0; from < prelude.size();) {
+    const std::size_t end = prelude.find('\r', from);
+    if (end == std::string_view::npos) Fail("prelude line without CR");
+    const std::string_view line = prelude.substr(from, end - from);
+    if (line.starts_with(start)) {
+      if (!line.ends_with("\";")) Fail("line for " + std::string(name) + " not closed");
+      return line.substr(start.size(), line.size() - start.size() - 2);
+    }
+    from = end + 1;
   }
-  if (prelude.substr(end, 3) != "\";\r") Fail("line for " + std::string(name) + " not closed");
-  return prelude.substr(begin, end - begin);
+  Fail("no line for " + std::string(name));
+  return {};
 }
 
 }  // namespace
