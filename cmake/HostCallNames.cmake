@@ -1,10 +1,11 @@
 # Writes the names of the substitute host's counted functions, as its sources name them in
-# HostCall("...") and HostRelease("..."), into an include file: one quoted name and a comma a line,
-# sorted. Run as a script: cmake -DOUTPUT=FILE -DSOURCES="A;B" -P HostCallNames.cmake
+# HostCall(SUITE, "...") and HostRelease(SUITE, "..."), into an include file: one quoted name and
+# a comma a line, sorted. Run as a script: cmake -DOUTPUT=FILE -DSOURCES="A;B" -P HostCallNames.cmake
 set(names "")
 foreach(source IN LISTS SOURCES)
   file(READ "${source}" text)
-  string(REGEX MATCHALL "Host(Call|Release)\\([ \t\r\n]*\"[A-Za-z0-9_]+\"" calls "${text}")
+  # The suite comes first: a name or a braced pair, never a quoted text.
+  string(REGEX MATCHALL "Host(Call|Release)\\([^\"]*\"[A-Za-z0-9_]+\"" calls "${text}")
   foreach(call IN LISTS calls)
     string(REGEX REPLACE ".*\"([A-Za-z0-9_]+)\"" "\\1" name "${call}")
     list(APPEND names "${name}")

@@ -152,6 +152,7 @@ enum : AEGP_DynStreamFlags { AEGP_DynStreamFlag_HIDDEN = 2 };
 
 // Buffers for names and match names the host writes back, terminating zero included.
 constexpr int AEGP_MAX_ITEM_NAME_SIZE = 260;
+constexpr int AEGP_MAX_LAYER_NAME_SIZE = 260;
 constexpr int AEGP_MAX_STREAM_MATCH_NAME_SIZE = 260;
 constexpr int AEGP_MAX_EFFECT_MATCH_NAME_SIZE = 260;
 

@@ -136,6 +136,14 @@ struct AEGP_LayerSuite {
   A_Err (*AEGP_AddLayer)(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* added_layerPH);
   A_Err (*AEGP_SetLayerOffset)(AEGP_LayerH layerH, const A_Time* offsetPT);
   A_Err (*AEGP_SetLayerTransferMode)(AEGP_LayerH layerH, const AEGP_LayerTransferMode* modeP);
+  // *parent_layerPH is null for a layer without a parent.
+  A_Err (*AEGP_GetLayerParent)(AEGP_LayerH layerH, AEGP_LayerH* parent_layerPH);
+  // A null parent removes the layer's parent; the parent must be in the layer's composition.
+  A_Err (*AEGP_SetLayerParent)(AEGP_LayerH layerH, AEGP_LayerH parent_layerH0);
+  A_Err (*AEGP_GetCompNumLayers)(AEGP_CompH compH, A_long* num_layersPL);
+  A_Err (*AEGP_GetCompLayerByIndex)(AEGP_CompH compH, A_long layer_indexL, AEGP_LayerH* layerPH);
+  // layer_nameZ and source_nameZ0 (may be null) hold AEGP_MAX_LAYER_NAME_SIZE bytes.
+  A_Err (*AEGP_GetLayerName)(AEGP_LayerH layerH, A_char* layer_nameZ, A_char* source_nameZ0);
 };
 
 struct AEGP_FootageSuite {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: formatting, a release build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Windows cross build under Wine (skipped, with a message, where
-# the cross compiler and Wine are missing and cannot be installed).
+# UndefinedBehaviorSanitizer, the tool under valgrind memcheck, each fuzz target for a bounded
+# time, and the Windows cross build under Wine (skipped, with a message, where the cross compiler
+# and Wine are missing and cannot be installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,12 @@ for preset in release sanitizers; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== memcheck =="
+bash scripts/memcheck.sh
+
+echo "== fuzz =="
+bash scripts/fuzz.sh
 
 echo "== windows =="
 bash scripts/test-windows.sh

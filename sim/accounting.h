@@ -80,15 +80,21 @@ class RefTable {
 // Acquisitions and releases of each suite name and version.
 class SuiteCounter {
  public:
-  void Acquired(const std::string& name, int32_t version) { ++counts_[{name, version}].first; }
+  void Acquired(const std::string& name, int32_t version) {
+    ++counts_[{name, version}].first;
+    lastAcquired_[name] = version;
+  }
   // False when the suite was not held, which is a misuse the caller reports.
   bool Released(const std::string& name, int32_t version);
   int Acquisitions(const std::string& name, int32_t version) const;
   int Releases(const std::string& name, int32_t version) const;
   void AppendLeaks(std::vector<Leak>& leaks) const;
+  // The version of the suite held now, the latest acquired where two are; 0 when none is held.
+  int32_t HeldVersion(const std::string& name) const;
 
  private:
   std::map<std::pair<std::string, int32_t>, std::pair<int, int>> counts_;
+  std::map<std::string, int32_t> lastAcquired_;
 };
 
 }  // namespace sim

@@ -59,29 +59,31 @@ SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
   if (suite != nullptr) {
     *suite = nullptr;
   }
-  return HostCall("AcquireSuite", [&](HostState& host) {
-    host.Out("AcquireSuite", suite);
-    host.Text("AcquireSuite", name);
-    const void* table = Find(name, version);
-    if (table == nullptr || host.calls.Withheld(name, version)) {
-      host.calls.Explain("suite " + std::string(name) + ":" + std::to_string(version) +
-                         " not offered");
-      HostState::Fail(kErrSuiteNotFound);
-    }
-    host.suites.Acquired(name, version);
-    *suite = table;
-  });
+  return HostCall({name == nullptr ? kNoSuite : name, version}, "AcquireSuite",
+                  [&](HostState& host) {
+                    host.Out("AcquireSuite", suite);
+                    host.Text("AcquireSuite", name);
+                    const void* table = Find(name, version);
+                    if (table == nullptr || host.calls.Withheld(name, version)) {
+                      host.calls.Explain("suite " + std::string(name) + ":" +
+                                         std::to_string(version) + " not offered");
+                      HostState::Fail(kErrSuiteNotFound);
+                    }
+                    host.suites.Acquired(name, version);
+                    *suite = table;
+                  });
 }
 
 SPErr ReleaseSuite(const char* name, int32_t version) {
-  return HostRelease("ReleaseSuite", [&](HostState& host) {
-    host.Text("ReleaseSuite", name);
-    if (!host.suites.Released(name, version)) {
-      host.Refuse("ReleaseSuite",
-                  std::string(name) + " v" + std::to_string(version) + " is not held",
-                  kErrSuiteNotFound);
-    }
-  });
+  return HostRelease(
+      {name == nullptr ? kNoSuite : name, version}, "ReleaseSuite", [&](HostState& host) {
+        host.Text("ReleaseSuite", name);
+        if (!host.suites.Released(name, version)) {
+          host.Refuse("ReleaseSuite",
+                      std::string(name) + " v" + std::to_string(version) + " is not held",
+                      kErrSuiteNotFound);
+        }
+      });
 }
 
 }  // namespace

@@ -12,9 +12,10 @@ std::string Describe(const CallFailure& failure) {
   return failure.why.empty() ? text : text + ": " + failure.why;
 }
 
-A_Err CallRecorder::Enter(const char* name) {
+A_Err CallRecorder::Enter(const char* name, const char* suite, int32_t version) {
   ++calls_;
   log_.emplace_back(name);
+  suiteLog_.push_back(*suite == '\0' ? std::string() : suite + (":" + std::to_string(version)));
   why_.clear();
   const bool byCount = plan_.failAt != 0 && calls_ == plan_.failAt;
   const bool byName =

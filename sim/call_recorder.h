@@ -32,8 +32,9 @@ std::string Describe(const CallFailure& failure);
 
 class CallRecorder {
  public:
-  // Records the call and returns the injected error for it, or PF_Err_NONE.
-  A_Err Enter(const char* name);
+  // Records the call, with the suite and version it came through ("" and 0 for none), and
+  // returns the injected error for it, or PF_Err_NONE.
+  A_Err Enter(const char* name, const char* suite = "", int32_t version = 0);
   // Why the call entered last is failing, in the host's words.
   void Explain(std::string why);
   // The result of the call entered last.
@@ -49,6 +50,8 @@ class CallRecorder {
   const std::vector<std::string>& Log() const { return log_; }
   // The first call since BeginCommand that returned an error.
   const std::optional<CallFailure>& FirstFailure() const { return firstFailure_; }
+  // For each call of Log(): "NAME:VERSION" of its suite, or "" for a call of no suite.
+  const std::vector<std::string>& SuiteLog() const { return suiteLog_; }
 
  private:
   FaultPlan plan_;
@@ -58,6 +61,7 @@ class CallRecorder {
   bool injected_ = false;  // of the call entered last
   std::string why_;        // of the call entered last
   std::optional<CallFailure> firstFailure_;
+  std::vector<std::string> suiteLog_;
 };
 
 }  // namespace sim

@@ -20,7 +20,7 @@ void CheckEventObject(HostState& host, const char* fn, HandleTag tag, const void
 }
 
 PF_Err GetDrawingReference(const PF_ContextH contextH, DRAWBOT_DrawRef* referenceP) {
-  return HostCall("PF_GetDrawingReference", [&](HostState& host) {
+  return HostCall(PF_EffectCustomUISuite1::kName, "PF_GetDrawingReference", [&](HostState& host) {
     DRAWBOT_DrawRef& out = host.Out("PF_GetDrawingReference", referenceP);
     if (contextH == nullptr || contextH != host.context) {
       host.Refuse("PF_GetDrawingReference",
@@ -34,7 +34,7 @@ PF_Err GetDrawingReference(const PF_ContextH contextH, DRAWBOT_DrawRef* referenc
 }
 
 SPErr GetSupplier(DRAWBOT_DrawRef drawRef, DRAWBOT_SupplierRef* outSupplierRef) {
-  return HostCall("GetSupplier", [&](HostState& host) {
+  return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSupplier", [&](HostState& host) {
     DRAWBOT_SupplierRef& out = host.Out("GetSupplier", outSupplierRef);
     CheckEventObject(host, "GetSupplier", HandleTag::kDrawRef, drawRef, "drawing reference");
     out = EncodeHandle<DRAWBOT_SupplierRef>(HandleTag::kSupplier, host.eventSerial);
@@ -42,7 +42,7 @@ SPErr GetSupplier(DRAWBOT_DrawRef drawRef, DRAWBOT_SupplierRef* outSupplierRef) 
 }
 
 SPErr GetSurface(DRAWBOT_DrawRef drawRef, DRAWBOT_SurfaceRef* outSurfaceRef) {
-  return HostCall("GetSurface", [&](HostState& host) {
+  return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSurface", [&](HostState& host) {
     DRAWBOT_SurfaceRef& out = host.Out("GetSurface", outSurfaceRef);
     CheckEventObject(host, "GetSurface", HandleTag::kDrawRef, drawRef, "drawing reference");
     out = EncodeHandle<DRAWBOT_SurfaceRef>(HandleTag::kSurface, host.eventSerial);
@@ -52,7 +52,7 @@ SPErr GetSurface(DRAWBOT_DrawRef drawRef, DRAWBOT_SurfaceRef* outSurfaceRef) {
 SPErr NewImageFromBuffer(DRAWBOT_SupplierRef supplierRef, int width, int height, int rowBytes,
                          DRAWBOT_PixelLayout layout, const void* dataP,
                          DRAWBOT_ImageRef* outImageRef) {
-  return HostCall("NewImageFromBuffer", [&](HostState& host) {
+  return HostCall(DRAWBOT_SupplierSuite1::kName, "NewImageFromBuffer", [&](HostState& host) {
     DRAWBOT_ImageRef& out = host.Out("NewImageFromBuffer", outImageRef);
     CheckEventObject(host, "NewImageFromBuffer", HandleTag::kSupplier, supplierRef, "supplier");
     if (layout != kDRAWBOT_PixelLayout_32BGRA_Straight) {
@@ -88,14 +88,14 @@ RefTable<DrawObject>::Entry& LiveObject(HostState& host, const char* fn, DRAWBOT
 }
 
 SPErr ReleaseObject(DRAWBOT_ObjectRef objectRef) {
-  return HostRelease("ReleaseObject", [&](HostState& host) {
+  return HostRelease(DRAWBOT_SupplierSuite1::kName, "ReleaseObject", [&](HostState& host) {
     LiveObject(host, "ReleaseObject", objectRef).released = true;
   });
 }
 
 SPErr DrawImage(DRAWBOT_SurfaceRef surfaceRef, DRAWBOT_ImageRef imageRef,
                 const DRAWBOT_PointF32* originP, float alpha) {
-  return HostCall("DrawImage", [&](HostState& host) {
+  return HostCall(DRAWBOT_SurfaceSuite1::kName, "DrawImage", [&](HostState& host) {
     CheckEventObject(host, "DrawImage", HandleTag::kSurface, surfaceRef, "surface");
     const DrawObject& image = LiveObject(host, "DrawImage", imageRef).payload;
     const DRAWBOT_PointF32& origin = host.Out("DrawImage", originP);
@@ -111,7 +111,7 @@ SPErr DrawImage(DRAWBOT_SurfaceRef surfaceRef, DRAWBOT_ImageRef imageRef,
 }
 
 SPErr NewPath(DRAWBOT_SupplierRef supplierRef, DRAWBOT_ObjectRef* outPathRef) {
-  return HostCall("NewPath", [&](HostState& host) {
+  return HostCall(DRAWBOT_PathSuite1::kName, "NewPath", [&](HostState& host) {
     DRAWBOT_ObjectRef& out = host.Out("NewPath", outPathRef);
     CheckEventObject(host, "NewPath", HandleTag::kSupplier, supplierRef, "supplier");
     const uint64_t id = host.drawObjects.Add(DrawObject{DrawObjectKind::kPath, 0, 0, {}}, "path");

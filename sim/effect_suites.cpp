@@ -19,14 +19,14 @@ const InstalledEffect& Installed(HostState& host, AEGP_InstalledEffectKey key) {
 }
 
 A_Err GetNumInstalledEffects(A_long* numPL) {
-  return HostCall("AEGP_GetNumInstalledEffects", [&](HostState& host) {
+  return HostCall(AEGP_EffectSuite::kName, "AEGP_GetNumInstalledEffects", [&](HostState& host) {
     host.Out("AEGP_GetNumInstalledEffects", numPL) =
         static_cast<A_long>(host.project.Installed().size());
   });
 }
 
 A_Err GetNextInstalledEffect(AEGP_InstalledEffectKey key, AEGP_InstalledEffectKey* nextPH) {
-  return HostCall("AEGP_GetNextInstalledEffect", [&](HostState& host) {
+  return HostCall(AEGP_EffectSuite::kName, "AEGP_GetNextInstalledEffect", [&](HostState& host) {
     AEGP_InstalledEffectKey& out = host.Out("AEGP_GetNextInstalledEffect", nextPH);
     const auto& all = host.project.Installed();
     if (key == 0) {
@@ -40,7 +40,7 @@ A_Err GetNextInstalledEffect(AEGP_InstalledEffectKey key, AEGP_InstalledEffectKe
 }
 
 A_Err GetEffectMatchName(AEGP_InstalledEffectKey key, A_char* matchNameZ) {
-  return HostCall("AEGP_GetEffectMatchName", [&](HostState& host) {
+  return HostCall(AEGP_EffectSuite::kName, "AEGP_GetEffectMatchName", [&](HostState& host) {
     A_char& out = host.Out("AEGP_GetEffectMatchName", matchNameZ);
     HostState::CopyName(Installed(host, key).matchName, &out, AEGP_MAX_EFFECT_MATCH_NAME_SIZE);
   });
@@ -48,7 +48,7 @@ A_Err GetEffectMatchName(AEGP_InstalledEffectKey key, A_char* matchNameZ) {
 
 A_Err ApplyEffect(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_InstalledEffectKey key,
                   AEGP_EffectRefH* effectPH) {
-  return HostCall("AEGP_ApplyEffect", [&](HostState& host) {
+  return HostCall(AEGP_EffectSuite::kName, "AEGP_ApplyEffect", [&](HostState& host) {
     AEGP_EffectRefH& out = host.Out("AEGP_ApplyEffect", effectPH);
     host.CheckPlugin("AEGP_ApplyEffect", pluginId);
     Layer& layer = host.LayerOf("AEGP_ApplyEffect", layerH);
@@ -58,7 +58,7 @@ A_Err ApplyEffect(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_InstalledEffe
 }
 
 A_Err DisposeEffect(AEGP_EffectRefH effectH) {
-  return HostRelease("AEGP_DisposeEffect", [&](HostState& host) {
+  return HostRelease(AEGP_EffectSuite::kName, "AEGP_DisposeEffect", [&](HostState& host) {
     auto id = DecodeHandle(HandleTag::kEffect, effectH);
     auto* entry = id ? host.effectRefs.Find(*id) : nullptr;
     if (entry == nullptr || entry->released) {

@@ -21,7 +21,7 @@ HandleRecord& Live(HostState& host, const char* fn, PF_Handle handle) {
 
 PF_Handle NewHandle(A_u_longlong size) {
   PF_Handle result = nullptr;
-  HostCall("host_new_handle", [&](HostState& host) {
+  HostCall(PF_HandleSuite1::kName, "host_new_handle", [&](HostState& host) {
     if (size > kMaxHandleSize) {
       HostState::Fail(PF_Err_OUT_OF_MEMORY);
     }
@@ -38,7 +38,7 @@ PF_Handle NewHandle(A_u_longlong size) {
 
 void* LockHandle(PF_Handle handle) {
   void* result = nullptr;
-  HostCall("host_lock_handle", [&](HostState& host) {
+  HostCall(PF_HandleSuite1::kName, "host_lock_handle", [&](HostState& host) {
     HandleRecord& record = Live(host, "host_lock_handle", handle);
     ++record.locks;
     result = record.memory.data();
@@ -47,7 +47,7 @@ void* LockHandle(PF_Handle handle) {
 }
 
 void UnlockHandle(PF_Handle handle) {
-  HostRelease("host_unlock_handle", [&](HostState& host) {
+  HostRelease(PF_HandleSuite1::kName, "host_unlock_handle", [&](HostState& host) {
     HandleRecord& record = Live(host, "host_unlock_handle", handle);
     if (record.locks == 0) {
       host.Refuse("host_unlock_handle", "handle is not locked");
@@ -57,7 +57,7 @@ void UnlockHandle(PF_Handle handle) {
 }
 
 void DisposeHandle(PF_Handle handle) {
-  HostRelease("host_dispose_handle", [&](HostState& host) {
+  HostRelease(PF_HandleSuite1::kName, "host_dispose_handle", [&](HostState& host) {
     HandleRecord& record = Live(host, "host_dispose_handle", handle);
     record.disposed = true;
     record.memory.clear();

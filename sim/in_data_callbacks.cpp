@@ -19,7 +19,7 @@ void CheckCommand(HostState& host, const char* fn, PF_Cmd wanted, const char* du
 }
 
 PF_Err AddParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDef* def) {
-  return HostCall("add_param", [&](HostState& host) {
+  return HostCall(kNoSuite, "add_param", [&](HostState& host) {
     host.CheckEffectRef("add_param", effectRef);
     CheckCommand(host, "add_param", PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
     const PF_ParamDef& d = host.Out("add_param", def);
@@ -32,7 +32,7 @@ PF_Err AddParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDef* def) {
 }
 
 PF_Err RegisterUI(PF_ProgPtr effectRef, PF_CustomUIInfo* info) {
-  return HostCall("register_ui", [&](HostState& host) {
+  return HostCall(kNoSuite, "register_ui", [&](HostState& host) {
     host.CheckEffectRef("register_ui", effectRef);
     CheckCommand(host, "register_ui", PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
     host.params.SetUI(host.Out("register_ui", info));
@@ -46,7 +46,7 @@ bool ValidWorld(const PF_EffectWorld* world) {
 
 PF_Err Copy(PF_ProgPtr effectRef, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* srcRect,
             PF_Rect* dstRect) {
-  return HostCall("copy", [&](HostState& host) {
+  return HostCall(kNoSuite, "copy", [&](HostState& host) {
     host.CheckEffectRef("copy", effectRef);
     if (!ValidWorld(src) || !ValidWorld(dst)) {
       host.Refuse("copy", "a world without pixels", kErrBadArgument);
@@ -121,7 +121,7 @@ PF_Rect Intersect(const PF_Rect& a, const PF_Rect& b) {
 PF_Err CheckoutLayer(PF_ProgPtr effectRef, PF_ParamIndex index, A_long checkoutId,
                      const PF_RenderRequest* req, A_long, A_long, A_u_long,
                      PF_CheckoutResult* result) {
-  return HostCall("checkout_layer", [&](HostState& host) {
+  return HostCall(kNoSuite, "checkout_layer", [&](HostState& host) {
     host.CheckEffectRef("checkout_layer", effectRef);
     CheckCommand(host, "checkout_layer", PF_Cmd_SMART_PRE_RENDER, "PF_Cmd_SMART_PRE_RENDER");
     if (index != 0) {
@@ -138,7 +138,7 @@ PF_Err CheckoutLayer(PF_ProgPtr effectRef, PF_ParamIndex index, A_long checkoutI
 }
 
 PF_Err CheckoutLayerPixels(PF_ProgPtr effectRef, A_long checkoutId, PF_EffectWorld** pixels) {
-  return HostCall("checkout_layer_pixels", [&](HostState& host) {
+  return HostCall(kNoSuite, "checkout_layer_pixels", [&](HostState& host) {
     host.CheckEffectRef("checkout_layer_pixels", effectRef);
     CheckCommand(host, "checkout_layer_pixels", PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
     PF_EffectWorld*& out = host.Out("checkout_layer_pixels", pixels);
@@ -158,7 +158,7 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effectRef, A_long checkoutId, PF_EffectWor
 }
 
 PF_Err CheckoutOutput(PF_ProgPtr effectRef, PF_EffectWorld** output) {
-  return HostCall("checkout_output", [&](HostState& host) {
+  return HostCall(kNoSuite, "checkout_output", [&](HostState& host) {
     host.CheckEffectRef("checkout_output", effectRef);
     CheckCommand(host, "checkout_output", PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
     host.Out("checkout_output", output) = &host.output.Def();
@@ -166,7 +166,7 @@ PF_Err CheckoutOutput(PF_ProgPtr effectRef, PF_EffectWorld** output) {
 }
 
 PF_Err CheckinLayerPixels(PF_ProgPtr effectRef, A_long checkoutId) {
-  return HostRelease("checkin_layer_pixels", [&](HostState& host) {
+  return HostRelease(kNoSuite, "checkin_layer_pixels", [&](HostState& host) {
     host.CheckEffectRef("checkin_layer_pixels", effectRef);
     // Checking in ends the pre-render checkout, also when its pixels could not be had.
     const auto& made = host.layerCheckouts;

@@ -32,7 +32,7 @@ Item& SolidItem(HostState& host, const char* fn, AEGP_ItemH itemH, A_Boolean pro
 }
 
 A_Err GetProjectByIndex(A_long index, AEGP_ProjectH* projPH) {
-  return HostCall("AEGP_GetProjectByIndex", [&](HostState& host) {
+  return HostCall(AEGP_ProjSuite::kName, "AEGP_GetProjectByIndex", [&](HostState& host) {
     AEGP_ProjectH& out = host.Out("AEGP_GetProjectByIndex", projPH);
     if (index != 0) {
       HostState::Fail(kErrBadIndex);
@@ -42,15 +42,16 @@ A_Err GetProjectByIndex(A_long index, AEGP_ProjectH* projPH) {
 }
 
 A_Err GetProjectRootFolder(AEGP_ProjectH projH, AEGP_ItemH* rootPH) {
-  return HostCall("AEGP_GetProjectRootFolder", [&](HostState& host) {
+  return HostCall(AEGP_ProjSuite::kName, "AEGP_GetProjectRootFolder", [&](HostState& host) {
     AEGP_ItemH& out = host.Out("AEGP_GetProjectRootFolder", rootPH);
     host.CheckProject("AEGP_GetProjectRootFolder", projH);
     out = host.ItemHandle(host.project.Root());
   });
 }
 
-A_Err GetNextProjItem(AEGP_ProjectH projH, AEGP_ItemH itemH, AEGP_ItemH* nextPH) {
-  return HostCall("AEGP_GetNextProjItem", [&](HostState& host) {
+// Both the Proj and the Item suite offer the walk; each logs its own suite.
+A_Err NextProjItem(const char* suite, AEGP_ProjectH projH, AEGP_ItemH itemH, AEGP_ItemH* nextPH) {
+  return HostCall({suite}, "AEGP_GetNextProjItem", [&](HostState& host) {
     AEGP_ItemH& out = host.Out("AEGP_GetNextProjItem", nextPH);
     host.CheckProject("AEGP_GetNextProjItem", projH);
     const Item& item = host.ItemOf("AEGP_GetNextProjItem", itemH);
@@ -64,8 +65,16 @@ A_Err GetNextProjItem(AEGP_ProjectH projH, AEGP_ItemH itemH, AEGP_ItemH* nextPH)
   });
 }
 
+A_Err GetNextProjItem(AEGP_ProjectH projH, AEGP_ItemH itemH, AEGP_ItemH* nextPH) {
+  return NextProjItem(AEGP_ProjSuite::kName, projH, itemH, nextPH);
+}
+
+A_Err GetNextItemOfItems(AEGP_ProjectH projH, AEGP_ItemH itemH, AEGP_ItemH* nextPH) {
+  return NextProjItem(AEGP_ItemSuite::kName, projH, itemH, nextPH);
+}
+
 A_Err GetItemType(AEGP_ItemH itemH, AEGP_ItemType* typeP) {
-  return HostCall("AEGP_GetItemType", [&](HostState& host) {
+  return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemType", [&](HostState& host) {
     AEGP_ItemType& out = host.Out("AEGP_GetItemType", typeP);
     switch (host.ItemOf("AEGP_GetItemType", itemH).type) {
       case ItemType::kFolder:
@@ -83,14 +92,14 @@ A_Err GetItemType(AEGP_ItemH itemH, AEGP_ItemType* typeP) {
 }
 
 A_Err GetItemName(AEGP_ItemH itemH, A_char* nameZ) {
-  return HostCall("AEGP_GetItemName", [&](HostState& host) {
+  return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemName", [&](HostState& host) {
     A_char& out = host.Out("AEGP_GetItemName", nameZ);
     HostState::CopyName(host.ItemOf("AEGP_GetItemName", itemH).name, &out, AEGP_MAX_ITEM_NAME_SIZE);
   });
 }
 
 A_Err GetItemDuration(AEGP_ItemH itemH, A_Time* durationPT) {
-  return HostCall("AEGP_GetItemDuration", [&](HostState& host) {
+  return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemDuration", [&](HostState& host) {
     A_Time& out = host.Out("AEGP_GetItemDuration", durationPT);
     const Item& item = NotFolder(host, "AEGP_GetItemDuration", itemH);
     out = item.type == ItemType::kComp ? ToTime(item.duration) : A_Time{0, 1};
@@ -98,14 +107,14 @@ A_Err GetItemDuration(AEGP_ItemH itemH, A_Time* durationPT) {
 }
 
 A_Err GetItemPixelAspectRatio(AEGP_ItemH itemH, A_Ratio* ratioP) {
-  return HostCall("AEGP_GetItemPixelAspectRatio", [&](HostState& host) {
+  return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemPixelAspectRatio", [&](HostState& host) {
     A_Ratio& out = host.Out("AEGP_GetItemPixelAspectRatio", ratioP);
     out = NotFolder(host, "AEGP_GetItemPixelAspectRatio", itemH).pixelAspect;
   });
 }
 
 A_Err GetItemDimensions(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL) {
-  return HostCall("AEGP_GetItemDimensions", [&](HostState& host) {
+  return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemDimensions", [&](HostState& host) {
     A_long& w = host.Out("AEGP_GetItemDimensions", widthPL);
     A_long& h = host.Out("AEGP_GetItemDimensions", heightPL);
     const Item& item = NotFolder(host, "AEGP_GetItemDimensions", itemH);
@@ -115,7 +124,7 @@ A_Err GetItemDimensions(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL) {
 }
 
 A_Err SetItemParentFolder(AEGP_ItemH itemH, AEGP_ItemH folderH) {
-  return HostCall("AEGP_SetItemParentFolder", [&](HostState& host) {
+  return HostCall(AEGP_ItemSuite::kName, "AEGP_SetItemParentFolder", [&](HostState& host) {
     Item& item = host.ItemOf("AEGP_SetItemParentFolder", itemH);
     Item& folder = host.ItemOf("AEGP_SetItemParentFolder", folderH);
     host.project.MoveItem(item, folder);
@@ -127,7 +136,7 @@ A_long ParentId(HostState& host, const char* fn, AEGP_ItemH parent0) {
 }
 
 A_Err CreateNewFolder(const A_char* nameZ, AEGP_ItemH parent0, AEGP_ItemH* newPH) {
-  return HostCall("AEGP_CreateNewFolder", [&](HostState& host) {
+  return HostCall(AEGP_ItemSuite::kName, "AEGP_CreateNewFolder", [&](HostState& host) {
     AEGP_ItemH& out = host.Out("AEGP_CreateNewFolder", newPH);
     const char* name = host.Text("AEGP_CreateNewFolder", nameZ);
     out = host.ItemHandle(
@@ -136,14 +145,14 @@ A_Err CreateNewFolder(const A_char* nameZ, AEGP_ItemH parent0, AEGP_ItemH* newPH
 }
 
 A_Err GetItemFromComp(AEGP_CompH compH, AEGP_ItemH* itemPH) {
-  return HostCall("AEGP_GetItemFromComp", [&](HostState& host) {
+  return HostCall(AEGP_CompSuite::kName, "AEGP_GetItemFromComp", [&](HostState& host) {
     AEGP_ItemH& out = host.Out("AEGP_GetItemFromComp", itemPH);
     out = host.ItemHandle(host.CompOf("AEGP_GetItemFromComp", compH));
   });
 }
 
 A_Err GetCompFramerate(AEGP_CompH compH, double* fpsPF) {
-  return HostCall("AEGP_GetCompFramerate", [&](HostState& host) {
+  return HostCall(AEGP_CompSuite::kName, "AEGP_GetCompFramerate", [&](HostState& host) {
     double& out = host.Out("AEGP_GetCompFramerate", fpsPF);
     out = host.CompOf("AEGP_GetCompFramerate", compH).frameRate;
   });
@@ -152,7 +161,7 @@ A_Err GetCompFramerate(AEGP_CompH compH, double* fpsPF) {
 A_Err CreateComp(AEGP_ItemH parent0, const A_char* nameZ, A_long width, A_long height,
                  const A_Ratio* pixelAspectP, const A_Time* durationPT, const A_Ratio* rateP,
                  AEGP_CompH* newPH) {
-  return HostCall("AEGP_CreateComp", [&](HostState& host) {
+  return HostCall(AEGP_CompSuite::kName, "AEGP_CreateComp", [&](HostState& host) {
     AEGP_CompH& out = host.Out("AEGP_CreateComp", newPH);
     const char* name = host.Text("AEGP_CreateComp", nameZ);
     const A_Ratio& par = host.Out("AEGP_CreateComp", pixelAspectP);
@@ -173,7 +182,7 @@ double OptionalDuration(const A_Time* durationPT0) {
 
 A_Err CreateNullInComp(const A_char* nameZ, AEGP_CompH compH, const A_Time* durationPT0,
                        AEGP_LayerH* newPH) {
-  return HostCall("AEGP_CreateNullInComp", [&](HostState& host) {
+  return HostCall(AEGP_CompSuite::kName, "AEGP_CreateNullInComp", [&](HostState& host) {
     AEGP_LayerH& out = host.Out("AEGP_CreateNullInComp", newPH);
     const char* name = host.Text("AEGP_CreateNullInComp", nameZ);
     Item& comp = host.CompOf("AEGP_CreateNullInComp", compH);
@@ -190,7 +199,7 @@ A_Err CreateNullInComp(const A_char* nameZ, AEGP_CompH compH, const A_Time* dura
 A_Err CreateSolidInComp(const A_char* nameZ, A_long width, A_long height,
                         const AEGP_ColorVal* colorP, AEGP_CompH compH, const A_Time* durationPT0,
                         AEGP_LayerH* newPH) {
-  return HostCall("AEGP_CreateSolidInComp", [&](HostState& host) {
+  return HostCall(AEGP_CompSuite::kName, "AEGP_CreateSolidInComp", [&](HostState& host) {
     AEGP_LayerH& out = host.Out("AEGP_CreateSolidInComp", newPH);
     const char* name = host.Text("AEGP_CreateSolidInComp", nameZ);
     const AEGP_ColorVal& color = host.Out("AEGP_CreateSolidInComp", colorP);
@@ -211,14 +220,14 @@ A_Err CreateSolidInComp(const A_char* nameZ, A_long width, A_long height,
 }
 
 A_Err SetSolidDimensions(AEGP_ItemH itemH, A_Boolean proxyB, A_long width, A_long height) {
-  return HostCall("AEGP_SetSolidDimensions", [&](HostState& host) {
+  return HostCall(AEGP_FootageSuite::kName, "AEGP_SetSolidDimensions", [&](HostState& host) {
     Item& item = SolidItem(host, "AEGP_SetSolidDimensions", itemH, proxyB);
     host.project.ResizeSolid(item, width, height);
   });
 }
 
 A_Err GetFootageInterpretation(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_FootageInterp* interpP) {
-  return HostCall("AEGP_GetFootageInterpretation", [&](HostState& host) {
+  return HostCall(AEGP_FootageSuite::kName, "AEGP_GetFootageInterpretation", [&](HostState& host) {
     AEGP_FootageInterp& out = host.Out("AEGP_GetFootageInterpretation", interpP);
     const Item& item = SolidItem(host, "AEGP_GetFootageInterpretation", itemH, proxyB);
     out = AEGP_FootageInterp{};
@@ -228,7 +237,7 @@ A_Err GetFootageInterpretation(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_FootageI
 
 A_Err SetFootageInterpretation(AEGP_ItemH itemH, A_Boolean proxyB,
                                const AEGP_FootageInterp* interpP) {
-  return HostCall("AEGP_SetFootageInterpretation", [&](HostState& host) {
+  return HostCall(AEGP_FootageSuite::kName, "AEGP_SetFootageInterpretation", [&](HostState& host) {
     const AEGP_FootageInterp& in = host.Out("AEGP_SetFootageInterpretation", interpP);
     Item& item = SolidItem(host, "AEGP_SetFootageInterpretation", itemH, proxyB);
     if (in.pixel_aspect_ratio.num <= 0 || in.pixel_aspect_ratio.den == 0) {
@@ -246,7 +255,7 @@ const AEGP_ProjSuite* ProjSuiteTable() {
 }
 const AEGP_ItemSuite* ItemSuiteTable() {
   static const AEGP_ItemSuite suite = {
-      GetNextProjItem,         GetItemType,       GetItemName,         GetItemDuration,
+      GetNextItemOfItems,      GetItemType,       GetItemName,         GetItemDuration,
       GetItemPixelAspectRatio, GetItemDimensions, SetItemParentFolder, CreateNewFolder};
   return &suite;
 }

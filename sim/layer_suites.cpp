@@ -6,21 +6,21 @@ namespace sim {
 namespace {
 
 A_Err GetLayerIndex(AEGP_LayerH layerH, A_long* indexPL) {
-  return HostCall("AEGP_GetLayerIndex", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerIndex", [&](HostState& host) {
     A_long& out = host.Out("AEGP_GetLayerIndex", indexPL);
     out = host.project.LayerIndex(host.LayerOf("AEGP_GetLayerIndex", layerH));
   });
 }
 
 A_Err GetLayerParentComp(AEGP_LayerH layerH, AEGP_CompH* compPH) {
-  return HostCall("AEGP_GetLayerParentComp", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerParentComp", [&](HostState& host) {
     AEGP_CompH& out = host.Out("AEGP_GetLayerParentComp", compPH);
     out = host.CompHandle(host.project.CompOf(host.LayerOf("AEGP_GetLayerParentComp", layerH)));
   });
 }
 
 A_Err GetLayerSourceItem(AEGP_LayerH layerH, AEGP_ItemH* sourcePH) {
-  return HostCall("AEGP_GetLayerSourceItem", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerSourceItem", [&](HostState& host) {
     AEGP_ItemH& out = host.Out("AEGP_GetLayerSourceItem", sourcePH);
     const Layer& layer = host.LayerOf("AEGP_GetLayerSourceItem", layerH);
     out = host.ItemHandle(*host.project.FindItem(layer.sourceId));
@@ -28,14 +28,14 @@ A_Err GetLayerSourceItem(AEGP_LayerH layerH, AEGP_ItemH* sourcePH) {
 }
 
 A_Err SetLayerName(AEGP_LayerH layerH, const A_char* nameZ) {
-  return HostCall("AEGP_SetLayerName", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerName", [&](HostState& host) {
     Layer& layer = host.LayerOf("AEGP_SetLayerName", layerH);
     layer.name = host.Text("AEGP_SetLayerName", nameZ);
   });
 }
 
 A_Err SetLayerFlag(AEGP_LayerH layerH, AEGP_LayerFlags flag, A_Boolean value) {
-  return HostCall("AEGP_SetLayerFlag", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerFlag", [&](HostState& host) {
     Layer& layer = host.LayerOf("AEGP_SetLayerFlag", layerH);
     switch (flag) {
       case AEGP_LayerFlag_VIDEO_ACTIVE:
@@ -54,13 +54,13 @@ A_Err SetLayerFlag(AEGP_LayerH layerH, AEGP_LayerFlags flag, A_Boolean value) {
 }
 
 A_Err ReorderLayer(AEGP_LayerH layerH, A_long index) {
-  return HostCall("AEGP_ReorderLayer", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_ReorderLayer", [&](HostState& host) {
     host.project.ReorderLayer(host.LayerOf("AEGP_ReorderLayer", layerH), index);
   });
 }
 
 A_Err AddLayer(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* addedPH) {
-  return HostCall("AEGP_AddLayer", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_AddLayer", [&](HostState& host) {
     AEGP_LayerH& out = host.Out("AEGP_AddLayer", addedPH);
     Item& source = host.ItemOf("AEGP_AddLayer", itemH);
     Item& comp = host.CompOf("AEGP_AddLayer", compH);
@@ -70,7 +70,7 @@ A_Err AddLayer(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* addedPH) {
 }
 
 A_Err SetLayerOffset(AEGP_LayerH layerH, const A_Time* offsetPT) {
-  return HostCall("AEGP_SetLayerOffset", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerOffset", [&](HostState& host) {
     Layer& layer = host.LayerOf("AEGP_SetLayerOffset", layerH);
     const double offset = Seconds(host.Out("AEGP_SetLayerOffset", offsetPT));
     // Moving the layer's start moves its visible span with it.
@@ -80,7 +80,7 @@ A_Err SetLayerOffset(AEGP_LayerH layerH, const A_Time* offsetPT) {
 }
 
 A_Err SetLayerTransferMode(AEGP_LayerH layerH, const AEGP_LayerTransferMode* modeP) {
-  return HostCall("AEGP_SetLayerTransferMode", [&](HostState& host) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerTransferMode", [&](HostState& host) {
     Layer& layer = host.LayerOf("AEGP_SetLayerTransferMode", layerH);
     const AEGP_LayerTransferMode& mode = host.Out("AEGP_SetLayerTransferMode", modeP);
     if (mode.mode < 0 || mode.track_matte < 0 || mode.track_matte > 4) {
@@ -90,12 +90,73 @@ A_Err SetLayerTransferMode(AEGP_LayerH layerH, const AEGP_LayerTransferMode* mod
   });
 }
 
+A_Err GetLayerParent(AEGP_LayerH layerH, AEGP_LayerH* parentPH) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerParent", [&](HostState& host) {
+    AEGP_LayerH& out = host.Out("AEGP_GetLayerParent", parentPH);
+    const Layer& layer = host.LayerOf("AEGP_GetLayerParent", layerH);
+    const Layer* parent = host.project.FindLayer(layer.parentUid);
+    out = parent == nullptr ? nullptr : host.LayerHandle(*parent);
+  });
+}
+
+A_Err SetLayerParent(AEGP_LayerH layerH, AEGP_LayerH parentH) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerParent", [&](HostState& host) {
+    Layer& layer = host.LayerOf("AEGP_SetLayerParent", layerH);
+    if (parentH == nullptr) {
+      layer.parentUid = 0;
+      return;
+    }
+    const Layer& parent = host.LayerOf("AEGP_SetLayerParent", parentH);
+    if (parent.compId != layer.compId) {
+      HostState::Fail(kErrBadArgument);  // a parent lives in the layer's own composition
+    }
+    // Neither the layer itself nor one of its children, at any depth.
+    for (const Layer* up = &parent; up != nullptr; up = host.project.FindLayer(up->parentUid)) {
+      if (up->uid == layer.uid) {
+        HostState::Fail(kErrBadArgument);
+      }
+    }
+    layer.parentUid = parent.uid;
+  });
+}
+
+A_Err GetCompNumLayers(AEGP_CompH compH, A_long* countPL) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_GetCompNumLayers", [&](HostState& host) {
+    A_long& out = host.Out("AEGP_GetCompNumLayers", countPL);
+    out = static_cast<A_long>(host.CompOf("AEGP_GetCompNumLayers", compH).layers.size());
+  });
+}
+
+A_Err GetCompLayerByIndex(AEGP_CompH compH, A_long index, AEGP_LayerH* layerPH) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_GetCompLayerByIndex", [&](HostState& host) {
+    AEGP_LayerH& out = host.Out("AEGP_GetCompLayerByIndex", layerPH);
+    const Item& comp = host.CompOf("AEGP_GetCompLayerByIndex", compH);
+    if (index < 0 || static_cast<std::size_t>(index) >= comp.layers.size()) {
+      HostState::Fail(kErrBadIndex);
+    }
+    out = host.LayerHandle(*comp.layers[static_cast<std::size_t>(index)]);
+  });
+}
+
+A_Err GetLayerName(AEGP_LayerH layerH, A_char* nameZ, A_char* sourceNameZ) {
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerName", [&](HostState& host) {
+    char* out = &host.Out("AEGP_GetLayerName", nameZ);
+    const Layer& layer = host.LayerOf("AEGP_GetLayerName", layerH);
+    HostState::CopyName(layer.name, out, AEGP_MAX_LAYER_NAME_SIZE);
+    if (sourceNameZ != nullptr) {
+      HostState::CopyName(host.project.FindItem(layer.sourceId)->name, sourceNameZ,
+                          AEGP_MAX_LAYER_NAME_SIZE);
+    }
+  });
+}
+
 }  // namespace
 
 const AEGP_LayerSuite* LayerSuiteTable() {
-  static const AEGP_LayerSuite suite = {GetLayerIndex, GetLayerParentComp, GetLayerSourceItem,
-                                        SetLayerName,  SetLayerFlag,       ReorderLayer,
-                                        AddLayer,      SetLayerOffset,     SetLayerTransferMode};
+  static const AEGP_LayerSuite suite = {
+      GetLayerIndex,  GetLayerParentComp, GetLayerSourceItem,  SetLayerName,         SetLayerFlag,
+      ReorderLayer,   AddLayer,           SetLayerOffset,      SetLayerTransferMode, GetLayerParent,
+      SetLayerParent, GetCompNumLayers,   GetCompLayerByIndex, GetLayerName};
   return &suite;
 }
 

@@ -7,7 +7,7 @@ namespace sim {
 namespace {
 
 A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0) {
-  return HostCall("AEGP_CreateNewMask", [&](HostState& host) {
+  return HostCall(AEGP_LayerMaskSuite::kName, "AEGP_CreateNewMask", [&](HostState& host) {
     AEGP_MaskRefH& out = host.Out("AEGP_CreateNewMask", maskPH);
     Layer& layer = host.LayerOf("AEGP_CreateNewMask", layerH);
     Mask& mask = host.project.NewMask(layer);
@@ -21,14 +21,14 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
 }
 
 A_Err DisposeMask(AEGP_MaskRefH maskH) {
-  return HostRelease("AEGP_DisposeMask", [&](HostState& host) {
+  return HostRelease(AEGP_LayerMaskSuite::kName, "AEGP_DisposeMask", [&](HostState& host) {
     host.MaskOf("AEGP_DisposeMask", maskH);
     host.maskRefs.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
   });
 }
 
 A_Err SetMaskIsRotoBezier(AEGP_MaskRefH maskH, A_Boolean isRotoBezier) {
-  return HostCall("AEGP_SetMaskIsRotoBezier", [&](HostState& host) {
+  return HostCall(AEGP_LayerMaskSuite::kName, "AEGP_SetMaskIsRotoBezier", [&](HostState& host) {
     host.MaskOf("AEGP_SetMaskIsRotoBezier", maskH).rotoBezier = isRotoBezier != 0;
   });
 }
@@ -39,7 +39,7 @@ std::vector<AEGP_MaskVertex>& Vertices(HostState& host, const char* fn,
 }
 
 A_Err CreateVertex(AEGP_MaskOutlineValH outline, A_long position) {
-  return HostCall("AEGP_CreateVertex", [&](HostState& host) {
+  return HostCall(AEGP_MaskOutlineSuite::kName, "AEGP_CreateVertex", [&](HostState& host) {
     auto& vertices = Vertices(host, "AEGP_CreateVertex", outline);
     if (position < 0 || position > static_cast<A_long>(vertices.size())) {
       HostState::Fail(kErrBadIndex);
@@ -57,18 +57,20 @@ AEGP_MaskVertex& VertexAt(std::vector<AEGP_MaskVertex>& vertices, A_long which) 
 
 A_Err GetMaskOutlineVertexInfo(AEGP_MaskOutlineValH outline, A_long which,
                                AEGP_MaskVertex* vertexP) {
-  return HostCall("AEGP_GetMaskOutlineVertexInfo", [&](HostState& host) {
-    AEGP_MaskVertex& out = host.Out("AEGP_GetMaskOutlineVertexInfo", vertexP);
-    out = VertexAt(Vertices(host, "AEGP_GetMaskOutlineVertexInfo", outline), which);
-  });
+  return HostCall(AEGP_MaskOutlineSuite::kName, "AEGP_GetMaskOutlineVertexInfo",
+                  [&](HostState& host) {
+                    AEGP_MaskVertex& out = host.Out("AEGP_GetMaskOutlineVertexInfo", vertexP);
+                    out = VertexAt(Vertices(host, "AEGP_GetMaskOutlineVertexInfo", outline), which);
+                  });
 }
 
 A_Err SetMaskOutlineVertexInfo(AEGP_MaskOutlineValH outline, A_long which,
                                const AEGP_MaskVertex* vertexP) {
-  return HostCall("AEGP_SetMaskOutlineVertexInfo", [&](HostState& host) {
-    const AEGP_MaskVertex& in = host.Out("AEGP_SetMaskOutlineVertexInfo", vertexP);
-    VertexAt(Vertices(host, "AEGP_SetMaskOutlineVertexInfo", outline), which) = in;
-  });
+  return HostCall(AEGP_MaskOutlineSuite::kName, "AEGP_SetMaskOutlineVertexInfo",
+                  [&](HostState& host) {
+                    const AEGP_MaskVertex& in = host.Out("AEGP_SetMaskOutlineVertexInfo", vertexP);
+                    VertexAt(Vertices(host, "AEGP_SetMaskOutlineVertexInfo", outline), which) = in;
+                  });
 }
 
 }  // namespace

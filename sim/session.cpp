@@ -241,6 +241,10 @@ const std::vector<std::string>& Session::CallLog() const {
   return host_->calls.Log();
 }
 
+const std::vector<std::string>& Session::CallSuites() const {
+  return host_->calls.SuiteLog();
+}
+
 int Session::SuiteAcquisitions(const std::string& name, int32_t version) const {
   return host_->suites.Acquisitions(name, version);
 }

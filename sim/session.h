@@ -82,6 +82,8 @@ class Session {
   // The first host call of the last command that returned an error, if one did.
   const std::optional<CallFailure>& FailedCall() const;
   const std::vector<std::string>& CallLog() const;
+  // The suite of each call of CallLog(), "NAME:VERSION" ("" for an in_data callback).
+  const std::vector<std::string>& CallSuites() const;
   int SuiteAcquisitions(const std::string& name, int32_t version) const;
   int SuiteReleases(const std::string& name, int32_t version) const;
   long LiveHandles() const;

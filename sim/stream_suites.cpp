@@ -27,7 +27,7 @@ uint64_t StreamId(AEGP_StreamRefH stream) {
 
 A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerStream which,
                         AEGP_StreamRefH* streamPH) {
-  return HostCall("AEGP_GetNewLayerStream", [&](HostState& host) {
+  return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewLayerStream", [&](HostState& host) {
     AEGP_StreamRefH& out = host.Out("AEGP_GetNewLayerStream", streamPH);
     host.CheckPlugin("AEGP_GetNewLayerStream", pluginId);
     Layer& layer = host.LayerOf("AEGP_GetNewLayerStream", layerH);
@@ -42,7 +42,7 @@ A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerSt
 
 A_Err GetNewEffectStreamByIndex(AEGP_PluginID pluginId, AEGP_EffectRefH effectH,
                                 PF_ParamIndex index, AEGP_StreamRefH* streamPH) {
-  return HostCall("AEGP_GetNewEffectStreamByIndex", [&](HostState& host) {
+  return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewEffectStreamByIndex", [&](HostState& host) {
     AEGP_StreamRefH& out = host.Out("AEGP_GetNewEffectStreamByIndex", streamPH);
     host.CheckPlugin("AEGP_GetNewEffectStreamByIndex", pluginId);
     Effect& effect = host.EffectOf("AEGP_GetNewEffectStreamByIndex", effectH);
@@ -57,7 +57,7 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID pluginId, AEGP_EffectRefH effectH,
 
 A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStream which,
                        AEGP_StreamRefH* streamPH) {
-  return HostCall("AEGP_GetNewMaskStream", [&](HostState& host) {
+  return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewMaskStream", [&](HostState& host) {
     AEGP_StreamRefH& out = host.Out("AEGP_GetNewMaskStream", streamPH);
     host.CheckPlugin("AEGP_GetNewMaskStream", pluginId);
     Mask& mask = host.MaskOf("AEGP_GetNewMaskStream", maskH);
@@ -71,14 +71,14 @@ A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStr
 }
 
 A_Err DisposeStream(AEGP_StreamRefH streamH) {
-  return HostRelease("AEGP_DisposeStream", [&](HostState& host) {
+  return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStream", [&](HostState& host) {
     host.StreamOf("AEGP_DisposeStream", streamH).released = true;
   });
 }
 
 A_Err GetNewStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_LTimeMode mode,
                         const A_Time* timePT, A_Boolean, AEGP_StreamValue2* valueP) {
-  return HostCall("AEGP_GetNewStreamValue", [&](HostState& host) {
+  return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewStreamValue", [&](HostState& host) {
     AEGP_StreamValue2& out = host.Out("AEGP_GetNewStreamValue", valueP);
     host.CheckPlugin("AEGP_GetNewStreamValue", pluginId);
     auto& entry = host.StreamOf("AEGP_GetNewStreamValue", streamH);
@@ -91,7 +91,7 @@ A_Err GetNewStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_LT
 }
 
 A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
-  return HostRelease("AEGP_DisposeStreamValue", [&](HostState& host) {
+  return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStreamValue", [&](HostState& host) {
     const AEGP_StreamValue2& value = host.Out("AEGP_DisposeStreamValue", valueP);
     const uint64_t streamId = StreamId(value.streamH);
     // The value is found by its outline, else by where the effect keeps it, else by its stream.
@@ -123,7 +123,7 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
 }
 
 A_Err SetStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {
-  return HostCall("AEGP_SetStreamValue", [&](HostState& host) {
+  return HostCall(AEGP_StreamSuite::kName, "AEGP_SetStreamValue", [&](HostState& host) {
     host.CheckPlugin("AEGP_SetStreamValue", pluginId);
     auto& entry = host.StreamOf("AEGP_SetStreamValue", streamH);
     Stream& stream = DataStream(entry);
@@ -137,7 +137,7 @@ A_Err SetStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_Strea
 }
 
 A_Err SetExpression(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, const A_char* expressionP) {
-  return HostCall("AEGP_SetExpression", [&](HostState& host) {
+  return HostCall(AEGP_StreamSuite::kName, "AEGP_SetExpression", [&](HostState& host) {
     host.CheckPlugin("AEGP_SetExpression", pluginId);
     Stream& stream = DataStream(host.StreamOf("AEGP_SetExpression", streamH));
     const std::string text = host.Text("AEGP_SetExpression", expressionP);
@@ -151,13 +151,14 @@ A_Err SetExpression(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, const A_cha
 
 A_Err GetNewStreamRefForLayer(AEGP_PluginID pluginId, AEGP_LayerH layerH,
                               AEGP_StreamRefH* streamPH) {
-  return HostCall("AEGP_GetNewStreamRefForLayer", [&](HostState& host) {
-    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefForLayer", streamPH);
-    host.CheckPlugin("AEGP_GetNewStreamRefForLayer", pluginId);
-    Layer& layer = host.LayerOf("AEGP_GetNewStreamRefForLayer", layerH);
-    out = host.NewStreamRef(*layer.root, StreamOrigin::kLayer, layer.uid,
-                            "root group of " + LayerWhat(layer));
-  });
+  return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefForLayer",
+                  [&](HostState& host) {
+                    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefForLayer", streamPH);
+                    host.CheckPlugin("AEGP_GetNewStreamRefForLayer", pluginId);
+                    Layer& layer = host.LayerOf("AEGP_GetNewStreamRefForLayer", layerH);
+                    out = host.NewStreamRef(*layer.root, StreamOrigin::kLayer, layer.uid,
+                                            "root group of " + LayerWhat(layer));
+                  });
 }
 
 Stream& Group(RefTable<StreamRecord>::Entry& entry) {
@@ -168,34 +169,36 @@ Stream& Group(RefTable<StreamRecord>::Entry& entry) {
 }
 
 A_Err GetNumStreamsInGroup(AEGP_StreamRefH streamH, A_long* numPL) {
-  return HostCall("AEGP_GetNumStreamsInGroup", [&](HostState& host) {
-    A_long& out = host.Out("AEGP_GetNumStreamsInGroup", numPL);
-    out = static_cast<A_long>(
-        Group(host.StreamOf("AEGP_GetNumStreamsInGroup", streamH)).children.size());
-  });
+  return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetNumStreamsInGroup",
+                  [&](HostState& host) {
+                    A_long& out = host.Out("AEGP_GetNumStreamsInGroup", numPL);
+                    out = static_cast<A_long>(
+                        Group(host.StreamOf("AEGP_GetNumStreamsInGroup", streamH)).children.size());
+                  });
 }
 
 A_Err GetNewStreamRefByIndex(AEGP_PluginID pluginId, AEGP_StreamRefH parentH, A_long index,
                              AEGP_StreamRefH* streamPH) {
-  return HostCall("AEGP_GetNewStreamRefByIndex", [&](HostState& host) {
-    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefByIndex", streamPH);
-    host.CheckPlugin("AEGP_GetNewStreamRefByIndex", pluginId);
-    auto& parent = host.StreamOf("AEGP_GetNewStreamRefByIndex", parentH);
-    Stream& group = Group(parent);
-    if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
-      HostState::Fail(kErrBadIndex);
-    }
-    Stream& child = *group.children[index];
-    std::string what = "stream " + Quoted(child.matchName);
-    if (const Layer* layer = host.project.FindLayer(parent.payload.layerUid)) {
-      what += " of " + LayerWhat(*layer);
-    }
-    out = host.NewStreamRef(child, parent.payload.origin, parent.payload.layerUid, what);
-  });
+  return HostCall(
+      AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefByIndex", [&](HostState& host) {
+        AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefByIndex", streamPH);
+        host.CheckPlugin("AEGP_GetNewStreamRefByIndex", pluginId);
+        auto& parent = host.StreamOf("AEGP_GetNewStreamRefByIndex", parentH);
+        Stream& group = Group(parent);
+        if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
+          HostState::Fail(kErrBadIndex);
+        }
+        Stream& child = *group.children[index];
+        std::string what = "stream " + Quoted(child.matchName);
+        if (const Layer* layer = host.project.FindLayer(parent.payload.layerUid)) {
+          what += " of " + LayerWhat(*layer);
+        }
+        out = host.NewStreamRef(child, parent.payload.origin, parent.payload.layerUid, what);
+      });
 }
 
 A_Err GetMatchName(AEGP_StreamRefH streamH, A_char* nameZ) {
-  return HostCall("AEGP_GetMatchName", [&](HostState& host) {
+  return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetMatchName", [&](HostState& host) {
     A_char& out = host.Out("AEGP_GetMatchName", nameZ);
     HostState::CopyName(host.StreamOf("AEGP_GetMatchName", streamH).payload.stream->matchName, &out,
                         AEGP_MAX_STREAM_MATCH_NAME_SIZE);
@@ -204,13 +207,14 @@ A_Err GetMatchName(AEGP_StreamRefH streamH, A_char* nameZ) {
 
 A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags flag, A_Boolean,
                            A_Boolean setB) {
-  return HostCall("AEGP_SetDynamicStreamFlag", [&](HostState& host) {
-    auto& entry = host.StreamOf("AEGP_SetDynamicStreamFlag", streamH);
-    if (flag != AEGP_DynStreamFlag_HIDDEN) {
-      HostState::Fail(kErrBadArgument);
-    }
-    entry.payload.stream->hidden = setB != 0;
-  });
+  return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_SetDynamicStreamFlag",
+                  [&](HostState& host) {
+                    auto& entry = host.StreamOf("AEGP_SetDynamicStreamFlag", streamH);
+                    if (flag != AEGP_DynStreamFlag_HIDDEN) {
+                      HostState::Fail(kErrBadArgument);
+                    }
+                    entry.payload.stream->hidden = setB != 0;
+                  });
 }
 
 Keyframe& KeyAt(Stream& stream, AEGP_KeyframeIndex index) {
@@ -221,7 +225,7 @@ Keyframe& KeyAt(Stream& stream, AEGP_KeyframeIndex index) {
 }
 
 A_Err GetStreamNumKFs(AEGP_StreamRefH streamH, A_long* numPL) {
-  return HostCall("AEGP_GetStreamNumKFs", [&](HostState& host) {
+  return HostCall(AEGP_KeyframeSuite::kName, "AEGP_GetStreamNumKFs", [&](HostState& host) {
     A_long& out = host.Out("AEGP_GetStreamNumKFs", numPL);
     out =
         static_cast<A_long>(DataStream(host.StreamOf("AEGP_GetStreamNumKFs", streamH)).keys.size());
@@ -230,7 +234,7 @@ A_Err GetStreamNumKFs(AEGP_StreamRefH streamH, A_long* numPL) {
 
 A_Err GetKeyframeTime(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index, AEGP_LTimeMode mode,
                       A_Time* timePT) {
-  return HostCall("AEGP_GetKeyframeTime", [&](HostState& host) {
+  return HostCall(AEGP_KeyframeSuite::kName, "AEGP_GetKeyframeTime", [&](HostState& host) {
     A_Time& out = host.Out("AEGP_GetKeyframeTime", timePT);
     auto& entry = host.StreamOf("AEGP_GetKeyframeTime", streamH);
     if (mode != AEGP_LTimeMode_CompTime && mode != AEGP_LTimeMode_LayerTime) {
@@ -243,7 +247,7 @@ A_Err GetKeyframeTime(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index, AEGP_LT
 
 A_Err GetNewKeyframeValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
                           AEGP_StreamValue2* valueP) {
-  return HostCall("AEGP_GetNewKeyframeValue", [&](HostState& host) {
+  return HostCall(AEGP_KeyframeSuite::kName, "AEGP_GetNewKeyframeValue", [&](HostState& host) {
     AEGP_StreamValue2& out = host.Out("AEGP_GetNewKeyframeValue", valueP);
     host.CheckPlugin("AEGP_GetNewKeyframeValue", pluginId);
     Stream& stream = DataStream(host.StreamOf("AEGP_GetNewKeyframeValue", streamH));
@@ -254,7 +258,7 @@ A_Err GetNewKeyframeValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_
 
 A_Err InsertKeyframe(AEGP_StreamRefH streamH, AEGP_LTimeMode mode, const A_Time* timePT,
                      AEGP_KeyframeIndex* indexP) {
-  return HostCall("AEGP_InsertKeyframe", [&](HostState& host) {
+  return HostCall(AEGP_KeyframeSuite::kName, "AEGP_InsertKeyframe", [&](HostState& host) {
     AEGP_KeyframeIndex& out = host.Out("AEGP_InsertKeyframe", indexP);
     auto& entry = host.StreamOf("AEGP_InsertKeyframe", streamH);
     Stream& stream = DataStream(entry);
@@ -268,7 +272,7 @@ A_Err InsertKeyframe(AEGP_StreamRefH streamH, AEGP_LTimeMode mode, const A_Time*
 
 A_Err SetKeyframeValue(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
                        const AEGP_StreamValue2* valueP) {
-  return HostCall("AEGP_SetKeyframeValue", [&](HostState& host) {
+  return HostCall(AEGP_KeyframeSuite::kName, "AEGP_SetKeyframeValue", [&](HostState& host) {
     Stream& stream = DataStream(host.StreamOf("AEGP_SetKeyframeValue", streamH));
     const AEGP_StreamValue2& in = host.Out("AEGP_SetKeyframeValue", valueP);
     Keyframe& key = KeyAt(stream, index);
@@ -283,7 +287,7 @@ bool KnownInterp(AEGP_KeyframeInterpolationType t) {
 A_Err SetKeyframeInterpolation(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
                                AEGP_KeyframeInterpolationType inInterp,
                                AEGP_KeyframeInterpolationType outInterp) {
-  return HostCall("AEGP_SetKeyframeInterpolation", [&](HostState& host) {
+  return HostCall(AEGP_KeyframeSuite::kName, "AEGP_SetKeyframeInterpolation", [&](HostState& host) {
     Stream& stream = DataStream(host.StreamOf("AEGP_SetKeyframeInterpolation", streamH));
     Keyframe& key = KeyAt(stream, index);
     if (!KnownInterp(inInterp) || !KnownInterp(outInterp)) {

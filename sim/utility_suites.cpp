@@ -9,7 +9,7 @@ namespace {
 constexpr AEGP_PluginID kPluginId = 0x4B46;
 
 A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginID* pluginId) {
-  return HostCall("AEGP_RegisterWithAEGP", [&](HostState& host) {
+  return HostCall(AEGP_UtilitySuite::kName, "AEGP_RegisterWithAEGP", [&](HostState& host) {
     AEGP_PluginID& out = host.Out("AEGP_RegisterWithAEGP", pluginId);
     host.Text("AEGP_RegisterWithAEGP", pluginName);
     host.pluginId = kPluginId;
@@ -19,13 +19,13 @@ A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginI
 }
 
 A_Err StartUndoGroup(const A_char* undoName) {
-  return HostCall("AEGP_StartUndoGroup", [&](HostState& host) {
+  return HostCall(AEGP_UtilitySuite::kName, "AEGP_StartUndoGroup", [&](HostState& host) {
     host.project.UndoGroups().push_back({host.Text("AEGP_StartUndoGroup", undoName), false});
   });
 }
 
 A_Err EndUndoGroup() {
-  return HostRelease("AEGP_EndUndoGroup", [&](HostState& host) {
+  return HostRelease(AEGP_UtilitySuite::kName, "AEGP_EndUndoGroup", [&](HostState& host) {
     auto& groups = host.project.UndoGroups();
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
       if (!it->closed) {
@@ -38,7 +38,7 @@ A_Err EndUndoGroup() {
 }
 
 A_Err GetEffectLayer(PF_ProgPtr effectRef, AEGP_LayerH* layerPH) {
-  return HostCall("AEGP_GetEffectLayer", [&](HostState& host) {
+  return HostCall(AEGP_PFInterfaceSuite::kName, "AEGP_GetEffectLayer", [&](HostState& host) {
     AEGP_LayerH& out = host.Out("AEGP_GetEffectLayer", layerPH);
     host.CheckEffectRef("AEGP_GetEffectLayer", effectRef);
     const Layer* layer = host.project.FindLayer(host.project.Instance().layerUid);
@@ -51,7 +51,7 @@ A_Err GetEffectLayer(PF_ProgPtr effectRef, AEGP_LayerH* layerPH) {
 
 A_Err GetNewEffectForEffect(AEGP_PluginID pluginId, PF_ProgPtr effectRef,
                             AEGP_EffectRefH* effectPH) {
-  return HostCall("AEGP_GetNewEffectForEffect", [&](HostState& host) {
+  return HostCall(AEGP_PFInterfaceSuite::kName, "AEGP_GetNewEffectForEffect", [&](HostState& host) {
     AEGP_EffectRefH& out = host.Out("AEGP_GetNewEffectForEffect", effectPH);
     host.CheckPlugin("AEGP_GetNewEffectForEffect", pluginId);
     host.CheckEffectRef("AEGP_GetNewEffectForEffect", effectRef);
@@ -60,7 +60,7 @@ A_Err GetNewEffectForEffect(AEGP_PluginID pluginId, PF_ProgPtr effectRef,
 }
 
 PF_Err UpdateParamUI(PF_ProgPtr effectRef, PF_ParamIndex index, const PF_ParamDef* defP) {
-  return HostCall("PF_UpdateParamUI", [&](HostState& host) {
+  return HostCall(PF_ParamUtilsSuite3::kName, "PF_UpdateParamUI", [&](HostState& host) {
     host.CheckEffectRef("PF_UpdateParamUI", effectRef);
     const PF_ParamDef& def = host.Out("PF_UpdateParamUI", defP);
     if (index < 1 || index > host.params.Count()) {

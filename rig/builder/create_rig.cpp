@@ -1,24 +1,32 @@
 #include "rig/builder/create_rig.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/rig_suites.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
 #include "rig/builder/global_data.h"
 #include "rig/builder/motion_path.h"
+#include "rig/builder/path_messages.h"
 #include "rig/builder/platform_clock.h"
 #include "rig/builder/random_draws.h"
 #include "rig/builder/rig_folders.h"
 #include "rig/builder/rig_names.h"
+#include "rig/geometry/segment_transform_expressions.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/frame_rate.h"
+#include "rig/layers/material_options.h"
+#include "rig/layers/reveal_animation.h"
 #include "rig/layers/segment_layer.h"
 #include "rig/layers/segment_settings.h"
 
@@ -34,30 +42,8 @@ constexpr A_Time kPointLayerDuration{0, 1};
 
 // The host gave a frame rate no ratio can carry.
 constexpr PF_Err kErrUnusableFrameRate = PF_Err_INTERNAL_STRUCT_DAMAGED;
-
-// Suites are all acquired before the project changes, so a missing one changes nothing.
-struct Suites {
-  explicit Suites(SuiteHandler& handler)
-      : utility(handler.Get<AEGP_UtilitySuite>(kUtilitySuiteVersion)),
-        pfInterface(handler.Get<AEGP_PFInterfaceSuite>(kPFInterfaceSuiteVersion)),
-        streams(handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion)),
-        keyframes(handler.Get<AEGP_KeyframeSuite>(kKeyframeSuiteVersion)),
-        layers(handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion)),
-        comps(handler.Get<AEGP_CompSuite>(kCompSuiteVersion)),
-        items(handler.Get<AEGP_ItemSuite>(kItemSuiteVersion)),
-        projects(handler.Get<AEGP_ProjSuite>(kProjSuiteVersion)),
-        footage(handler.Get<AEGP_FootageSuite>(kFootageSuiteVersion)) {}
-
-  const AEGP_UtilitySuite& utility;
-  const AEGP_PFInterfaceSuite& pfInterface;
-  const AEGP_StreamSuite& streams;
-  const AEGP_KeyframeSuite& keyframes;
-  const AEGP_LayerSuite& layers;
-  const AEGP_CompSuite& comps;
-  const AEGP_ItemSuite& items;
-  const AEGP_ProjSuite& projects;
-  const AEGP_FootageSuite& footage;
-};
+// Every tag drawn named a layer the composition already holds.
+constexpr PF_Err kErrNoFreeRigTag = PF_Err_INTERNAL_STRUCT_DAMAGED;
 
 // The command's undo group. Once opened it is closed on every way out, a failure or a throw
 // included, so that whatever was built is one undo step.
@@ -93,18 +79,58 @@ struct RigContext {
   AEGP_LayerH motionPathLayer = nullptr;
   A_long motionPathIndex = 0;
   AEGP_CompH rigComp = nullptr;
+  // The motion path layer's parent, or null: its keys are in that layer's space, and so are the
+  // point layers placed at them.
+  AEGP_LayerH parent = nullptr;
 };
 
-RigContext ReadContext(ErrorChain& chain, const Suites& suites, PF_ProgPtr effectRef) {
+RigContext ReadContext(ErrorChain& chain, const AEGP_PFInterfaceSuite& pfInterface,
+                       const AEGP_LayerSuite& layers, PF_ProgPtr effectRef) {
   RigContext context;
-  chain.Call(suites.pfInterface.AEGP_GetEffectLayer, effectRef, &context.motionPathLayer);
-  chain.Call(suites.layers.AEGP_GetLayerIndex, context.motionPathLayer, &context.motionPathIndex);
-  chain.Call(suites.layers.AEGP_GetLayerParentComp, context.motionPathLayer, &context.rigComp);
+  chain.Call(pfInterface.AEGP_GetEffectLayer, effectRef, &context.motionPathLayer);
+  chain.Call(layers.AEGP_GetLayerIndex, context.motionPathLayer, &context.motionPathIndex);
+  chain.Call(layers.AEGP_GetLayerParentComp, context.motionPathLayer, &context.rigComp);
   return context;
 }
 
+// The names of every layer of the composition, as the host reports them.
+std::vector<std::string> ReadLayerNames(ErrorChain& chain, const AEGP_LayerSuite& layers,
+                                        AEGP_CompH comp) {
+  std::vector<std::string> names;
+  A_long count = 0;
+  chain.Call(layers.AEGP_GetCompNumLayers, comp, &count);
+  for (A_long i = 0; i < count && chain.Ok(); ++i) {
+    AEGP_LayerH layer = nullptr;
+    std::array<A_char, AEGP_MAX_LAYER_NAME_SIZE> name{};
+    chain.Call(layers.AEGP_GetCompLayerByIndex, comp, i, &layer);
+    chain.Call(layers.AEGP_GetLayerName, layer, name.data(), static_cast<A_char*>(nullptr));
+    names.emplace_back(name.data(), strnlen(name.data(), name.size()));
+  }
+  return names;
+}
+
+// Composes every text the segments will carry, so that a name too long for one is refused
+// before anything is built. Returns the warning for the name at fault, or none.
+std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigSuites& suites,
+                                         const RigContext& context, const GlobalData& global,
+                                         A_long numSegs,
+                                         const std::optional<std::string>& layerName) {
+  if (!layerName || !SegmentTransformTextsFit(numSegs, *layerName) ||
+      !MaterialTextsFit(*layerName)) {
+    return kLayerNameTooLongMessage;
+  }
+  if (global.revealAnimation >= kRevealLinear) {
+    const std::optional<std::string> compName =
+        ReadRigCompName(chain, suites.comps, suites.items, context.rigComp);
+    if (chain.Ok() && (!compName || !ComposeRevealText(*compName, *layerName, kStartKeyIndex))) {
+      return kCompNameTooLongMessage;
+    }
+  }
+  return std::nullopt;
+}
+
 // The Path Precomp takes the rig composition's duration, pixel aspect ratio and frame rate.
-AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const Suites& suites, AEGP_CompH rigComp,
+AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigSuites& suites, AEGP_CompH rigComp,
                              AEGP_ItemH elementsFolder, A_long width, A_long height) {
   AEGP_ItemH rigItem = nullptr;
   A_Time duration{};
@@ -126,7 +152,7 @@ AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const Suites& suites, AEGP_CompH
 }
 
 // Puts the point layer at the path point, a plain value read and written at the key's time.
-void PlacePointLayer(ErrorChain& chain, const Suites& suites, AEGP_PluginID pluginId,
+void PlacePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
                      AEGP_LayerH pointLayer, const A_Time& time, const PathPoint& point) {
   StreamRef position(chain, suites.streams);
   StreamValue value(chain, suites.streams);
@@ -140,8 +166,10 @@ void PlacePointLayer(ErrorChain& chain, const Suites& suites, AEGP_PluginID plug
   position.Release();
 }
 
-// Point layer i: a 3-D null with a 50 x 50 source solid, directly below the layer before it.
-void MakePointLayer(ErrorChain& chain, const Suites& suites, AEGP_PluginID pluginId,
+// Point layer i: a 3-D null with a 50 x 50 source solid, directly below the layer before it, in
+// the motion path layer's parent space where it has a parent. The parent comes before the
+// position, so the key's value lands in that space whatever the host does on parenting.
+void MakePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
                     const RigContext& context, AEGP_ItemH solidsFolder, const PathPoints& path,
                     A_long i) {
   const std::string name = PointLayerName(i);
@@ -157,6 +185,9 @@ void MakePointLayer(ErrorChain& chain, const Suites& suites, AEGP_PluginID plugi
   chain.Call(suites.layers.AEGP_SetLayerFlag, layer, AEGP_LayerFlag_LAYER_IS_3D, A_Boolean{1});
   chain.Call(suites.layers.AEGP_GetLayerSourceItem, layer, &solid);
   chain.Call(suites.items.AEGP_SetItemParentFolder, solid, solidsFolder);
+  if (context.parent != nullptr) {
+    chain.Call(suites.layers.AEGP_SetLayerParent, layer, context.parent);
+  }
   PlacePointLayer(chain, suites, pluginId, layer, path.times[at], path.points[at]);
 }
 
@@ -189,27 +220,54 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
   SuiteHandler handler(in_data->pica_basicP);
-  const Suites suites(handler);
   ErrorChain chain;
 
-  const RigContext context = ReadContext(chain, suites, in_data->effect_ref);
-  const MotionPath motionPath = LoadMotionPath(chain, in_data, out_data, suites.streams,
-                                               suites.keyframes, *global, context.motionPathLayer);
+  // The path check acquires only what it uses, so that a refused path is told so whatever the
+  // host lacks for building.
+  const auto& pfInterface = handler.Get<AEGP_PFInterfaceSuite>(kPFInterfaceSuiteVersion);
+  const auto& layers = handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion);
+  const auto& streams = handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
+  const auto& keyframes = handler.Get<AEGP_KeyframeSuite>(kKeyframeSuiteVersion);
+  RigContext context = ReadContext(chain, pfInterface, layers, in_data->effect_ref);
+  const MotionPath motionPath = LoadMotionPath(chain, in_data, out_data, streams, keyframes,
+                                               *global, context.motionPathLayer);
   if (motionPath.outcome != MotionPathOutcome::Accepted) {
     return chain.Result();
   }
   const PathPoints& path = motionPath.path;
   const auto pointCount = static_cast<A_long>(path.points.size());
+  const A_long numSegs = pointCount - 1;
+
+  // Everything from here to the end of the rig, before the project changes.
+  const RigSuites suites(handler, global->revealAnimation >= kRevealLinear);
 
   const std::int64_t now = CurrentCalendarSeconds();
   RandomDraws draws(static_cast<std::uint32_t>(now));
   const std::string timeStamp = MakeTimeStamp(ToLocalTime(now));
 
+  // Reads only: what fails here leaves the project as it was, with no undo step.
+  chain.Call(suites.layers.AEGP_GetLayerParent, context.motionPathLayer, &context.parent);
+  const std::vector<std::string> taken = ReadLayerNames(chain, suites.layers, context.rigComp);
+  const std::optional<std::string> tag = MakeFreeRigTag(draws, taken);
+  if (chain.Ok() && !tag) {
+    chain.Note(kErrNoFreeRigTag);
+  }
+  const std::optional<std::string> layerName = MotionPathLayerName(tag.value_or(""));
+  const std::optional<const char*> tooLong =
+      chain.Ok() ? CheckRigTexts(chain, suites, context, *global, numSegs, layerName)
+                 : std::nullopt;
+  if (tooLong) {
+    in_data->utils->ansi.sprintf(out_data->return_msg, *tooLong);
+    return chain.Result();
+  }
+  if (!chain.Ok()) {
+    return chain.Result();
+  }
+
   const std::string effectName(kRigEffectName);
   UndoGroup undo(chain, suites.utility);
   undo.Open(effectName.c_str());
 
-  const std::optional<std::string> layerName = MotionPathLayerName(MakeRigTag(draws));
   if (layerName) {
     chain.Call(suites.layers.AEGP_SetLayerName, context.motionPathLayer, layerName->c_str());
   } else {
@@ -238,8 +296,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   };
   const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
   double stripOffset = 0.0;
-  for (A_long b = 0; b + 1 < pointCount && chain.Ok(); ++b) {
-    chain.Note(BuildSegmentLayer(in_data, settings, targets, path, b, kStartKeyIndex,
+  for (A_long b = 0; b < numSegs && chain.Ok(); ++b) {
+    chain.Note(BuildSegmentLayer(in_data, suites, settings, targets, path, b, kStartKeyIndex,
                                  layerName.value_or(""), stripOffset, nextDraw));
   }
 

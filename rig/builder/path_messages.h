@@ -1,4 +1,4 @@
-// Warnings of the path checks, formats for the host's ANSI formatting callback.
+// Warnings of the path and name checks, formats for the host's ANSI formatting callback.
 #pragma once
 
 namespace chainrig {
@@ -16,5 +16,12 @@ inline constexpr char kPathTooLongMessage[] =
 
 inline constexpr char kNoLengthMessage[] =
     "Chainrig Warning:\rThe motion path has no length: its keyframes all lie at one place.";
+
+// A name that makes a text of the rig too long for the host's buffers; nothing is built.
+inline constexpr char kCompNameTooLongMessage[] =
+    "Chainrig Warning:\rThe composition name is too long for the reveal animation.\rShorten the "
+    "name of the composition that holds the motion path layer.";
+inline constexpr char kLayerNameTooLongMessage[] =
+    "Chainrig Warning:\rThe motion path layer's new name is too long for the rig's expressions.";
 
 }  // namespace chainrig

@@ -55,6 +55,18 @@ std::string MakeRigTag(const std::function<int()>& nextDraw) {
   return tag;
 }
 
+std::optional<std::string> MakeFreeRigTag(RandomDraws& draws,
+                                          const std::vector<std::string>& taken) {
+  for (int i = 0; i < kMaxTagDraws; ++i) {
+    std::string tag = MakeRigTag(draws);
+    const std::optional<std::string> name = MotionPathLayerName(tag);
+    if (name && std::find(taken.begin(), taken.end(), *name) == taken.end()) {
+      return tag;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string MakeTimeStamp(const CalendarTime& time) {
   std::string stamp;
   stamp.reserve(kTimeStampLength);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rig/builder/random_draws.h"
 
@@ -38,6 +39,15 @@ struct CalendarTime {
 // draw first.
 std::string MakeRigTag(RandomDraws& draws);
 std::string MakeRigTag(const std::function<int()>& nextDraw);
+
+// Tags drawn for one rig before the composition is taken to hold no free one.
+inline constexpr int kMaxTagDraws = 1000;
+
+// Draws tags until the motion path layer's name made from one is not among `taken` (the names of
+// the composition's layers), so two rigs of one composition never share a tag; none when
+// kMaxTagDraws tags were all taken.
+std::optional<std::string> MakeFreeRigTag(RandomDraws& draws,
+                                          const std::vector<std::string>& taken);
 
 // "Www Mmm DD HH:MM:SS YYYY\n" from fixed English names, whatever the C locale. A field out of
 // its range is brought into it (weekday and month wrap, numbers are clamped to their digits), so

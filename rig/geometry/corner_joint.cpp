@@ -9,8 +9,6 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
-#include "host/suite_handler.h"
-#include "host/suite_versions.h"
 #include "rig/geometry/corner_joint_bodies.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
@@ -86,11 +84,10 @@ void InstallOnCorners(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_P
 
 }  // namespace
 
-PF_Err AddCornerJoint(const PF_InData* in_data, AEGP_PluginID pluginId, A_long cornerJoint,
+PF_Err AddCornerJoint(const RigSuites& suites, AEGP_PluginID pluginId, A_long cornerJoint,
                       AEGP_LayerH segmentLayer, A_long k, A_long numSegs) {
-  SuiteHandler suites(in_data->pica_basicP);
-  const auto& effects = suites.Get<AEGP_EffectSuite>(kEffectSuiteVersion);
-  const auto& streams = suites.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
+  const AEGP_EffectSuite& effects = suites.effects;
+  const AEGP_StreamSuite& streams = suites.streams;
 
   const std::string_view wanted =
       cornerJoint == kCornerJointCornerPin ? kCornerPinMatchName : kPowerPinMatchName;

@@ -1,13 +1,12 @@
 #include "rig/geometry/segment_transform_expressions.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
 #include "host/error_chain.h"
 #include "host/guards.h"
-#include "host/suite_handler.h"
-#include "host/suite_versions.h"
 #include "rig/geometry/transform_bodies.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
@@ -25,16 +24,10 @@ std::optional<std::string> WithPrelude(const std::optional<std::string>& prelude
   return prelude ? ComposeExpression(*prelude, body) : std::nullopt;
 }
 
-}  // namespace
-
-PF_Err AddSegmentTransformExpressions(const PF_InData* in_data, AEGP_PluginID pluginId,
-                                      AEGP_LayerH segmentLayer, A_long numSegs,
-                                      std::string_view motionPathLayerName) {
-  SuiteHandler suites(in_data->pica_basicP);
-  const auto& streams = suites.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
-
+std::array<TransformExpression, 4> TransformExpressions(A_long numSegs,
+                                                        std::string_view motionPathLayerName) {
   const std::optional<std::string> numSegsPrelude = PreludeNumSegs(numSegs);
-  const std::array<TransformExpression, 4> expressions{{
+  return {{
       {AEGP_LayerStream_ANCHORPOINT, ComposeExpression(kSegmentAnchorBody)},
       {AEGP_LayerStream_POSITION, WithPrelude(numSegsPrelude, kSegmentPositionBody)},
       {AEGP_LayerStream_SCALE,
@@ -42,6 +35,21 @@ PF_Err AddSegmentTransformExpressions(const PF_InData* in_data, AEGP_PluginID pl
                    kSegmentScaleBody)},
       {AEGP_LayerStream_ORIENTATION, WithPrelude(numSegsPrelude, kSegmentOrientationBody)},
   }};
+}
+
+}  // namespace
+
+bool SegmentTransformTextsFit(A_long numSegs, std::string_view motionPathLayerName) {
+  const auto expressions = TransformExpressions(numSegs, motionPathLayerName);
+  return std::all_of(expressions.begin(), expressions.end(),
+                     [](const TransformExpression& expression) { return expression.text; });
+}
+
+PF_Err AddSegmentTransformExpressions(const RigSuites& suites, AEGP_PluginID pluginId,
+                                      AEGP_LayerH segmentLayer, A_long numSegs,
+                                      std::string_view motionPathLayerName) {
+  const AEGP_StreamSuite& streams = suites.streams;
+  const auto expressions = TransformExpressions(numSegs, motionPathLayerName);
 
   ErrorChain chain;
   for (const TransformExpression& expression : expressions) {

@@ -4,11 +4,14 @@
 
 #include <string_view>
 
-#include "host/aegp_types.h"
+#include "host/rig_suites.h"
 
 namespace chainrig {
 
-PF_Err AddSegmentTransformExpressions(const PF_InData* in_data, AEGP_PluginID pluginId,
+// Whether every text AddSegmentTransformExpressions would set fits its buffers.
+bool SegmentTransformTextsFit(A_long numSegs, std::string_view motionPathLayerName);
+
+PF_Err AddSegmentTransformExpressions(const RigSuites& suites, AEGP_PluginID pluginId,
                                       AEGP_LayerH segmentLayer, A_long numSegs,
                                       std::string_view motionPathLayerName);
 

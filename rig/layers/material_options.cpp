@@ -1,5 +1,6 @@
 #include "rig/layers/material_options.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -7,19 +8,12 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
-#include "host/suite_handler.h"
-#include "host/suite_versions.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/material_bodies.h"
 
 namespace chainrig {
 namespace {
-
-struct MaterialSuites {
-  const AEGP_StreamSuite& streams;
-  const AEGP_DynamicStreamSuite& dynamicStreams;
-};
 
 double SwitchValue(const MaterialOption& option, const MaterialSwitches& switches) {
   A_long captured = 0;
@@ -60,7 +54,7 @@ bool MatchNameIs(ErrorChain& chain, const AEGP_DynamicStreamSuite& dynamicStream
 // Calls visit on each child of the group in index order until it returns true; every child is
 // released before the next one is obtained. Returns whether a visit returned true.
 template <class Visit>
-bool WalkGroup(ErrorChain& chain, const MaterialSuites& suites, AEGP_PluginID pluginId,
+bool WalkGroup(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
                AEGP_StreamRefH group, Visit visit) {
   A_long count = 0;
   chain.Call(suites.dynamicStreams.AEGP_GetNumStreamsInGroup, group, &count);
@@ -76,8 +70,8 @@ bool WalkGroup(ErrorChain& chain, const MaterialSuites& suites, AEGP_PluginID pl
 
 // The property has no layer stream number, so it is found by match name inside the material
 // options group; a layer without either is left as it is.
-void SetAppearsInReflections(ErrorChain& chain, const MaterialSuites& suites,
-                             AEGP_PluginID pluginId, AEGP_LayerH layer, double number) {
+void SetAppearsInReflections(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
+                             AEGP_LayerH layer, double number) {
   StreamRef root(chain, suites.streams);
   chain.Call(suites.dynamicStreams.AEGP_GetNewStreamRefForLayer, pluginId, layer, root.Out());
   if (chain.Ok()) {
@@ -99,15 +93,20 @@ void SetAppearsInReflections(ErrorChain& chain, const MaterialSuites& suites,
 
 }  // namespace
 
-PF_Err LinkMaterialOptions(const PF_InData* in_data, AEGP_PluginID pluginId,
+bool MaterialTextsFit(std::string_view motionPathLayerName) {
+  const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
+  return prelude &&
+         std::all_of(kMaterialOptions.begin(), kMaterialOptions.end(),
+                     [&](const MaterialOption& option) {
+                       return option.setBy == MaterialSetBy::kValue ||
+                              ComposeExpression(*prelude, LinkedMaterialBody(option.controlName))
+                                  .has_value();
+                     });
+}
+
+PF_Err LinkMaterialOptions(const RigSuites& suites, AEGP_PluginID pluginId,
                            const MaterialSwitches& switches, AEGP_LayerH segmentLayer,
                            std::string_view motionPathLayerName) {
-  SuiteHandler handler(in_data->pica_basicP);
-  const MaterialSuites suites{
-      handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion),
-      handler.Get<AEGP_DynamicStreamSuite>(kDynamicStreamSuiteVersion),
-  };
-
   const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
 
   ErrorChain chain;

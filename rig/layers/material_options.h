@@ -4,13 +4,16 @@
 
 #include <string_view>
 
-#include "host/aegp_types.h"
+#include "host/rig_suites.h"
 #include "rig/layers/segment_settings.h"
 
 namespace chainrig {
 
+// Whether every text LinkMaterialOptions would set fits its buffers.
+bool MaterialTextsFit(std::string_view motionPathLayerName);
+
 // A layer without an Appears in Reflections property is no failure: that option is skipped.
-PF_Err LinkMaterialOptions(const PF_InData* in_data, AEGP_PluginID pluginId,
+PF_Err LinkMaterialOptions(const RigSuites& suites, AEGP_PluginID pluginId,
                            const MaterialSwitches& switches, AEGP_LayerH segmentLayer,
                            std::string_view motionPathLayerName);
 

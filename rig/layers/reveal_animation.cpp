@@ -8,8 +8,6 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
-#include "host/suite_handler.h"
-#include "host/suite_versions.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/reveal_body.h"
@@ -19,12 +17,9 @@ namespace {
 
 constexpr A_long kMaskVertexCount = 4;
 
+// The rig's suites with the two mask suites, which a rig with a reveal always holds.
 struct RevealSuites {
-  const AEGP_StreamSuite& streams;
-  const AEGP_KeyframeSuite& keyframes;
-  const AEGP_LayerSuite& layers;
-  const AEGP_CompSuite& comps;
-  const AEGP_ItemSuite& items;
+  const RigSuites& rig;
   const AEGP_LayerMaskSuite& masks;
   const AEGP_MaskOutlineSuite& outlines;
 };
@@ -49,9 +44,10 @@ void KeyMaskShape(ErrorChain& chain, const RevealSuites& suites, AEGP_PluginID p
                   AEGP_StreamRefH maskPath, const A_Time& time, bool addVertices,
                   const MaskShape& shape) {
   AEGP_KeyframeIndex key = 0;
-  chain.Call(suites.keyframes.AEGP_InsertKeyframe, maskPath, AEGP_LTimeMode_CompTime, &time, &key);
-  StreamValue value(chain, suites.streams);
-  chain.Call(suites.streams.AEGP_GetNewStreamValue, pluginId, maskPath, AEGP_LTimeMode_CompTime,
+  chain.Call(suites.rig.keyframes.AEGP_InsertKeyframe, maskPath, AEGP_LTimeMode_CompTime, &time,
+             &key);
+  StreamValue value(chain, suites.rig.streams);
+  chain.Call(suites.rig.streams.AEGP_GetNewStreamValue, pluginId, maskPath, AEGP_LTimeMode_CompTime,
              &time, A_Boolean{1}, value.Out());
   const AEGP_MaskOutlineValH outline = value.Get().val.mask;
   if (addVertices) {
@@ -66,56 +62,63 @@ void KeyMaskShape(ErrorChain& chain, const RevealSuites& suites, AEGP_PluginID p
     vertex.y = shape[position].y;
     chain.Call(suites.outlines.AEGP_SetMaskOutlineVertexInfo, outline, position, &vertex);
   }
-  chain.Call(suites.keyframes.AEGP_SetKeyframeValue, maskPath, key, value.Out());
+  chain.Call(suites.rig.keyframes.AEGP_SetKeyframeValue, maskPath, key, value.Out());
   value.Release();
 }
 
-std::string ReadCompName(ErrorChain& chain, const RevealSuites& suites, AEGP_CompH comp) {
-  AEGP_ItemH item = nullptr;
-  std::array<A_char, AEGP_MAX_ITEM_NAME_SIZE> name{};
-  chain.Call(suites.comps.AEGP_GetItemFromComp, comp, &item);
-  chain.Call(suites.items.AEGP_GetItemName, item, name.data());
-  return {name.data(), strnlen(name.data(), name.size())};
-}
-
-// Sets the text and keeps the stream: the keys are re-timed on it afterwards.
+// Sets the text and keeps the stream: the keys are re-timed on it afterwards. A name the host
+// may have cut gets no text at all, like one too long for the buffers.
 void SetRevealExpression(ErrorChain& chain, const RevealSuites& suites, AEGP_PluginID pluginId,
-                         AEGP_StreamRefH maskPath, std::string_view compName,
+                         AEGP_StreamRefH maskPath, const std::optional<std::string>& compName,
                          std::string_view motionPathLayerName, A_long startKeyIndex) {
-  const std::optional<std::string> prelude =
-      PreludeReveal(startKeyIndex, compName, motionPathLayerName, kLastSegRevealDur);
-  SetExpressionText(chain, suites.streams, pluginId, maskPath,
-                    prelude ? ComposeExpression(*prelude, kRevealBody) : std::nullopt);
+  SetExpressionText(
+      chain, suites.rig.streams, pluginId, maskPath,
+      compName ? ComposeRevealText(*compName, motionPathLayerName, startKeyIndex) : std::nullopt);
 }
 
 void EaseAllKeys(ErrorChain& chain, const RevealSuites& suites, AEGP_StreamRefH maskPath) {
   A_long count = 0;
-  chain.Call(suites.keyframes.AEGP_GetStreamNumKFs, maskPath, &count);
+  chain.Call(suites.rig.keyframes.AEGP_GetStreamNumKFs, maskPath, &count);
   for (A_long key = 0; key < count && chain.Ok(); ++key) {
-    chain.Call(suites.keyframes.AEGP_SetKeyframeInterpolation, maskPath, key, AEGP_KeyInterp_BEZIER,
-               AEGP_KeyInterp_BEZIER);
+    chain.Call(suites.rig.keyframes.AEGP_SetKeyframeInterpolation, maskPath, key,
+               AEGP_KeyInterp_BEZIER, AEGP_KeyInterp_BEZIER);
   }
 }
 
 }  // namespace
 
-PF_Err AddRevealAnimation(const PF_InData* in_data, const RevealSettings& settings,
+std::optional<std::string> ReadRigCompName(ErrorChain& chain, const AEGP_CompSuite& comps,
+                                           const AEGP_ItemSuite& items, AEGP_CompH rigComp) {
+  AEGP_ItemH item = nullptr;
+  std::array<A_char, AEGP_MAX_ITEM_NAME_SIZE> name{};
+  chain.Call(comps.AEGP_GetItemFromComp, rigComp, &item);
+  chain.Call(items.AEGP_GetItemName, item, name.data());
+  const std::size_t length = strnlen(name.data(), name.size());
+  if (length + 1 >= name.size()) {
+    return std::nullopt;  // the buffer is full: the host may have cut the name
+  }
+  return std::string(name.data(), length);
+}
+
+std::optional<std::string> ComposeRevealText(std::string_view compName,
+                                             std::string_view motionPathLayerName,
+                                             A_long startKeyIndex) {
+  const std::optional<std::string> prelude =
+      PreludeReveal(startKeyIndex, compName, motionPathLayerName, kLastSegRevealDur);
+  return prelude ? ComposeExpression(*prelude, kRevealBody) : std::nullopt;
+}
+
+PF_Err AddRevealAnimation(const RigSuites& rigSuites, const RevealSettings& settings,
                           AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
                           std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex) {
   if (b < 0 || std::int64_t{b} + 1 >= static_cast<std::int64_t>(path.times.size())) {
     return PF_Err_INVALID_INDEX;
   }
-  SuiteHandler handler(in_data->pica_basicP);
-  const RevealSuites suites{
-      handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion),
-      handler.Get<AEGP_KeyframeSuite>(kKeyframeSuiteVersion),
-      handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion),
-      handler.Get<AEGP_CompSuite>(kCompSuiteVersion),
-      handler.Get<AEGP_ItemSuite>(kItemSuiteVersion),
-      handler.Get<AEGP_LayerMaskSuite>(kLayerMaskSuiteVersion),
-      handler.Get<AEGP_MaskOutlineSuite>(kMaskOutlineSuiteVersion),
-  };
+  if (rigSuites.masks == nullptr || rigSuites.outlines == nullptr) {
+    return PF_Err_BAD_CALLBACK_PARAM;  // acquired with the others only for a rig with a reveal
+  }
+  const RevealSuites suites{rigSuites, *rigSuites.masks, *rigSuites.outlines};
   const A_Time& startTime = path.times[b];
   const A_Time& endTime = path.times[b + 1];
   const double width = solidWidth;
@@ -128,22 +131,24 @@ PF_Err AddRevealAnimation(const PF_InData* in_data, const RevealSettings& settin
   if (!mask) {
     return chain.Result();
   }
-  StreamRef maskPath(chain, suites.streams);
-  chain.Call(suites.streams.AEGP_GetNewMaskStream, settings.pluginId, mask.Get(),
+  StreamRef maskPath(chain, suites.rig.streams);
+  chain.Call(suites.rig.streams.AEGP_GetNewMaskStream, settings.pluginId, mask.Get(),
              AEGP_MaskStream_OUTLINE, maskPath.Out());
   chain.Call(suites.masks.AEGP_SetMaskIsRotoBezier, mask.Get(), A_Boolean{0});
   KeyMaskShape(chain, suites, settings.pluginId, maskPath.Get(), startTime, true,
                HiddenShape(height));
   KeyMaskShape(chain, suites, settings.pluginId, maskPath.Get(), endTime, false,
                ShownShape(width, height));
-  const std::string compName = ReadCompName(chain, suites, rigComp);
+  const std::optional<std::string> compName =
+      ReadRigCompName(chain, suites.rig.comps, suites.rig.items, rigComp);
   SetRevealExpression(chain, suites, settings.pluginId, maskPath.Get(), compName,
                       motionPathLayerName, startKeyIndex);
   if (settings.revealAnimation == kRevealEase) {
     EaseAllKeys(chain, suites, maskPath.Get());
   }
   if (settings.motionBlur != 0) {
-    chain.Call(suites.layers.AEGP_SetLayerFlag, solid, AEGP_LayerFlag_MOTION_BLUR, A_Boolean{1});
+    chain.Call(suites.rig.layers.AEGP_SetLayerFlag, solid, AEGP_LayerFlag_MOTION_BLUR,
+               A_Boolean{1});
   }
   maskPath.Release();
   mask.Release();

@@ -2,16 +2,29 @@
 // whole solid, re-timed by expression to the motion path layer's position keys b and b + 1.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "host/aegp_types.h"
+#include "host/error_chain.h"
+#include "host/rig_suites.h"
 #include "rig/layers/path_points.h"
 #include "rig/layers/segment_settings.h"
 
 namespace chainrig {
 
+// The rig composition's name as the host reports it; none when it fills the host's name buffer,
+// since the host may then have cut it and the reveal would name no composition.
+std::optional<std::string> ReadRigCompName(ErrorChain& chain, const AEGP_CompSuite& comps,
+                                           const AEGP_ItemSuite& items, AEGP_CompH rigComp);
+
+// The text the reveal sets on the mask path; none when it would not fit its buffers.
+std::optional<std::string> ComposeRevealText(std::string_view compName,
+                                             std::string_view motionPathLayerName,
+                                             A_long startKeyIndex);
+
 // b is the 0-based segment index; path.times must hold entries b and b + 1.
-PF_Err AddRevealAnimation(const PF_InData* in_data, const RevealSettings& settings,
+PF_Err AddRevealAnimation(const RigSuites& rigSuites, const RevealSettings& settings,
                           AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
                           std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex);

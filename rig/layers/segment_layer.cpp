@@ -9,8 +9,6 @@
 #include "color/segment_color.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
-#include "host/suite_handler.h"
-#include "host/suite_versions.h"
 #include "rig/geometry/corner_joint.h"
 #include "rig/geometry/segment_transform_expressions.h"
 #include "rig/layers/expression/expression_format.h"
@@ -31,14 +29,6 @@ constexpr PF_Err kErrUnbuildableSegment = PF_Err_INTERNAL_STRUCT_DAMAGED;
 constexpr AEGP_LayerTransferMode kSegmentTransferMode{PF_Xfer_ALPHA_ADD, 2, 0};
 
 constexpr auto kMaxSegments = static_cast<std::size_t>(std::numeric_limits<A_long>::max());
-
-struct SegmentSuites {
-  const AEGP_CompSuite& comps;
-  const AEGP_ItemSuite& items;
-  const AEGP_FootageSuite& footage;
-  const AEGP_LayerSuite& layers;
-  const AEGP_StreamSuite& streams;
-};
 
 // Everything of the segment that comes from the inputs alone, checked before the first host call.
 struct SegmentPlan {
@@ -102,7 +92,7 @@ void SetPosition(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_Plugin
 
 // Gives the solid's footage the Path Precomp's pixel aspect ratio; returns the Path Precomp's
 // item.
-AEGP_ItemH MatchPixelAspect(ErrorChain& chain, const SegmentSuites& suites, AEGP_CompH pathPrecomp,
+AEGP_ItemH MatchPixelAspect(ErrorChain& chain, const RigSuites& suites, AEGP_CompH pathPrecomp,
                             AEGP_LayerH solid, AEGP_ItemH& solidItem) {
   AEGP_ItemH pathPrecompItem = nullptr;
   A_Ratio pixelAspect{};
@@ -119,7 +109,7 @@ AEGP_ItemH MatchPixelAspect(ErrorChain& chain, const SegmentSuites& suites, AEGP
 }
 
 // Duration and pixel aspect ratio of the rig composition, its frame rate to a thousandth.
-AEGP_CompH CreateSegmentComp(ErrorChain& chain, const SegmentSuites& suites,
+AEGP_CompH CreateSegmentComp(ErrorChain& chain, const RigSuites& suites,
                              const SegmentTargets& targets, const SegmentPlan& plan) {
   AEGP_ItemH rigItem = nullptr;
   A_Time duration{};
@@ -143,7 +133,7 @@ AEGP_CompH CreateSegmentComp(ErrorChain& chain, const SegmentSuites& suites,
 
 // The last segment pins the strip's right end to its right edge by expression; every other one
 // places strip x = stripOffset at its left edge.
-void FramePathPrecompLayer(ErrorChain& chain, const SegmentSuites& suites, AEGP_PluginID pluginId,
+void FramePathPrecompLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
                            AEGP_LayerH pathPrecompLayer, AEGP_ItemH pathPrecompItem, bool last,
                            double stripOffset) {
   if (last) {
@@ -173,22 +163,15 @@ void FramePathPrecompLayer(ErrorChain& chain, const SegmentSuites& suites, AEGP_
 
 }  // namespace
 
-PF_Err BuildSegmentLayer(const PF_InData* in_data, const SegmentSettings& settings,
-                         const SegmentTargets& targets, const PathPoints& path, A_long b,
-                         A_long startKeyIndex, std::string_view motionPathLayerName,
-                         double& stripOffset, const std::function<int()>& nextDraw) {
+PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
+                         const SegmentSettings& settings, const SegmentTargets& targets,
+                         const PathPoints& path, A_long b, A_long startKeyIndex,
+                         std::string_view motionPathLayerName, double& stripOffset,
+                         const std::function<int()>& nextDraw) {
   const std::optional<SegmentPlan> plan = PlanSegment(in_data, settings, targets, path, b);
   if (!plan) {
     return kErrUnbuildableSegment;
   }
-  SuiteHandler handler(in_data->pica_basicP);
-  const SegmentSuites suites{
-      handler.Get<AEGP_CompSuite>(kCompSuiteVersion),
-      handler.Get<AEGP_ItemSuite>(kItemSuiteVersion),
-      handler.Get<AEGP_FootageSuite>(kFootageSuiteVersion),
-      handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion),
-      handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion),
-  };
   const SegmentSizes& sizes = plan->sizes;
   const AEGP_PluginID pluginId = settings.pluginId;
   ErrorChain chain;
@@ -211,7 +194,7 @@ PF_Err BuildSegmentLayer(const PF_InData* in_data, const SegmentSettings& settin
 
   if (settings.revealAnimation >= kRevealLinear) {
     const RevealSettings reveal{pluginId, settings.revealAnimation, settings.motionBlur};
-    chain.Call(AddRevealAnimation, in_data, reveal, targets.rigComp, solid, path, b,
+    chain.Call(AddRevealAnimation, suites, reveal, targets.rigComp, solid, path, b,
                motionPathLayerName, sizes.solidWidth, sizes.solidHeight, startKeyIndex);
   }
 
@@ -236,14 +219,14 @@ PF_Err BuildSegmentLayer(const PF_InData* in_data, const SegmentSettings& settin
   chain.Call(suites.layers.AEGP_SetLayerTransferMode, segmentLayer, &kSegmentTransferMode);
   chain.Call(suites.layers.AEGP_SetLayerFlag, segmentLayer, AEGP_LayerFlag_LAYER_IS_3D,
              A_Boolean{1});
-  chain.Call(LinkMaterialOptions, in_data, pluginId, settings.materialSwitches, segmentLayer,
+  chain.Call(LinkMaterialOptions, suites, pluginId, settings.materialSwitches, segmentLayer,
              motionPathLayerName);
   if (chain.Ok()) {
     stripOffset += sizes.scaledLength;
   }
-  chain.Call(AddSegmentTransformExpressions, in_data, pluginId, segmentLayer, plan->numSegs,
+  chain.Call(AddSegmentTransformExpressions, suites, pluginId, segmentLayer, plan->numSegs,
              motionPathLayerName);
-  chain.Call(AddCornerJoint, in_data, pluginId, settings.cornerJoint, segmentLayer, b,
+  chain.Call(AddCornerJoint, suites, pluginId, settings.cornerJoint, segmentLayer, b,
              plan->numSegs);
   return chain.Result();
 }

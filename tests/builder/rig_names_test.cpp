@@ -26,6 +26,22 @@ TEST(RigTag, EachDrawPicksOneCharacterInOrder) {
   EXPECT_EQ(MakeRigTag(draws), "5ZY4");
 }
 
+TEST(RigTag, TakenNamesAreDrawnAgain) {
+  RandomDraws reference(1);
+  const std::string first = MakeRigTag(reference);
+  const std::string second = MakeRigTag(reference);
+  const std::string third = MakeRigTag(reference);
+
+  RandomDraws free(1);
+  EXPECT_EQ(MakeFreeRigTag(free, {"Path", "Chainrig [" + second + "]"}), first);
+  RandomDraws taken(1);
+  EXPECT_EQ(MakeFreeRigTag(taken, {"Chainrig [" + first + "]", "Chainrig [" + second + "]"}),
+            third);
+  // The tag alone is no layer's name: only the whole motion path layer name counts.
+  RandomDraws bare(1);
+  EXPECT_EQ(MakeFreeRigTag(bare, {first}), first);
+}
+
 struct StampCase {
   CalendarTime time;
   std::string expected;

@@ -80,7 +80,11 @@ TEST_F(CreateTest, TwoCreatesWithinOneSecondFileTwoFoldersOfOneName) {
   ASSERT_EQ(PressCreate(), PF_Err_NONE);
   EXPECT_EQ(ItemsNamed(project(), sim::ItemType::kFolder, "Chainrig").size(), 1u);
   EXPECT_EQ(ItemsNamed(project(), sim::ItemType::kFolder, ElementsName(kClockStamp)).size(), 2u);
-  EXPECT_EQ(MotionPathLayer(project()).name, RigLayerName(kClock));
+  // The first tag of the second press names the motion path layer already, so it is drawn again.
+  Draws draws(static_cast<std::uint32_t>(kClock));
+  const std::string first = RigLayerName(draws);
+  EXPECT_EQ(MotionPathLayer(project()).name, RigLayerName(draws));
+  EXPECT_NE(MotionPathLayer(project()).name, first);
   EXPECT_EQ(RigComp(project()).layers.size(), 1u + 2 * 5);
 }
 

@@ -41,6 +41,14 @@ TEST_F(EffectTest, RefusedHostGetsTheMessageForEveryCommandAndNothingRuns) {
     EXPECT_EQ(session.Send(cmd), PF_Err_NONE);
     EXPECT_EQ(session.Message(), kVersionMessage);
   }
+  // A Create press and a draw event, each with the extra the host sends along.
+  PF_UserChangedParamExtra press{};
+  press.param_index = 29;
+  EXPECT_EQ(session.Send(PF_Cmd_USER_CHANGED_PARAM, &press), PF_Err_NONE);
+  EXPECT_EQ(session.Message(), kVersionMessage);
+  PF_EventExtra draw = session.DrawEvent();
+  EXPECT_EQ(session.Send(PF_Cmd_EVENT, &draw), PF_Err_NONE);
+  EXPECT_EQ(session.Message(), kVersionMessage);
   EXPECT_EQ(session.GlobalData(), nullptr);
   EXPECT_TRUE(session.RegisteredParams().empty());
   EXPECT_EQ(session.HostCalls(), 0);

@@ -166,11 +166,18 @@ TEST(Scene, RefusalsNameTheField) {
       EXPECT_EQ(std::string(e.what()).rfind(std::string(c.field) + ": ", 0), 0u) << e.what();
     }
   }
-  try {
-    sim::LoadScene("{\"project\": ");
-    ADD_FAILURE();
-  } catch (const sim::SceneError& e) {
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("not valid JSON"));
+  // Bad syntax, and a number no double holds (found by fuzzing: it escaped as the parser's own
+  // exception).
+  for (const auto& [text, message] : {std::pair{"{\"project\": ", "not valid JSON"},
+                                      std::pair{"{\"host\": {\"version\": [3e333333333333, 1]}}",
+                                                "beyond the range of numbers"}}) {
+    SCOPED_TRACE(text);
+    try {
+      sim::LoadScene(text);
+      ADD_FAILURE();
+    } catch (const sim::SceneError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(message));
+    }
   }
 }
 

@@ -1,0 +1,104 @@
+// Arbitrary Position keys on the motion path layer, pressed through the effect's entry point on
+// the substitute host: times and values as raw doubles (NaN, infinities, huge and negative
+// numbers), unsorted and repeated times, up to tens of thousands of keys. Whatever the outcome,
+// the effect holds nothing afterwards, misuses no handle and leaves no undo group open.
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "sim/scene.h"
+#include "sim/session.h"
+
+namespace {
+
+constexpr std::size_t kKeyBytes = 4 * sizeof(double);
+constexpr std::size_t kMaxKeys = 40000;
+// Longer paths are read and checked in full, but the rig is not built: a building suite is
+// withheld, so the press ends before the project changes and each input stays quick.
+constexpr std::size_t kMaxBuiltKeys = 40;
+
+constexpr char kScene[] = R"({"project": {"comps": [{"name": "Main", "width": 1920, "height": 1080,
+  "pixelAspect": 1.0, "duration": 10.0, "frameRate": 25.0, "layers": [
+  {"name": "Path", "kind": "null", "effect": true, "position": {"value": [960, 540, 0]}}]}]}})";
+
+double ReadDouble(const std::uint8_t* at) {
+  double value = 0.0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void Fail(const std::string& what) {
+  std::cerr << what << "\n";
+  std::abort();
+}
+
+}  // namespace
+
+// The fuzzer counts coverage inside the effect library too, so the library must stay mapped
+// while sessions load and unload it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (dlopen(CHAINRIG_EFFECT_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) {
+    Fail(std::string("cannot load the effect: ") + dlerror());
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) {
+    return 0;
+  }
+  // Byte 0: Uprez Factor and reveal; bytes 2 and 3: how many times the keys repeat.
+  const int uprez = data[0] % 4 + 1;
+  const int reveal = (data[0] >> 2) % 3 == 0 ? 1 : 3 + (data[0] >> 2) % 3;
+  const std::size_t repeat = 1 + (data[2] | (data[3] << 8));
+  const std::uint8_t* keysAt = data + 4;
+  const std::size_t distinct = (size - 4) / kKeyBytes;
+
+  sim::Session session(CHAINRIG_EFFECT_PATH);
+  sim::Scene scene = sim::LoadScene(kScene);
+  session.project() = std::move(scene.project);
+  sim::Layer& path = *session.project().FindLayer(session.project().Instance().layerUid);
+  auto& keys = session.project().LayerStream(path, AEGP_LayerStream_POSITION)->keys;
+  for (std::size_t r = 0; r < repeat && distinct > 0 && keys.size() < kMaxKeys; ++r) {
+    for (std::size_t k = 0; k < distinct && keys.size() < kMaxKeys; ++k) {
+      const std::uint8_t* at = keysAt + k * kKeyBytes;
+      sim::Keyframe key;
+      key.time = ReadDouble(at);
+      key.value.n = {ReadDouble(at + 8), ReadDouble(at + 16), ReadDouble(at + 24), 0.0};
+      keys.push_back(key);
+    }
+  }
+  if (keys.size() > kMaxBuiltKeys) {
+    sim::FaultPlan plan;
+    plan.withheldSuites = {{"AEGP Utility Suite", 7}};
+    session.SetFaults(plan);
+  }
+
+  if (session.GlobalSetup() != PF_Err_NONE || session.ParamsSetup() != PF_Err_NONE) {
+    Fail("setup failed");
+  }
+  session.SetParamValue(9, uprez);
+  session.ChangeParam(9);
+  session.SetParamValue(6, reveal);
+  session.ChangeParam(6);
+  session.ChangeParam(29);
+
+  for (const sim::Leak& leak : session.Leaks()) {
+    Fail("held after Create: " + leak.kind + ": " + leak.what);
+  }
+  for (const std::string& misuse : session.Misuses()) {
+    Fail("misuse: " + misuse);
+  }
+  for (const sim::UndoGroup& group : session.project().UndoGroups()) {
+    if (!group.closed) {
+      Fail("undo group left open");
+    }
+  }
+  session.GlobalSetdown();
+  return 0;
+}
