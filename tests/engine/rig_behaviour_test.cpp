@@ -128,5 +128,45 @@ TEST_F(RigTest, ASegmentOfNoLengthFailsOnlyWhereItsNumbersDo) {
   }
 }
 
+// Names that try to end a string literal, a line or a comment: every text still evaluates, and
+// the names it holds find the composition, the motion path layer and its effect.
+class HostileNames : public RigTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileNames, TheRigStillFindsEverythingByName) {
+  const std::string name = GetParam();
+  nlohmann::json scene =
+      PathScene({{0, 100, 500, 0}, {1, 600, 500, 0}, {2, 600, 200, -100}, {3, 900, 300, 50}}, 1, 1);
+  scene["project"]["comps"][0]["name"] = name;
+  scene["project"]["comps"][0]["layers"][0]["name"] = name + " above";
+  scene["project"]["comps"][0]["layers"][1]["name"] = name;
+  scene["project"]["comps"][0]["layers"][2]["name"] = name + " below";
+  Open(scene);
+  Choose("Reveal Animation", "Linear");
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  ASSERT_EQ(session.Message(), "");
+  SetNumber("Ambient", 37);
+  // The reveal re-times to the motion path layer's keys, found through both names: moving the
+  // second key to 1.5 s makes the first segment half open at 0.75 s (its own keys say 0.75).
+  sim::Project& edited = session.project();
+  sim::Layer& path = *edited.FindLayer(MotionPathLayer(project()).uid);
+  edited.LayerStream(path, AEGP_LayerStream_POSITION)->keys[1].time = 1.5;
+  engine::Evaluator evaluator(project());
+  const engine::RigReport report = Report(evaluator, 0.75);
+  for (const engine::StreamReport& s : report.streams) {
+    EXPECT_FALSE(s.outcome.error) << s.layer->name << " " << s.stream << ": " << *s.outcome.error;
+  }
+  ASSERT_EQ(report.segments.size(), 3u);
+  EXPECT_NEAR(report.segments[0].shown, 0.5, 1e-9);
+  for (const sim::Layer* segment : Layers().segments) {
+    EXPECT_EQ(evaluator.Evaluate(LayerStream(*segment, "ambient"), 0.75).value.n[0], 37);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
+                         ::testing::Values("Comp \"1\"", "back\\slash\\", "line\rbreak\nand more",
+                                           "end */ of comment", "'); thisComp.remove(); ('",
+                                           "\"); x = 1; (\"", "line\xE2\x80\xA8separator",
+                                           "all \" \\ \r \n */ '); \xE2\x80\xA8 at once"));
+
 }  // namespace
 }  // namespace chainrig::testing
