@@ -92,11 +92,15 @@ void CheckRatio(const A_Ratio& ratio, const char* what) {
   }
 }
 
-std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY) {
+std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY,
+                                      bool appearsInReflections) {
   auto root = MakeStream("ADBE Root Vectors Group", "", ValueKind::kGroup);
   root->children.push_back(MakeStream("ADBE Marker", "Marker", ValueKind::kNoData));
   Stream* group = nullptr;
   for (const LayerStreamSpec& entry : kLayerStreams) {
+    if (!appearsInReflections && std::string(entry.dumpKey) == "appearsInReflections") {
+      continue;
+    }
     if (group == nullptr || group->matchName != entry.group) {
       const bool transform = std::string(entry.group) == kTransform;
       root->children.push_back(
@@ -408,8 +412,8 @@ Layer& Project::NewLayer(Item& comp, Item& source, const std::string& name, doub
   layer->name = name;
   layer->isNull = source.type == ItemType::kNullSource;
   layer->duration = duration > 0.0 ? duration : comp.duration;
-  layer->root =
-      MakeLayerRoot(source.width / 2.0, source.height / 2.0, comp.width / 2.0, comp.height / 2.0);
+  layer->root = MakeLayerRoot(source.width / 2.0, source.height / 2.0, comp.width / 2.0,
+                              comp.height / 2.0, appearsInReflections_);
   Layer& added = *layer;
   layers_.emplace(added.uid, &added);
   if (source.type == ItemType::kComp) {

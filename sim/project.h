@@ -224,6 +224,9 @@ class Project {
   void SetInstalledEffects(const std::vector<std::string>& matchNames);
   const std::vector<InstalledEffect>& Installed() const { return installed_; }
 
+  // Hosts before the property was added make layers without Appears in Reflections.
+  void SetLayersAppearInReflections(bool present) { appearsInReflections_ = present; }
+
   std::vector<UndoGroup>& UndoGroups() { return undoGroups_; }
   const std::vector<UndoGroup>& UndoGroups() const { return undoGroups_; }
 
@@ -240,6 +243,7 @@ class Project {
   std::map<A_long, std::unique_ptr<Mask>> masks_;
   std::vector<InstalledEffect> installed_;
   std::vector<UndoGroup> undoGroups_;
+  bool appearsInReflections_ = true;
   A_long rootId_ = 0;
   A_long instanceUid_ = 0;
   A_long nextItemId_ = 1;

@@ -208,5 +208,23 @@ TEST_F(CreateTest, KeyTimesAreInCompositionTimeWhenTheLayerStartsLater) {
   }
 }
 
+// A host whose layers lack Appears in Reflections: the walk finds nothing, writes nothing, and the
+// other fifteen material options are set as usual.
+TEST_F(CreateTest, LayersWithoutAppearsInReflectionsGetTheOtherFifteenOptions) {
+  LoadScene(session, PathScene(kThreeKeys));
+  session.project().SetLayersAppearInReflections(false);
+  Apply();
+  Choose("Casts Shadows", "Only");
+  Choose("Appears in Reflections", "Off");
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  EXPECT_EQ(session.Message(), "");
+  ExpectNothingHeld(session);
+  const sim::Layer& segment = RigLayer(1 + 3 + 0);
+  EXPECT_EQ(FindStream(*segment.root, "appearsInReflections"), nullptr);
+  EXPECT_EQ(LayerStream(segment, "castsShadows").value.n[0], 2);
+  EXPECT_TRUE(LayerStream(segment, "indexOfRefraction").expression);
+  EXPECT_TRUE(LayerStream(segment, "ambient").expression);
+}
+
 }  // namespace
 }  // namespace chainrig::testing
