@@ -319,7 +319,8 @@ class Reader {
       if (parent.value().is_null()) {
         parent.Fail("must be a folder's id; only the first item, the root folder, has none");
       }
-      Guard(id, [&] { project_.UseItemId(first->first); });
+      const A_long itemId = first->first;  // a lambda cannot take a structured binding (clang 14)
+      Guard(id, [&] { project_.UseItemId(itemId); });
       made[i] = &NewItem(item, type, name);
     }
     // Filed once every folder exists, so that a folder may be listed after what it holds.
