@@ -2,6 +2,7 @@
 // through a whole Create: every text of the rig still parses as one program, and each name read
 // back from its literal is the name as the host has it. The parser is node, when it is installed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,9 @@ TEST_P(HostileNames, EveryTextParsesAndNamesReadBackUnchanged) {
   for (const char c : test) {
     safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   }
+  // Other runs of the same test (another build tree) may share the folder: the process tells apart.
   const fs::path dir = fs::path(::testing::TempDir());
+  safe += "_" + std::to_string(::getpid());
   const fs::path script = dir / ("chainrig_hostile_" + safe + ".js");
   const fs::path jobFile = dir / ("chainrig_hostile_" + safe + ".json");
   std::ofstream(script, std::ios::binary) << kCheckScript;
