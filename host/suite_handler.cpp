@@ -18,12 +18,12 @@ const void* SuiteHandler::Acquire(const char* name, int32_t version) {
     }
   }
   if (basic_ == nullptr) {
-    throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+    throw HostError{PF_Err_BAD_CALLBACK_PARAM};
   }
   held_.reserve(held_.size() + 1);  // may throw before anything is acquired, never after
   const void* suite = nullptr;
   if (basic_->AcquireSuite(name, version, &suite) != PF_Err_NONE || suite == nullptr) {
-    throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+    throw HostError{PF_Err_BAD_CALLBACK_PARAM};
   }
   held_.push_back({name, version, suite});
   return suite;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/host_error.h"
 #include "host/pf_types.h"
 
 namespace chainrig {
@@ -16,7 +17,7 @@ class SuiteHandler {
   SuiteHandler(const SuiteHandler&) = delete;
   SuiteHandler& operator=(const SuiteHandler&) = delete;
 
-  // Throws PF_Err_BAD_CALLBACK_PARAM when the host cannot supply the suite.
+  // Throws HostError{PF_Err_BAD_CALLBACK_PARAM} when the host cannot supply the suite.
   template <class Suite>
   const Suite& Get(int32_t version) {
     return *static_cast<const Suite*>(Acquire(Suite::kName, version));

@@ -11,6 +11,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/rig_errors.h"
 #include "host/rig_suites.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
@@ -23,7 +24,6 @@
 #include "rig/builder/rig_names.h"
 #include "rig/geometry/segment_transform_expressions.h"
 #include "rig/layers/expression/expression_format.h"
-#include "rig/layers/expression/install_expression.h"
 #include "rig/layers/frame_rate.h"
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
@@ -39,11 +39,6 @@ constexpr A_long kStartKeyIndex = 1;
 constexpr A_long kPointSolidSize = 50;
 // A zero duration leaves the null's length to the host.
 constexpr A_Time kPointLayerDuration{0, 1};
-
-// The host gave a frame rate no ratio can carry.
-constexpr PF_Err kErrUnusableFrameRate = PF_Err_INTERNAL_STRUCT_DAMAGED;
-// Every tag drawn named a layer the composition already holds.
-constexpr PF_Err kErrNoFreeRigTag = PF_Err_INTERNAL_STRUCT_DAMAGED;
 
 // The command's undo group. Once opened it is closed on every way out, a failure or a throw
 // included, so that whatever was built is one undo step.

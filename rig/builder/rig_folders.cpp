@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "host/rig_errors.h"
 #include "rig/builder/rig_names.h"
 #include "rig/layers/expression/expression_format.h"
-#include "rig/layers/expression/install_expression.h"
 
 namespace chainrig {
 

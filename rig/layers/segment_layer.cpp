@@ -9,6 +9,7 @@
 #include "color/segment_color.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/rig_errors.h"
 #include "rig/geometry/corner_joint.h"
 #include "rig/geometry/segment_transform_expressions.h"
 #include "rig/layers/expression/expression_format.h"
@@ -21,9 +22,6 @@
 
 namespace chainrig {
 namespace {
-
-// A segment whose index or figures have no exact host value is refused before anything is built.
-constexpr PF_Err kErrUnbuildableSegment = PF_Err_INTERNAL_STRUCT_DAMAGED;
 
 // Alpha Add, so abutting segments join without a seam.
 constexpr AEGP_LayerTransferMode kSegmentTransferMode{PF_Xfer_ALPHA_ADD, 2, 0};
@@ -120,8 +118,8 @@ AEGP_CompH CreateSegmentComp(ErrorChain& chain, const RigSuites& suites,
   chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
   chain.Call(suites.comps.AEGP_GetCompFramerate, targets.rigComp, &fps);
   const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
-  if (chain.Ok() && !frameRate) {
-    chain.Note(kErrUnbuildableSegment);
+  if (!frameRate) {
+    chain.Note(kErrUnusableFrameRate);
   }
   const A_Ratio rate = frameRate.value_or(A_Ratio{});
   AEGP_CompH segmentComp = nullptr;
