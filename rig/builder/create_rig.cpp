@@ -11,6 +11,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/rig_context.h"
 #include "host/rig_errors.h"
 #include "host/rig_suites.h"
 #include "host/suite_handler.h"
@@ -70,7 +71,8 @@ class UndoGroup {
   bool open_ = false;
 };
 
-struct RigContext {
+// Where the rig goes: the layer that carries the effect, and its composition.
+struct RigPlace {
   AEGP_LayerH motionPathLayer = nullptr;
   A_long motionPathIndex = 0;
   AEGP_CompH rigComp = nullptr;
@@ -79,9 +81,9 @@ struct RigContext {
   AEGP_LayerH parent = nullptr;
 };
 
-RigContext ReadContext(ErrorChain& chain, const AEGP_PFInterfaceSuite& pfInterface,
-                       const AEGP_LayerSuite& layers, PF_ProgPtr effectRef) {
-  RigContext context;
+RigPlace ReadPlace(ErrorChain& chain, const AEGP_PFInterfaceSuite& pfInterface,
+                   const AEGP_LayerSuite& layers, PF_ProgPtr effectRef) {
+  RigPlace context;
   chain.Call(pfInterface.AEGP_GetEffectLayer, effectRef, &context.motionPathLayer);
   chain.Call(layers.AEGP_GetLayerIndex, context.motionPathLayer, &context.motionPathIndex);
   chain.Call(layers.AEGP_GetLayerParentComp, context.motionPathLayer, &context.rigComp);
@@ -106,8 +108,8 @@ std::vector<std::string> ReadLayerNames(ErrorChain& chain, const AEGP_LayerSuite
 
 // Composes every text the segments will carry, so that a name too long for one is refused
 // before anything is built. Returns the warning for the name at fault, or none.
-std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigSuites& suites,
-                                         const RigContext& context, const GlobalData& global,
+std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigContext& rig,
+                                         const RigPlace& context, const GlobalData& global,
                                          A_long numSegs,
                                          const std::optional<std::string>& layerName) {
   if (!layerName || !SegmentTransformTextsFit(numSegs, *layerName) ||
@@ -116,7 +118,7 @@ std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigSuites& sui
   }
   if (global.revealAnimation >= kRevealLinear) {
     const std::optional<std::string> compName =
-        ReadRigCompName(chain, suites.comps, suites.items, context.rigComp);
+        ReadRigCompName(chain, rig.suites.comps, rig.suites.items, context.rigComp);
     if (chain.Ok() && (!compName || !ComposeRevealText(*compName, *layerName, kStartKeyIndex))) {
       return kCompNameTooLongMessage;
     }
@@ -125,8 +127,9 @@ std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigSuites& sui
 }
 
 // The Path Precomp takes the rig composition's duration, pixel aspect ratio and frame rate.
-AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigSuites& suites, AEGP_CompH rigComp,
+AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigContext& rig, AEGP_CompH rigComp,
                              AEGP_ItemH elementsFolder, A_long width, A_long height) {
+  const RigSuites& suites = rig.suites;
   AEGP_ItemH rigItem = nullptr;
   A_Time duration{};
   A_Ratio pixelAspect{};
@@ -147,8 +150,10 @@ AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigSuites& suites, AEGP_Co
 }
 
 // Puts the point layer at the path point, a plain value read and written at the key's time.
-void PlacePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
-                     AEGP_LayerH pointLayer, const A_Time& time, const PathPoint& point) {
+void PlacePointLayer(ErrorChain& chain, const RigContext& rig, AEGP_LayerH pointLayer,
+                     const A_Time& time, const PathPoint& point) {
+  const RigSuites& suites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   StreamRef position(chain, suites.streams);
   StreamValue value(chain, suites.streams);
   chain.Call(suites.streams.AEGP_GetNewLayerStream, pluginId, pointLayer, AEGP_LayerStream_POSITION,
@@ -164,9 +169,9 @@ void PlacePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID p
 // Point layer i: a 3-D null with a 50 x 50 source solid, directly below the layer before it, in
 // the motion path layer's parent space where it has a parent. The parent comes before the
 // position, so the key's value lands in that space whatever the host does on parenting.
-void MakePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
-                    const RigContext& context, AEGP_ItemH solidsFolder, const PathPoints& path,
-                    A_long i) {
+void MakePointLayer(ErrorChain& chain, const RigContext& rig, const RigPlace& context,
+                    AEGP_ItemH solidsFolder, const PathPoints& path, A_long i) {
+  const RigSuites& suites = rig.suites;
   const std::string name = PointLayerName(i);
   const auto at = static_cast<std::size_t>(i);
   AEGP_LayerH layer = nullptr;
@@ -183,12 +188,11 @@ void MakePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pl
   if (context.parent != nullptr) {
     chain.Call(suites.layers.AEGP_SetLayerParent, layer, context.parent);
   }
-  PlacePointLayer(chain, suites, pluginId, layer, path.times[at], path.points[at]);
+  PlacePointLayer(chain, rig, layer, path.times[at], path.points[at]);
 }
 
 SegmentSettings MakeSegmentSettings(const GlobalData& global) {
   return SegmentSettings{
-      .pluginId = global.pluginId,
       .width = global.width,
       .uprezFactor = global.uprezFactor,
       .revealAnimation = global.revealAnimation,
@@ -223,7 +227,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const auto& layers = handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion);
   const auto& streams = handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
   const auto& keyframes = handler.Get<AEGP_KeyframeSuite>(kKeyframeSuiteVersion);
-  RigContext context = ReadContext(chain, pfInterface, layers, in_data->effect_ref);
+  RigPlace context = ReadPlace(chain, pfInterface, layers, in_data->effect_ref);
   const MotionPath motionPath = LoadMotionPath(chain, in_data, out_data, streams, keyframes,
                                                *global, context.motionPathLayer);
   if (motionPath.outcome != MotionPathOutcome::Accepted) {
@@ -235,6 +239,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
 
   // Everything from here to the end of the rig, before the project changes.
   const RigSuites suites(handler, global->revealAnimation >= kRevealLinear);
+  const RigContext rig{suites, global->pluginId, in_data->utils->ansi.pow,
+                       in_data->utils->ansi.sqrt};
 
   const std::int64_t now = CurrentCalendarSeconds();
   RandomDraws draws(static_cast<std::uint32_t>(now));
@@ -249,8 +255,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   }
   const std::optional<std::string> layerName = MotionPathLayerName(tag.value_or(""));
   const std::optional<const char*> tooLong =
-      chain.Ok() ? CheckRigTexts(chain, suites, context, *global, numSegs, layerName)
-                 : std::nullopt;
+      chain.Ok() ? CheckRigTexts(chain, rig, context, *global, numSegs, layerName) : std::nullopt;
   if (tooLong) {
     in_data->utils->ansi.sprintf(out_data->return_msg, *tooLong);
     return chain.Result();
@@ -274,11 +279,11 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const RigFolders folders = MakeRigFolders(chain, suites.projects, suites.items, timeStamp);
   // Both figures stay far inside 32 bits: the path checks cap the first, the control the second.
   const AEGP_CompH pathPrecomp = CreatePathPrecomp(
-      chain, suites, context.rigComp, folders.elementsFolder,
+      chain, rig, context.rigComp, folders.elementsFolder,
       motionPath.pathLength * global->uprezFactor, global->width * global->uprezFactor);
 
   for (A_long i = 0; i < pointCount && chain.Ok(); ++i) {
-    MakePointLayer(chain, suites, global->pluginId, context, folders.solidsFolder, path, i);
+    MakePointLayer(chain, rig, context, folders.solidsFolder, path, i);
   }
 
   const SegmentSettings settings = MakeSegmentSettings(*global);
@@ -292,7 +297,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
   double stripOffset = 0.0;
   for (A_long b = 0; b < numSegs && chain.Ok(); ++b) {
-    chain.Note(BuildSegmentLayer(in_data, suites, settings, targets, path, b, kStartKeyIndex,
+    chain.Note(BuildSegmentLayer(rig, settings, targets, path, b, kStartKeyIndex,
                                  layerName.value_or(""), stripOffset, nextDraw));
   }
 

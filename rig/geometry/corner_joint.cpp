@@ -84,10 +84,11 @@ void InstallOnCorners(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_P
 
 }  // namespace
 
-PF_Err AddCornerJoint(const RigSuites& suites, AEGP_PluginID pluginId, A_long cornerJoint,
-                      AEGP_LayerH segmentLayer, A_long k, A_long numSegs) {
-  const AEGP_EffectSuite& effects = suites.effects;
-  const AEGP_StreamSuite& streams = suites.streams;
+PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer, A_long k,
+                      A_long numSegs) {
+  const AEGP_EffectSuite& effects = rig.suites.effects;
+  const AEGP_StreamSuite& streams = rig.suites.streams;
+  const AEGP_PluginID pluginId = rig.pluginId;
 
   const std::string_view wanted =
       cornerJoint == kCornerJointCornerPin ? kCornerPinMatchName : kPowerPinMatchName;

@@ -2,7 +2,7 @@
 // neighbouring segments.
 #pragma once
 
-#include "host/rig_suites.h"
+#include "host/rig_context.h"
 
 namespace chainrig {
 
@@ -12,7 +12,7 @@ inline constexpr A_long kCornerJointPowerPin = 2;
 
 // k is the 0-based segment index. A host without the chosen effect leaves the segment unjoined,
 // with success.
-PF_Err AddCornerJoint(const RigSuites& suites, AEGP_PluginID pluginId, A_long cornerJoint,
-                      AEGP_LayerH segmentLayer, A_long k, A_long numSegs);
+PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer, A_long k,
+                      A_long numSegs);
 
 }  // namespace chainrig

@@ -45,10 +45,10 @@ bool SegmentTransformTextsFit(A_long numSegs, std::string_view motionPathLayerNa
                      [](const TransformExpression& expression) { return expression.text; });
 }
 
-PF_Err AddSegmentTransformExpressions(const RigSuites& suites, AEGP_PluginID pluginId,
-                                      AEGP_LayerH segmentLayer, A_long numSegs,
-                                      std::string_view motionPathLayerName) {
-  const AEGP_StreamSuite& streams = suites.streams;
+PF_Err AddSegmentTransformExpressions(const RigContext& rig, AEGP_LayerH segmentLayer,
+                                      A_long numSegs, std::string_view motionPathLayerName) {
+  const AEGP_StreamSuite& streams = rig.suites.streams;
+  const AEGP_PluginID pluginId = rig.pluginId;
   const auto expressions = TransformExpressions(numSegs, motionPathLayerName);
 
   ErrorChain chain;

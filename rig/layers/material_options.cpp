@@ -104,9 +104,10 @@ bool MaterialTextsFit(std::string_view motionPathLayerName) {
                      });
 }
 
-PF_Err LinkMaterialOptions(const RigSuites& suites, AEGP_PluginID pluginId,
-                           const MaterialSwitches& switches, AEGP_LayerH segmentLayer,
-                           std::string_view motionPathLayerName) {
+PF_Err LinkMaterialOptions(const RigContext& rig, const MaterialSwitches& switches,
+                           AEGP_LayerH segmentLayer, std::string_view motionPathLayerName) {
+  const RigSuites& suites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
 
   ErrorChain chain;

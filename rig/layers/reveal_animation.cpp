@@ -108,13 +108,15 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
   return prelude ? ComposeExpression(*prelude, kRevealBody) : std::nullopt;
 }
 
-PF_Err AddRevealAnimation(const RigSuites& rigSuites, const RevealSettings& settings,
-                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
+PF_Err AddRevealAnimation(const RigContext& rig, const RevealSettings& settings, AEGP_CompH rigComp,
+                          AEGP_LayerH solid, const PathPoints& path, A_long b,
                           std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex) {
   if (b < 0 || std::int64_t{b} + 1 >= static_cast<std::int64_t>(path.times.size())) {
     return PF_Err_INVALID_INDEX;
   }
+  const RigSuites& rigSuites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   if (rigSuites.masks == nullptr || rigSuites.outlines == nullptr) {
     return PF_Err_BAD_CALLBACK_PARAM;  // acquired with the others only for a rig with a reveal
   }
@@ -132,17 +134,15 @@ PF_Err AddRevealAnimation(const RigSuites& rigSuites, const RevealSettings& sett
     return chain.Result();
   }
   StreamRef maskPath(chain, suites.rig.streams);
-  chain.Call(suites.rig.streams.AEGP_GetNewMaskStream, settings.pluginId, mask.Get(),
+  chain.Call(suites.rig.streams.AEGP_GetNewMaskStream, pluginId, mask.Get(),
              AEGP_MaskStream_OUTLINE, maskPath.Out());
   chain.Call(suites.masks.AEGP_SetMaskIsRotoBezier, mask.Get(), A_Boolean{0});
-  KeyMaskShape(chain, suites, settings.pluginId, maskPath.Get(), startTime, true,
-               HiddenShape(height));
-  KeyMaskShape(chain, suites, settings.pluginId, maskPath.Get(), endTime, false,
-               ShownShape(width, height));
+  KeyMaskShape(chain, suites, pluginId, maskPath.Get(), startTime, true, HiddenShape(height));
+  KeyMaskShape(chain, suites, pluginId, maskPath.Get(), endTime, false, ShownShape(width, height));
   const std::optional<std::string> compName =
       ReadRigCompName(chain, suites.rig.comps, suites.rig.items, rigComp);
-  SetRevealExpression(chain, suites, settings.pluginId, maskPath.Get(), compName,
-                      motionPathLayerName, startKeyIndex);
+  SetRevealExpression(chain, suites, pluginId, maskPath.Get(), compName, motionPathLayerName,
+                      startKeyIndex);
   if (settings.revealAnimation == kRevealEase) {
     EaseAllKeys(chain, suites, maskPath.Get());
   }

@@ -37,7 +37,7 @@ struct SegmentPlan {
   std::string name;
 };
 
-std::optional<SegmentPlan> PlanSegment(const PF_InData* in_data, const SegmentSettings& settings,
+std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const SegmentSettings& settings,
                                        const SegmentTargets& targets, const PathPoints& path,
                                        A_long b) {
   const std::size_t count = path.points.size();
@@ -46,8 +46,7 @@ std::optional<SegmentPlan> PlanSegment(const PF_InData* in_data, const SegmentSe
     return std::nullopt;
   }
   const auto numSegs = static_cast<A_long>(count - 1);
-  const double distance = PointDistance(path.points[b], path.points[b + 1],
-                                        in_data->utils->ansi.pow, in_data->utils->ansi.sqrt);
+  const double distance = PointDistance(path.points[b], path.points[b + 1], rig.pow, rig.sqrt);
   const std::optional<SegmentSizes> sizes =
       MakeSegmentSizes(distance, settings.width, settings.uprezFactor);
   const std::optional<A_long> layerIndex =
@@ -161,17 +160,17 @@ void FramePathPrecompLayer(ErrorChain& chain, const RigSuites& suites, AEGP_Plug
 
 }  // namespace
 
-PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
-                         const SegmentSettings& settings, const SegmentTargets& targets,
-                         const PathPoints& path, A_long b, A_long startKeyIndex,
-                         std::string_view motionPathLayerName, double& stripOffset,
-                         const std::function<int()>& nextDraw) {
-  const std::optional<SegmentPlan> plan = PlanSegment(in_data, settings, targets, path, b);
+PF_Err BuildSegmentLayer(const RigContext& rig, const SegmentSettings& settings,
+                         const SegmentTargets& targets, const PathPoints& path, A_long b,
+                         A_long startKeyIndex, std::string_view motionPathLayerName,
+                         double& stripOffset, const std::function<int()>& nextDraw) {
+  const std::optional<SegmentPlan> plan = PlanSegment(rig, settings, targets, path, b);
   if (!plan) {
     return kErrUnbuildableSegment;
   }
   const SegmentSizes& sizes = plan->sizes;
-  const AEGP_PluginID pluginId = settings.pluginId;
+  const RigSuites& suites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   ErrorChain chain;
 
   const AEGP_ColorVal color = SolidColor(settings, b, plan->numSegs, nextDraw);
@@ -191,8 +190,8 @@ PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
   chain.Call(suites.items.AEGP_SetItemParentFolder, solidItem, targets.solidsFolder);
 
   if (settings.revealAnimation >= kRevealLinear) {
-    const RevealSettings reveal{pluginId, settings.revealAnimation, settings.motionBlur};
-    chain.Call(AddRevealAnimation, suites, reveal, targets.rigComp, solid, path, b,
+    const RevealSettings reveal{settings.revealAnimation, settings.motionBlur};
+    chain.Call(AddRevealAnimation, rig, reveal, targets.rigComp, solid, path, b,
                motionPathLayerName, sizes.solidWidth, sizes.solidHeight, startKeyIndex);
   }
 
@@ -217,15 +216,13 @@ PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
   chain.Call(suites.layers.AEGP_SetLayerTransferMode, segmentLayer, &kSegmentTransferMode);
   chain.Call(suites.layers.AEGP_SetLayerFlag, segmentLayer, AEGP_LayerFlag_LAYER_IS_3D,
              A_Boolean{1});
-  chain.Call(LinkMaterialOptions, suites, pluginId, settings.materialSwitches, segmentLayer,
+  chain.Call(LinkMaterialOptions, rig, settings.materialSwitches, segmentLayer,
              motionPathLayerName);
   if (chain.Ok()) {
     stripOffset += sizes.scaledLength;
   }
-  chain.Call(AddSegmentTransformExpressions, suites, pluginId, segmentLayer, plan->numSegs,
-             motionPathLayerName);
-  chain.Call(AddCornerJoint, suites, pluginId, settings.cornerJoint, segmentLayer, b,
-             plan->numSegs);
+  chain.Call(AddSegmentTransformExpressions, rig, segmentLayer, plan->numSegs, motionPathLayerName);
+  chain.Call(AddCornerJoint, rig, settings.cornerJoint, segmentLayer, b, plan->numSegs);
   return chain.Result();
 }
 

@@ -20,13 +20,11 @@ struct MaterialSwitches {
 };
 
 struct RevealSettings {
-  AEGP_PluginID pluginId;
   A_long revealAnimation;
   A_long motionBlur;
 };
 
 struct SegmentSettings {
-  AEGP_PluginID pluginId;
   A_long width;
   A_long uprezFactor;
   A_long revealAnimation;
