@@ -2,21 +2,19 @@
 // into the global record on each change, and starts the Create command from its button.
 #include <array>
 
+#include "color/segment_color.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
 #include "rig/builder/create_rig.h"
 #include "rig/builder/global_data.h"
+#include "rig/layers/segment_settings.h"
 #include "shell/command.h"
 #include "shell/controls.h"
 
 namespace chainrig {
 namespace {
-
-constexpr A_long kThemeSingleColor = 1;
-constexpr A_long kThemeHueShift = 3;
-constexpr A_long kRevealNone = 1;
 
 PF_Err UpdateVisibility(PF_InData* in_data, PF_ParamDef** params, const GlobalData& global) {
   SuiteHandler suites(in_data->pica_basicP);

@@ -7,11 +7,26 @@
 
 namespace chainrig {
 
-// "Reveal Animation" popup: 1 None, 2 the separator, then the animated choices from Linear on.
-inline constexpr A_long kRevealLinear = 3;
-inline constexpr A_long kRevealEase = 4;
+// "Reveal Animation" popup values: None, the separator, then the animated choices.
+enum RevealAnimationChoice : A_long {
+  kRevealNone = 1,
+  kRevealSeparator,
+  kRevealLinear,
+  kRevealEase,
+  kRevealEaseIn,
+  kRevealEaseOut,
+};
+inline constexpr const char* kRevealAnimationItems = "None|(-|Linear|Ease|Ease In|Ease Out";
 
-// Popup values (Off 1, On 2, Only 3) except acceptsLights, a checkbox (0 or 1).
+// The material switch popups' values.
+enum SwitchChoice : A_long {
+  kSwitchOff = 1,
+  kSwitchOn,
+  kSwitchOnly,
+};
+inline constexpr const char* kSwitchItems = "Off|On|Only";
+
+// SwitchChoice values except acceptsLights, a checkbox (0 or 1).
 struct MaterialSwitches {
   A_long castsShadows;
   A_long acceptsShadows;
