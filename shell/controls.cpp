@@ -55,6 +55,16 @@ constexpr ControlEntry Color(PF_ParamIndex index, const char* name, PF_Pixel col
   return entry;
 }
 
+constexpr ControlEntry Captured(ControlEntry entry, A_long CapturedControls::*field) {
+  entry.captured = field;
+  return entry;
+}
+
+constexpr ControlEntry Captured(ControlEntry entry, PF_Pixel CapturedControls::*field) {
+  entry.capturedColor = field;
+  return entry;
+}
+
 constexpr ControlEntry MakeAbout() {
   ControlEntry entry = Checkbox(kAboutControl, "About", "", 0);
   entry.uiFlags = PF_PUI_CONTROL | PF_PUI_STD_CONTROL_ONLY;
@@ -105,21 +115,33 @@ constexpr ControlEntry MakeCreate() {
 
 constexpr std::array<ControlEntry, 29> kControls{
     MakeAbout(),
-    MakeWidth(),
-    Popup(kColorThemeControl, "Color Theme", kColorThemeItems, kThemeGradient),
-    Color(kStartColorControl, "Start Color", PF_Pixel{255, 242, 56, 161}),
-    Color(kEndColorControl, "End Color", PF_Pixel{255, 99, 48, 214}),
-    Popup(kRevealAnimationControl, "Reveal Animation", kRevealAnimationItems, kRevealNone),
-    Checkbox(kMotionBlurControl, "Motion Blur", "Enable", 0),
+    Captured(MakeWidth(), &CapturedControls::width),
+    Captured(Popup(kColorThemeControl, "Color Theme", kColorThemeItems, kThemeGradient),
+             &CapturedControls::colorTheme),
+    Captured(Color(kStartColorControl, "Start Color", PF_Pixel{255, 242, 56, 161}),
+             &CapturedControls::startColor),
+    Captured(Color(kEndColorControl, "End Color", PF_Pixel{255, 99, 48, 214}),
+             &CapturedControls::endColor),
+    Captured(Popup(kRevealAnimationControl, "Reveal Animation", kRevealAnimationItems, kRevealNone),
+             &CapturedControls::revealAnimation),
+    Captured(Checkbox(kMotionBlurControl, "Motion Blur", "Enable", 0),
+             &CapturedControls::motionBlur),
     MakeClosedPath(),
-    Popup(kUprezFactorControl, "Uprez Factor", kFactorItems, 1),
-    Popup(kCornerJointControl, "Corner Joint", kCornerJointItems, kCornerJointPowerPin),
+    Captured(Popup(kUprezFactorControl, "Uprez Factor", kFactorItems, 1),
+             &CapturedControls::uprezFactor),
+    Captured(Popup(kCornerJointControl, "Corner Joint", kCornerJointItems, kCornerJointPowerPin),
+             &CapturedControls::cornerJoint),
     MakeGroup(kMaterialOptionsControl, "Material Options", ControlType::kGroupStart),
-    Popup(kCastsShadowsControl, kCastsShadowsName, kSwitchItems, kSwitchOff),
+    Captured(Popup(kCastsShadowsControl, kCastsShadowsName, kSwitchItems, kSwitchOff),
+             &CapturedControls::castsShadows),
     Percent(kLightTransmissionControl, kLightTransmissionName, 0),
-    Popup(kAcceptsShadowsControl, kAcceptsShadowsName, kSwitchItems, kSwitchOn),
-    Checkbox(kAcceptsLightsControl, kAcceptsLightsName, "", 1),
-    Popup(kAppearsInReflectionsControl, kAppearsInReflectionsName, kSwitchItems, kSwitchOn),
+    Captured(Popup(kAcceptsShadowsControl, kAcceptsShadowsName, kSwitchItems, kSwitchOn),
+             &CapturedControls::acceptsShadows),
+    Captured(Checkbox(kAcceptsLightsControl, kAcceptsLightsName, "", 1),
+             &CapturedControls::acceptsLights),
+    Captured(
+        Popup(kAppearsInReflectionsControl, kAppearsInReflectionsName, kSwitchItems, kSwitchOn),
+        &CapturedControls::appearsInReflections),
     Percent(kAmbientControl, kAmbientName, 100),
     Percent(kDiffuseControl, kDiffuseName, 50),
     Percent(kSpecularIntensityControl, kSpecularIntensityName, 50),
@@ -144,10 +166,49 @@ static_assert([] {
   return true;
 }());
 
+// The capture reads a whole value from checkboxes, integer sliders and popups, a colour from
+// colour controls; nothing else has a place to go.
+static_assert([] {
+  for (const ControlEntry& entry : kControls) {
+    const bool whole = entry.type == ControlType::kCheckbox ||
+                       entry.type == ControlType::kIntSlider || entry.type == ControlType::kPopup;
+    if ((entry.captured != nullptr && !whole) ||
+        (entry.capturedColor != nullptr && entry.type != ControlType::kColor)) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 }  // namespace
 
 std::span<const ControlEntry> Controls() {
   return kControls;
+}
+
+void CaptureControls(PF_ParamDef* const* params, CapturedControls& captured) {
+  for (const ControlEntry& entry : kControls) {
+    const PF_ParamDef& def = *params[entry.index];
+    if (entry.capturedColor != nullptr) {
+      captured.*entry.capturedColor = def.u.cd.value;
+    }
+    if (entry.captured == nullptr) {
+      continue;
+    }
+    switch (entry.type) {
+      case ControlType::kCheckbox:
+        captured.*entry.captured = def.u.bd.value;
+        break;
+      case ControlType::kIntSlider:
+        captured.*entry.captured = def.u.sd.value;
+        break;
+      case ControlType::kPopup:
+        captured.*entry.captured = def.u.pd.value;
+        break;
+      default:
+        break;  // the table gives no other type a field
+    }
+  }
 }
 
 PF_ParamDef MakeParamDef(const ControlEntry& entry) {

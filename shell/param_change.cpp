@@ -60,21 +60,6 @@ PF_Err UpdateVisibility(PF_InData* in_data, PF_ParamDef** params, const GlobalDa
   return chain.Result();
 }
 
-void CaptureControls(PF_ParamDef** params, GlobalData& global) {
-  global.width = params[kWidthControl]->u.sd.value;
-  global.colorTheme = params[kColorThemeControl]->u.pd.value;
-  global.startColor = params[kStartColorControl]->u.cd.value;
-  global.endColor = params[kEndColorControl]->u.cd.value;
-  global.revealAnimation = params[kRevealAnimationControl]->u.pd.value;
-  global.motionBlur = params[kMotionBlurControl]->u.bd.value;
-  global.uprezFactor = params[kUprezFactorControl]->u.pd.value;
-  global.cornerJoint = params[kCornerJointControl]->u.pd.value;
-  global.castsShadows = params[kCastsShadowsControl]->u.pd.value;
-  global.acceptsShadows = params[kAcceptsShadowsControl]->u.pd.value;
-  global.acceptsLights = params[kAcceptsLightsControl]->u.bd.value;
-  global.appearsInReflections = params[kAppearsInReflectionsControl]->u.pd.value;
-}
-
 }  // namespace
 
 PF_Err UpdateParamsUI(const CommandArgs& args) {

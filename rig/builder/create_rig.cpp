@@ -191,26 +191,6 @@ void MakePointLayer(ErrorChain& chain, const RigContext& rig, const RigPlace& co
   PlacePointLayer(chain, rig, layer, path.times[at], path.points[at]);
 }
 
-SegmentSettings MakeSegmentSettings(const GlobalData& global) {
-  return SegmentSettings{
-      .width = global.width,
-      .uprezFactor = global.uprezFactor,
-      .revealAnimation = global.revealAnimation,
-      .motionBlur = global.motionBlur,
-      .colorTheme = global.colorTheme,
-      .startColor = global.startColor,
-      .endColor = global.endColor,
-      .cornerJoint = global.cornerJoint,
-      .materialSwitches =
-          MaterialSwitches{
-              .castsShadows = global.castsShadows,
-              .acceptsShadows = global.acceptsShadows,
-              .acceptsLights = global.acceptsLights,
-              .appearsInReflections = global.appearsInReflections,
-          },
-  };
-}
-
 }  // namespace
 
 PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
@@ -286,7 +266,6 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
     MakePointLayer(chain, rig, context, folders.solidsFolder, path, i);
   }
 
-  const SegmentSettings settings = MakeSegmentSettings(*global);
   const SegmentTargets targets{
       .rigComp = context.rigComp,
       .pathPrecomp = pathPrecomp,
@@ -297,7 +276,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
   double stripOffset = 0.0;
   for (A_long b = 0; b < numSegs && chain.Ok(); ++b) {
-    chain.Note(BuildSegmentLayer(rig, settings, targets, path, b, kStartKeyIndex,
+    chain.Note(BuildSegmentLayer(rig, *global, targets, path, b, kStartKeyIndex,
                                  layerName.value_or(""), stripOffset, nextDraw));
   }
 

@@ -15,7 +15,7 @@
 namespace chainrig {
 namespace {
 
-double SwitchValue(const MaterialOption& option, const MaterialSwitches& switches) {
+double SwitchValue(const MaterialOption& option, const CapturedControls& switches) {
   A_long captured = 0;
   switch (option.copiedSwitch) {
     case MaterialSwitch::kCastsShadows:
@@ -104,7 +104,7 @@ bool MaterialTextsFit(std::string_view motionPathLayerName) {
                      });
 }
 
-PF_Err LinkMaterialOptions(const RigContext& rig, const MaterialSwitches& switches,
+PF_Err LinkMaterialOptions(const RigContext& rig, const CapturedControls& switches,
                            AEGP_LayerH segmentLayer, std::string_view motionPathLayerName) {
   const RigSuites& suites = rig.suites;
   const AEGP_PluginID pluginId = rig.pluginId;

@@ -13,7 +13,7 @@ namespace chainrig {
 bool MaterialTextsFit(std::string_view motionPathLayerName);
 
 // A layer without an Appears in Reflections property is no failure: that option is skipped.
-PF_Err LinkMaterialOptions(const RigContext& rig, const MaterialSwitches& switches,
+PF_Err LinkMaterialOptions(const RigContext& rig, const CapturedControls& switches,
                            AEGP_LayerH segmentLayer, std::string_view motionPathLayerName);
 
 }  // namespace chainrig

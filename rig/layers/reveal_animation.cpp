@@ -108,8 +108,8 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
   return prelude ? ComposeExpression(*prelude, kRevealBody) : std::nullopt;
 }
 
-PF_Err AddRevealAnimation(const RigContext& rig, const RevealSettings& settings, AEGP_CompH rigComp,
-                          AEGP_LayerH solid, const PathPoints& path, A_long b,
+PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
+                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
                           std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex) {
   if (b < 0 || std::int64_t{b} + 1 >= static_cast<std::int64_t>(path.times.size())) {

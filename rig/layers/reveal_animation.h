@@ -24,8 +24,8 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
                                              A_long startKeyIndex);
 
 // b is the 0-based segment index; path.times must hold entries b and b + 1.
-PF_Err AddRevealAnimation(const RigContext& rig, const RevealSettings& settings, AEGP_CompH rigComp,
-                          AEGP_LayerH solid, const PathPoints& path, A_long b,
+PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
+                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
                           std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex);
 

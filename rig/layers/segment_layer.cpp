@@ -37,7 +37,7 @@ struct SegmentPlan {
   std::string name;
 };
 
-std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const SegmentSettings& settings,
+std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const CapturedControls& settings,
                                        const SegmentTargets& targets, const PathPoints& path,
                                        A_long b) {
   const std::size_t count = path.points.size();
@@ -60,7 +60,7 @@ std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const SegmentSetti
   return SegmentPlan{numSegs, *sizes, *layerIndex, *pathPrecompStart, SegmentLayerName(b)};
 }
 
-AEGP_ColorVal SolidColor(const SegmentSettings& settings, A_long b, A_long numSegs,
+AEGP_ColorVal SolidColor(const CapturedControls& settings, A_long b, A_long numSegs,
                          const std::function<int()>& nextDraw) {
   const ThemeChoice choice{
       settings.colorTheme,
@@ -160,7 +160,7 @@ void FramePathPrecompLayer(ErrorChain& chain, const RigSuites& suites, AEGP_Plug
 
 }  // namespace
 
-PF_Err BuildSegmentLayer(const RigContext& rig, const SegmentSettings& settings,
+PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings,
                          const SegmentTargets& targets, const PathPoints& path, A_long b,
                          A_long startKeyIndex, std::string_view motionPathLayerName,
                          double& stripOffset, const std::function<int()>& nextDraw) {
@@ -190,8 +190,7 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const SegmentSettings& settings,
   chain.Call(suites.items.AEGP_SetItemParentFolder, solidItem, targets.solidsFolder);
 
   if (settings.revealAnimation >= kRevealLinear) {
-    const RevealSettings reveal{settings.revealAnimation, settings.motionBlur};
-    chain.Call(AddRevealAnimation, rig, reveal, targets.rigComp, solid, path, b,
+    chain.Call(AddRevealAnimation, rig, settings, targets.rigComp, solid, path, b,
                motionPathLayerName, sizes.solidWidth, sizes.solidHeight, startKeyIndex);
   }
 
@@ -216,8 +215,7 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const SegmentSettings& settings,
   chain.Call(suites.layers.AEGP_SetLayerTransferMode, segmentLayer, &kSegmentTransferMode);
   chain.Call(suites.layers.AEGP_SetLayerFlag, segmentLayer, AEGP_LayerFlag_LAYER_IS_3D,
              A_Boolean{1});
-  chain.Call(LinkMaterialOptions, rig, settings.materialSwitches, segmentLayer,
-             motionPathLayerName);
+  chain.Call(LinkMaterialOptions, rig, settings, segmentLayer, motionPathLayerName);
   if (chain.Ok()) {
     stripOffset += sizes.scaledLength;
   }

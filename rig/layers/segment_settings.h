@@ -1,6 +1,6 @@
 // The captured control values and the project targets the segment operations work from. The rig
-// builder fills them from the global record and its own results, so these operations never read
-// the record themselves.
+// builder hands them down from the global record and its own results, so these operations never
+// read the record themselves.
 #pragma once
 
 #include "host/aegp_types.h"
@@ -26,29 +26,22 @@ enum SwitchChoice : A_long {
 };
 inline constexpr const char* kSwitchItems = "Off|On|Only";
 
-// SwitchChoice values except acceptsLights, a checkbox (0 or 1).
-struct MaterialSwitches {
+// The controls as the capture copied them from the effect's control table on the last parameter
+// change; the segment operations build from these, never from the host's parameters.
+struct CapturedControls {
+  A_long width;
+  A_long colorTheme;
+  PF_Pixel startColor;
+  PF_Pixel endColor;
+  A_long revealAnimation;  // a RevealAnimationChoice
+  A_long motionBlur;       // checkbox, 0 or 1
+  A_long uprezFactor;
+  A_long cornerJoint;  // a CornerJointChoice
+  // SwitchChoice values except acceptsLights, a checkbox (0 or 1).
   A_long castsShadows;
   A_long acceptsShadows;
   A_long acceptsLights;
   A_long appearsInReflections;
-};
-
-struct RevealSettings {
-  A_long revealAnimation;
-  A_long motionBlur;
-};
-
-struct SegmentSettings {
-  A_long width;
-  A_long uprezFactor;
-  A_long revealAnimation;
-  A_long motionBlur;
-  A_long colorTheme;
-  PF_Pixel startColor;
-  PF_Pixel endColor;
-  A_long cornerJoint;
-  MaterialSwitches materialSwitches;
 };
 
 struct SegmentTargets {
