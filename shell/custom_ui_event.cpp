@@ -106,8 +106,8 @@ PF_Err CustomUIEvent(const CommandArgs& args) {
   chain.Call(draw->GetSurface, drawRef, &surfaceRef);
   if (chain.Ok() && extra->effect_win.index == kAboutControl &&
       extra->effect_win.area == PF_EA_CONTROL) {
-    chain.Note(DrawBanner(in_data, *supplier.operator->(), *surface.operator->(), supplierRef,
-                          surfaceRef, extra->effect_win.current_frame));
+    chain.Call(DrawBanner, in_data, *supplier.operator->(), *surface.operator->(), supplierRef,
+               surfaceRef, extra->effect_win.current_frame);
   }
   if (chain.Ok()) {
     extra->evt_out_flags = PF_EO_HANDLED_EVENT;

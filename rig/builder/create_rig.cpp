@@ -139,9 +139,7 @@ AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigContext& rig, AEGP_Comp
   chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
   chain.Call(suites.comps.AEGP_GetCompFramerate, rigComp, &fps);
   const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
-  if (!frameRate) {
-    chain.Note(kErrUnusableFrameRate);
-  }
+  chain.Require(frameRate.has_value(), kErrUnusableFrameRate);
   AEGP_CompH precomp = nullptr;
   const A_Ratio rate = frameRate.value_or(A_Ratio{0, kFrameRateDenominator});
   chain.Call(suites.comps.AEGP_CreateComp, elementsFolder, kPathPrecompName, width, height,
@@ -230,9 +228,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   chain.Call(suites.layers.AEGP_GetLayerParent, context.motionPathLayer, &context.parent);
   const std::vector<std::string> taken = ReadLayerNames(chain, suites.layers, context.rigComp);
   const std::optional<std::string> tag = MakeFreeRigTag(draws, taken);
-  if (chain.Ok() && !tag) {
-    chain.Note(kErrNoFreeRigTag);
-  }
+  chain.Require(tag.has_value(), kErrNoFreeRigTag);
   const std::optional<std::string> layerName = MotionPathLayerName(tag.value_or(""));
   const std::optional<const char*> tooLong =
       chain.Ok() ? CheckRigTexts(chain, rig, context, *global, numSegs, layerName) : std::nullopt;
@@ -248,10 +244,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   UndoGroup undo(chain, suites.utility);
   undo.Open(effectName.c_str());
 
-  if (layerName) {
+  if (chain.Require(layerName.has_value(), kErrTextTooLong)) {
     chain.Call(suites.layers.AEGP_SetLayerName, context.motionPathLayer, layerName->c_str());
-  } else {
-    chain.Note(kErrTextTooLong);
   }
   chain.Call(suites.layers.AEGP_SetLayerFlag, context.motionPathLayer, AEGP_LayerFlag_VIDEO_ACTIVE,
              A_Boolean{0});
@@ -276,8 +270,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
   double stripOffset = 0.0;
   for (A_long b = 0; b < numSegs && chain.Ok(); ++b) {
-    chain.Note(BuildSegmentLayer(rig, *global, targets, path, b, kStartKeyIndex,
-                                 layerName.value_or(""), stripOffset, nextDraw));
+    chain.Call(BuildSegmentLayer, rig, *global, targets, path, b, kStartKeyIndex,
+               layerName.value_or(""), stripOffset, nextDraw);
   }
 
   undo.Close();

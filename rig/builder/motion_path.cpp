@@ -78,7 +78,7 @@ MotionPath LoadMotionPath(ErrorChain& chain, const PF_InData* in_data, PF_OutDat
     return result;
   }
 
-  chain.Note(ReadPathPoints(streams, keyframes, global.pluginId, position.Get(), result.path));
+  chain.Call(ReadPathPoints, streams, keyframes, global.pluginId, position.Get(), result.path);
   position.Release();
 
   // Keys read before a failure are still checked, so their warning is not lost.

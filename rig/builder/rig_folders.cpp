@@ -49,11 +49,9 @@ RigFolders MakeRigFolders(ErrorChain& chain, const AEGP_ProjSuite& projects,
                &folders.effectFolder);
   }
   const std::optional<std::string> elementsName = ElementsFolderName(timeStamp);
-  if (elementsName) {
+  if (chain.Require(elementsName.has_value(), kErrTextTooLong)) {
     chain.Call(items.AEGP_CreateNewFolder, elementsName->c_str(), folders.effectFolder,
                &folders.elementsFolder);
-  } else {
-    chain.Note(kErrTextTooLong);
   }
   chain.Call(items.AEGP_CreateNewFolder, kSolidsFolderName, folders.elementsFolder,
              &folders.solidsFolder);

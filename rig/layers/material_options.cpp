@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -111,10 +112,8 @@ PF_Err LinkMaterialOptions(const RigContext& rig, const CapturedControls& switch
   const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
 
   ErrorChain chain;
-  for (const MaterialOption& option : kMaterialOptions) {
-    if (!chain.Ok()) {
-      break;
-    }
+  for (std::size_t i = 0; i < kMaterialOptions.size() && chain.Ok(); ++i) {
+    const MaterialOption& option = kMaterialOptions[i];
     if (!option.layerStream) {
       SetAppearsInReflections(chain, suites, pluginId, segmentLayer, SwitchValue(option, switches));
       continue;

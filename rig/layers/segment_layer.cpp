@@ -117,9 +117,7 @@ AEGP_CompH CreateSegmentComp(ErrorChain& chain, const RigSuites& suites,
   chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
   chain.Call(suites.comps.AEGP_GetCompFramerate, targets.rigComp, &fps);
   const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
-  if (!frameRate) {
-    chain.Note(kErrUnusableFrameRate);
-  }
+  chain.Require(frameRate.has_value(), kErrUnusableFrameRate);
   const A_Ratio rate = frameRate.value_or(A_Ratio{});
   AEGP_CompH segmentComp = nullptr;
   chain.Call(suites.comps.AEGP_CreateComp, targets.elementsFolder, plan.name.c_str(),
