@@ -30,6 +30,8 @@ PF_Handle InstallGlobalData(SuiteHandler& suites) {
 
 PF_Err GlobalSetup(const CommandArgs& args) {
   SuiteHandler suites(args.in_data->pica_basicP);
+  // Success either way: without its record the effect still renders and shows its controls, and
+  // only a press of Create, which needs the plug-in id, fails.
   if (PF_Handle installed = InstallGlobalData(suites)) {
     args.out_data->global_data = installed;
   }

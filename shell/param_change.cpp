@@ -79,6 +79,8 @@ PF_Err UserChangedParam(const CommandArgs& args) {
   }
   const PF_Err visibility = UpdateVisibility(args.in_data, args.params, *global);
   CaptureControls(args.params, *global);
+  // A press of Create reports the build alone: the panel's visibility is cosmetic, and a rig that
+  // was built must not read as a failure.
   if (extra->param_index != kCreateControl) {
     return visibility;
   }
