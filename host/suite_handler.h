@@ -23,6 +23,12 @@ class SuiteHandler {
     return *static_cast<const Suite*>(Acquire(Suite::kName, version));
   }
 
+  // Null when the host cannot supply the suite, for a command that tells the user so itself.
+  template <class Suite>
+  const Suite* TryGet(int32_t version) {
+    return static_cast<const Suite*>(TryAcquire(Suite::kName, version));
+  }
+
  private:
   struct Held {
     const char* name;
@@ -31,6 +37,7 @@ class SuiteHandler {
   };
 
   const void* Acquire(const char* name, int32_t version);
+  const void* TryAcquire(const char* name, int32_t version);
 
   SPBasicSuite* basic_;
   std::vector<Held> held_;
