@@ -24,8 +24,8 @@
 #include "rig/builder/rig_folders.h"
 #include "rig/builder/rig_names.h"
 #include "rig/geometry/segment_transform_expressions.h"
+#include "rig/layers/comp_format.h"
 #include "rig/layers/expression/expression_format.h"
-#include "rig/layers/frame_rate.h"
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
 #include "rig/layers/segment_layer.h"
@@ -129,21 +129,10 @@ std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigContext& ri
 // The Path Precomp takes the rig composition's duration, pixel aspect ratio and frame rate.
 AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigContext& rig, AEGP_CompH rigComp,
                              AEGP_ItemH elementsFolder, A_long width, A_long height) {
-  const RigSuites& suites = rig.suites;
-  AEGP_ItemH rigItem = nullptr;
-  A_Time duration{};
-  A_Ratio pixelAspect{};
-  double fps = 0.0;
-  chain.Call(suites.comps.AEGP_GetItemFromComp, rigComp, &rigItem);
-  chain.Call(suites.items.AEGP_GetItemDuration, rigItem, &duration);
-  chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
-  chain.Call(suites.comps.AEGP_GetCompFramerate, rigComp, &fps);
-  const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
-  chain.Require(frameRate.has_value(), kErrUnusableFrameRate);
+  const CompFormat format = ReadCompFormat(chain, rig.suites, rigComp);
   AEGP_CompH precomp = nullptr;
-  const A_Ratio rate = frameRate.value_or(A_Ratio{0, kFrameRateDenominator});
-  chain.Call(suites.comps.AEGP_CreateComp, elementsFolder, kPathPrecompName, width, height,
-             &pixelAspect, &duration, &rate, &precomp);
+  chain.Call(rig.suites.comps.AEGP_CreateComp, elementsFolder, kPathPrecompName, width, height,
+             &format.pixelAspect, &format.duration, &format.frameRate, &precomp);
   return precomp;
 }
 

@@ -12,9 +12,9 @@
 #include "host/rig_errors.h"
 #include "rig/geometry/corner_joint.h"
 #include "rig/geometry/segment_transform_expressions.h"
+#include "rig/layers/comp_format.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
-#include "rig/layers/frame_rate.h"
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
 #include "rig/layers/segment_figures.h"
@@ -105,24 +105,14 @@ AEGP_ItemH MatchPixelAspect(ErrorChain& chain, const RigSuites& suites, AEGP_Com
   return pathPrecompItem;
 }
 
-// Duration and pixel aspect ratio of the rig composition, its frame rate to a thousandth.
+// The segment composition takes the rig composition's format, its frame rate to a thousandth.
 AEGP_CompH CreateSegmentComp(ErrorChain& chain, const RigSuites& suites,
                              const SegmentTargets& targets, const SegmentPlan& plan) {
-  AEGP_ItemH rigItem = nullptr;
-  A_Time duration{};
-  A_Ratio pixelAspect{};
-  double fps = 0.0;
-  chain.Call(suites.comps.AEGP_GetItemFromComp, targets.rigComp, &rigItem);
-  chain.Call(suites.items.AEGP_GetItemDuration, rigItem, &duration);
-  chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
-  chain.Call(suites.comps.AEGP_GetCompFramerate, targets.rigComp, &fps);
-  const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
-  chain.Require(frameRate.has_value(), kErrUnusableFrameRate);
-  const A_Ratio rate = frameRate.value_or(A_Ratio{});
+  const CompFormat format = ReadCompFormat(chain, suites, targets.rigComp);
   AEGP_CompH segmentComp = nullptr;
   chain.Call(suites.comps.AEGP_CreateComp, targets.elementsFolder, plan.name.c_str(),
-             plan.sizes.solidWidth, plan.sizes.solidHeight, &pixelAspect, &duration, &rate,
-             &segmentComp);
+             plan.sizes.solidWidth, plan.sizes.solidHeight, &format.pixelAspect, &format.duration,
+             &format.frameRate, &segmentComp);
   return segmentComp;
 }
 
