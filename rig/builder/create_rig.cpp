@@ -142,14 +142,12 @@ void PlacePointLayer(ErrorChain& chain, const RigContext& rig, AEGP_LayerH point
   const RigSuites& suites = rig.suites;
   const AEGP_PluginID pluginId = rig.pluginId;
   StreamRef position(chain, suites.streams);
-  StreamValue value(chain, suites.streams);
   chain.Call(suites.streams.AEGP_GetNewLayerStream, pluginId, pointLayer, AEGP_LayerStream_POSITION,
              position.Out());
-  chain.Call(suites.streams.AEGP_GetNewStreamValue, pluginId, position.Get(),
-             AEGP_LTimeMode_CompTime, &time, A_Boolean{1}, value.Out());
-  value.Get().val.three_d = AEGP_ThreeDVal{point.x, point.y, point.z};
-  chain.Call(suites.streams.AEGP_SetStreamValue, pluginId, position.Get(), value.Out());
-  value.Release();
+  ChangeStreamValue(chain, suites.streams, pluginId, position.Get(), time,
+                    [&point](AEGP_StreamVal2& val) {
+                      val.three_d = AEGP_ThreeDVal{point.x, point.y, point.z};
+                    });
   position.Release();
 }
 

@@ -60,15 +60,10 @@ std::optional<AEGP_InstalledEffectKey> FindInstalledEffect(ErrorChain& chain,
 void ResetPowerPinParam(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
                         AEGP_EffectRefH effect) {
   StreamRef stream(chain, streams);
-  StreamValue value(chain, streams);
-  const A_Time start{0, 1};
   chain.Call(streams.AEGP_GetNewEffectStreamByIndex, pluginId, effect, kPowerPinResetParam,
              stream.Out());
-  chain.Call(streams.AEGP_GetNewStreamValue, pluginId, stream.Get(), AEGP_LTimeMode_CompTime,
-             &start, A_Boolean{1}, value.Out());
-  value.Get().val.one_d.value = 0.0;
-  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream.Get(), value.Out());
-  value.Release();
+  ChangeStreamValue(chain, streams, pluginId, stream.Get(), A_Time{0, 1},
+                    [](AEGP_StreamVal2& val) { val.one_d.value = 0.0; });
   stream.Release();
 }
 

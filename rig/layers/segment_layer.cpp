@@ -75,15 +75,10 @@ AEGP_ColorVal SolidColor(const CapturedControls& settings, A_long b, A_long numS
 void SetPosition(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
                  AEGP_LayerH layer, const AEGP_ThreeDVal& position) {
   StreamRef stream(chain, streams);
-  StreamValue value(chain, streams);
-  const A_Time start{0, 1};
   chain.Call(streams.AEGP_GetNewLayerStream, pluginId, layer, AEGP_LayerStream_POSITION,
              stream.Out());
-  chain.Call(streams.AEGP_GetNewStreamValue, pluginId, stream.Get(), AEGP_LTimeMode_CompTime,
-             &start, A_Boolean{1}, value.Out());
-  value.Get().val.three_d = position;
-  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream.Get(), value.Out());
-  value.Release();
+  ChangeStreamValue(chain, streams, pluginId, stream.Get(), A_Time{0, 1},
+                    [&position](AEGP_StreamVal2& val) { val.three_d = position; });
   stream.Release();
 }
 
