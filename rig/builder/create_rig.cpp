@@ -193,7 +193,10 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const auto& streams = handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
   const auto& keyframes = handler.Get<AEGP_KeyframeSuite>(kKeyframeSuiteVersion);
   RigPlace context = ReadPlace(chain, pfInterface, layers, in_data->effect_ref);
-  const MotionPath motionPath = LoadMotionPath(chain, in_data, out_data, streams, keyframes,
+  const HostMessage message(in_data, out_data);
+  const HostPow pow = in_data->utils->ansi.pow;
+  const HostSqrt sqrt = in_data->utils->ansi.sqrt;
+  const MotionPath motionPath = LoadMotionPath(chain, message, pow, sqrt, streams, keyframes,
                                                *global, context.motionPathLayer);
   if (motionPath.outcome != MotionPathOutcome::Accepted) {
     return chain.Result();
@@ -204,8 +207,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
 
   // Everything from here to the end of the rig, before the project changes.
   const RigSuites suites(handler, global->revealAnimation >= kRevealLinear);
-  const RigContext rig{suites, global->pluginId, in_data->utils->ansi.pow,
-                       in_data->utils->ansi.sqrt};
+  const RigContext rig{suites, global->pluginId, pow, sqrt};
 
   const std::int64_t now = CurrentCalendarSeconds();
   RandomDraws draws(static_cast<std::uint32_t>(now));
@@ -220,7 +222,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const std::optional<const char*> tooLong =
       chain.Ok() ? CheckRigTexts(chain, rig, context, *global, numSegs, layerName) : std::nullopt;
   if (tooLong) {
-    in_data->utils->ansi.sprintf(out_data->return_msg, *tooLong);
+    message.Write(*tooLong);
     return chain.Result();
   }
   if (!chain.Ok()) {
