@@ -1,3 +1,4 @@
+#include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
@@ -11,19 +12,17 @@ namespace {
 // Allocates and registers the record; null when any step failed, and then nothing is kept.
 PF_Handle InstallGlobalData(SuiteHandler& suites) {
   HostHandle handle(suites.Get<PF_HandleSuite1>(kHandleSuiteVersion));
-  if (!handle.Allocate(sizeof(GlobalData))) {
-    return nullptr;
-  }
-  auto* record = static_cast<GlobalData*>(handle.Lock());
+  auto* record =
+      static_cast<GlobalData*>(handle.Allocate(sizeof(GlobalData)) ? handle.Lock() : nullptr);
   if (record == nullptr) {
     return nullptr;
   }
   *record = GlobalData{};
   const auto& utility = suites.Get<AEGP_UtilitySuite>(kUtilitySuiteVersionForRegistration);
-  if (utility.AEGP_RegisterWithAEGP(nullptr, kEffectName, &record->pluginId) != A_Err{0}) {
-    return nullptr;  // a record without a plug-in id is of no use to any later command
-  }
-  return handle.Detach();
+  ErrorChain chain;
+  chain.Call(utility.AEGP_RegisterWithAEGP, nullptr, kEffectName, &record->pluginId);
+  // A record without a plug-in id is of no use to any later command.
+  return chain.Ok() ? handle.Detach() : nullptr;
 }
 
 }  // namespace
