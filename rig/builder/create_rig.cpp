@@ -11,6 +11,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
 #include "host/rig_context.h"
 #include "host/rig_errors.h"
 #include "host/rig_suites.h"
@@ -101,7 +102,7 @@ std::vector<std::string> ReadLayerNames(ErrorChain& chain, const AEGP_LayerSuite
     std::array<A_char, AEGP_MAX_LAYER_NAME_SIZE> name{};
     chain.Call(layers.AEGP_GetCompLayerByIndex, comp, i, &layer);
     chain.Call(layers.AEGP_GetLayerName, layer, name.data(), static_cast<A_char*>(nullptr));
-    names.emplace_back(name.data(), strnlen(name.data(), name.size()));
+    names.emplace_back(HostText(name));
   }
   return names;
 }

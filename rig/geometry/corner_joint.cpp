@@ -9,6 +9,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
 #include "rig/geometry/corner_joint_bodies.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
@@ -32,11 +33,6 @@ constexpr PF_ParamIndex kPowerPinResetParam = 5;
 
 using MatchName = std::array<A_char, AEGP_MAX_EFFECT_MATCH_NAME_SIZE>;
 
-// The name as the host wrote it, up to its zero or the buffer's end.
-std::string_view ReadName(const MatchName& name) {
-  return {name.data(), strnlen(name.data(), name.size())};
-}
-
 // Walks at most the count of installed effects from the null key; nullopt when none matches.
 std::optional<AEGP_InstalledEffectKey> FindInstalledEffect(ErrorChain& chain,
                                                            const AEGP_EffectSuite& effects,
@@ -49,7 +45,7 @@ std::optional<AEGP_InstalledEffectKey> FindInstalledEffect(ErrorChain& chain,
     chain.Call(effects.AEGP_GetNextInstalledEffect, key, &next);
     MatchName name{};
     chain.Call(effects.AEGP_GetEffectMatchName, next, name.data());
-    if (chain.Ok() && ReadName(name) == wanted) {
+    if (chain.Ok() && HostText(name) == wanted) {
       return next;
     }
     key = next;

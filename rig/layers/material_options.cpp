@@ -9,6 +9,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/material_bodies.h"
@@ -49,7 +50,7 @@ bool MatchNameIs(ErrorChain& chain, const AEGP_DynamicStreamSuite& dynamicStream
                  AEGP_StreamRefH stream, std::string_view wanted) {
   std::array<A_char, AEGP_MAX_STREAM_MATCH_NAME_SIZE> name{};
   chain.Call(dynamicStreams.AEGP_GetMatchName, stream, name.data());
-  return chain.Ok() && std::string_view(name.data(), strnlen(name.data(), name.size())) == wanted;
+  return chain.Ok() && HostText(name) == wanted;
 }
 
 // Calls visit on each child of the group in index order until it returns true; every child is

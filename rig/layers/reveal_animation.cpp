@@ -8,6 +8,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/reveal_body.h"
@@ -93,11 +94,11 @@ std::optional<std::string> ReadRigCompName(ErrorChain& chain, const AEGP_CompSui
   std::array<A_char, AEGP_MAX_ITEM_NAME_SIZE> name{};
   chain.Call(comps.AEGP_GetItemFromComp, rigComp, &item);
   chain.Call(items.AEGP_GetItemName, item, name.data());
-  const std::size_t length = strnlen(name.data(), name.size());
-  if (length + 1 >= name.size()) {
+  const std::string_view read = HostText(name);
+  if (read.size() + 1 >= name.size()) {
     return std::nullopt;  // the buffer is full: the host may have cut the name
   }
-  return std::string(name.data(), length);
+  return std::string(read);
 }
 
 std::optional<std::string> ComposeRevealText(std::string_view compName,
