@@ -99,7 +99,7 @@ PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH seg
   if (k > 0) {
     const std::optional<std::string> prelude = PreludeCornerPin(wanted);
     InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperLeft, kLowerLeft},
-                     prelude ? ComposeExpression(*prelude, kPreviousCornerBody) : std::nullopt);
+                     ComposeWithPrelude(prelude, kPreviousCornerBody));
   }
   if (std::int64_t{k} + 1 < numSegs) {
     InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperRight, kLowerRight},

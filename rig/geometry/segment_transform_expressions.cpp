@@ -19,21 +19,16 @@ struct TransformExpression {
   std::optional<std::string> text;
 };
 
-std::optional<std::string> WithPrelude(const std::optional<std::string>& prelude,
-                                       std::string_view body) {
-  return prelude ? ComposeExpression(*prelude, body) : std::nullopt;
-}
-
 std::array<TransformExpression, 4> TransformExpressions(A_long numSegs,
                                                         std::string_view motionPathLayerName) {
   const std::optional<std::string> numSegsPrelude = PreludeNumSegs(numSegs);
   return {{
       {AEGP_LayerStream_ANCHORPOINT, ComposeExpression(kSegmentAnchorBody)},
-      {AEGP_LayerStream_POSITION, WithPrelude(numSegsPrelude, kSegmentPositionBody)},
+      {AEGP_LayerStream_POSITION, ComposeWithPrelude(numSegsPrelude, kSegmentPositionBody)},
       {AEGP_LayerStream_SCALE,
-       WithPrelude(PreludeSegmentScale(numSegs, motionPathLayerName, kRigEffectName),
-                   kSegmentScaleBody)},
-      {AEGP_LayerStream_ORIENTATION, WithPrelude(numSegsPrelude, kSegmentOrientationBody)},
+       ComposeWithPrelude(PreludeSegmentScale(numSegs, motionPathLayerName, kRigEffectName),
+                          kSegmentScaleBody)},
+      {AEGP_LayerStream_ORIENTATION, ComposeWithPrelude(numSegsPrelude, kSegmentOrientationBody)},
   }};
 }
 

@@ -127,9 +127,7 @@ PF_Err LinkMaterialOptions(const RigContext& rig, const CapturedControls& switch
       stream.Release();
     } else {
       InstallExpression(chain, suites.streams, pluginId, stream,
-                        prelude
-                            ? ComposeExpression(*prelude, LinkedMaterialBody(option.controlName))
-                            : std::nullopt);
+                        ComposeWithPrelude(prelude, LinkedMaterialBody(option.controlName)));
     }
   }
   return chain.Result();

@@ -106,7 +106,7 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
                                              A_long startKeyIndex) {
   const std::optional<std::string> prelude =
       PreludeReveal(startKeyIndex, compName, motionPathLayerName, kLastSegRevealDur);
-  return prelude ? ComposeExpression(*prelude, kRevealBody) : std::nullopt;
+  return ComposeWithPrelude(prelude, kRevealBody);
 }
 
 PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
