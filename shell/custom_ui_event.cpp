@@ -23,8 +23,8 @@ PF_Err SuiteMissing(PF_InData* in_data, PF_OutData* out_data) {
 PF_Err DrawBanner(PF_InData* in_data, const DRAWBOT_SupplierSuite1& supplier,
                   const DRAWBOT_SurfaceSuite1& surface, DRAWBOT_SupplierRef supplierRef,
                   DRAWBOT_SurfaceRef surfaceRef, const PF_Rect& frame) {
-  SuiteHandler suites(in_data->pica_basicP);
-  HostHandle copy(suites.Get<PF_HandleSuite1>(kHandleSuiteVersion));
+  SuiteHandler handler(in_data->pica_basicP);
+  HostHandle copy(handler.Get<PF_HandleSuite1>(kHandleSuiteVersion));
   const std::span<const uint8_t> banner = BannerPixels();
   void* pixels = copy.Allocate(banner.size()) ? copy.Lock() : nullptr;
   if (pixels == nullptr) {
@@ -53,11 +53,11 @@ PF_Err CustomUIEvent(const CommandArgs& args) {
     return PF_Err_NONE;
   }
   // A missing drawing suite is told to the user rather than thrown.
-  SuiteHandler suites(in_data->pica_basicP);
-  const auto* draw = suites.TryGet<DRAWBOT_DrawbotSuite1>(kDrawbotSuiteVersion);
-  const auto* supplier = suites.TryGet<DRAWBOT_SupplierSuite1>(kDrawbotSuiteVersion);
-  const auto* surface = suites.TryGet<DRAWBOT_SurfaceSuite1>(kDrawbotSuiteVersion);
-  const auto* path = suites.TryGet<DRAWBOT_PathSuite1>(kDrawbotSuiteVersion);
+  SuiteHandler handler(in_data->pica_basicP);
+  const auto* draw = handler.TryGet<DRAWBOT_DrawbotSuite1>(kDrawbotSuiteVersion);
+  const auto* supplier = handler.TryGet<DRAWBOT_SupplierSuite1>(kDrawbotSuiteVersion);
+  const auto* surface = handler.TryGet<DRAWBOT_SurfaceSuite1>(kDrawbotSuiteVersion);
+  const auto* path = handler.TryGet<DRAWBOT_PathSuite1>(kDrawbotSuiteVersion);
   if (draw == nullptr || supplier == nullptr || surface == nullptr || path == nullptr) {
     return SuiteMissing(in_data, args.out_data);
   }
@@ -66,8 +66,8 @@ PF_Err CustomUIEvent(const CommandArgs& args) {
   DRAWBOT_DrawRef drawRef = nullptr;
   {
     // Held only while the drawing reference is fetched.
-    SuiteHandler uiSuites(in_data->pica_basicP);
-    const auto* customUI = uiSuites.TryGet<PF_EffectCustomUISuite1>(kCustomUISuiteVersion);
+    SuiteHandler uiHandler(in_data->pica_basicP);
+    const auto* customUI = uiHandler.TryGet<PF_EffectCustomUISuite1>(kCustomUISuiteVersion);
     if (customUI == nullptr) {
       return SuiteMissing(in_data, args.out_data);
     }

@@ -17,12 +17,12 @@ namespace chainrig {
 namespace {
 
 PF_Err UpdateVisibility(PF_InData* in_data, PF_ParamDef** params, const GlobalData& global) {
-  SuiteHandler suites(in_data->pica_basicP);
-  const auto& pfInterface = suites.Get<AEGP_PFInterfaceSuite>(kPFInterfaceSuiteVersion);
-  const auto& streamSuite = suites.Get<AEGP_StreamSuite>(kStreamSuiteVersionForVisibility);
+  SuiteHandler handler(in_data->pica_basicP);
+  const auto& pfInterface = handler.Get<AEGP_PFInterfaceSuite>(kPFInterfaceSuiteVersion);
+  const auto& streamSuite = handler.Get<AEGP_StreamSuite>(kStreamSuiteVersionForVisibility);
   const auto& dynamicStreams =
-      suites.Get<AEGP_DynamicStreamSuite>(kDynamicStreamSuiteVersionForVisibility);
-  const auto& effectSuite = suites.Get<AEGP_EffectSuite>(kEffectSuiteVersion);
+      handler.Get<AEGP_DynamicStreamSuite>(kDynamicStreamSuiteVersionForVisibility);
+  const auto& effectSuite = handler.Get<AEGP_EffectSuite>(kEffectSuiteVersion);
 
   ErrorChain chain;
   EffectRef effect(chain, effectSuite);
@@ -88,8 +88,8 @@ PF_Err UserChangedParam(const CommandArgs& args) {
   if (created != PF_Err_NONE) {
     return created;
   }
-  SuiteHandler suites(args.in_data->pica_basicP);
-  return suites.Get<PF_ParamUtilsSuite3>(kParamUtilsSuiteVersion)
+  SuiteHandler handler(args.in_data->pica_basicP);
+  return handler.Get<PF_ParamUtilsSuite3>(kParamUtilsSuiteVersion)
       .PF_UpdateParamUI(args.in_data->effect_ref, kCreateControl, args.params[kCreateControl]);
 }
 
