@@ -319,7 +319,7 @@ class Reader {
       if (parent.value().is_null()) {
         parent.Fail("must be a folder's id; only the first item, the root folder, has none");
       }
-      Guard(id, [&] { project_.UseItemId(first->first); });
+      Guard(id, [&, key = first->first] { project_.UseItemId(key); });
       made[i] = &NewItem(item, type, name);
     }
     // Filed once every folder exists, so that a folder may be listed after what it holds.
