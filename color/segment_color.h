@@ -7,12 +7,21 @@
 
 namespace chainrig {
 
-// "Color Theme" popup values below the palettes; the separator entry takes value 5.
-inline constexpr int kThemeSingleColor = 1;
-inline constexpr int kThemeGradient = 2;
-inline constexpr int kThemeHueShift = 3;
-inline constexpr int kThemeRandom = 4;
-inline constexpr int kThemeSeparator = 5;
+// "Color Theme" popup values below the palettes, which follow the separator from
+// kFirstPaletteTheme on.
+enum ColorThemeChoice : int {
+  kThemeSingleColor = 1,
+  kThemeGradient,
+  kThemeHueShift,
+  kThemeRandom,
+  kThemeSeparator,
+};
+inline constexpr const char* kColorThemeItems =
+    "Single Color|Gradient|Hue Shift|Random|(-|1944 Mustang|Afternoon Chai|Appalachian Spring|"
+    "Birdfolio Blues|Cherry Cheesecake|Cote Azur|Firenze|Friends and Foes|Gettysburg|Granny "
+    "Smith|Harbor|Herbs and Spice|Honey Pot|Japanese Garden|Neutral Blue|Ocean Sunset|Oddend|"
+    "Optimist|Orange on Gray|Orange on Olive|Pear Lemon Fizz|Phaedra|Pistachio|Salmon on Ice|"
+    "Sandy Stone Beach Ocean Diver|Sea Wolf|Tech Office|Vitamin C|Watermelon|Zen and Tea";
 
 // Largest value of the 15-bit pseudo-random generator.
 inline constexpr int kRandomDrawMax = 32767;

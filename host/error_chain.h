@@ -26,7 +26,16 @@ class ErrorChain {
     Note(fn(std::forward<Args>(args)...));
   }
 
-  // Records a code from a step that is not a direct host call (a called operation).
+  // Records err for a step that cannot go on: a value it needs is missing (a text too long for
+  // its buffer, a frame rate no ratio carries). Returns whether the step may go on.
+  bool Require(bool held, PF_Err err) {
+    if (!held) {
+      Note(err);
+    }
+    return Ok();
+  }
+
+  // Records a code the chain did not call for itself: a release, or a code already in hand.
   void Note(PF_Err err) {
     if (err_ == PF_Err_NONE) {
       err_ = err;

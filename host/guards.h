@@ -78,6 +78,18 @@ class StreamValue {
   AEGP_StreamValue2 value_{};
 };
 
+// Reads the stream's value at that composition time, lets change alter it, and sets it back.
+template <class Change>
+void ChangeStreamValue(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
+                       AEGP_StreamRefH stream, const A_Time& time, Change change) {
+  StreamValue value(chain, streams);
+  chain.Call(streams.AEGP_GetNewStreamValue, pluginId, stream, AEGP_LTimeMode_CompTime, &time,
+             A_Boolean{1}, value.Out());
+  change(value.Get().val);
+  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream, value.Out());
+  value.Release();
+}
+
 // A host memory handle, with its lock. Handle functions report failure by a null result.
 class HostHandle {
  public:

@@ -12,18 +12,26 @@ SuiteHandler::~SuiteHandler() {
 }
 
 const void* SuiteHandler::Acquire(const char* name, int32_t version) {
+  const void* suite = TryAcquire(name, version);
+  if (suite == nullptr) {
+    throw HostError{PF_Err_BAD_CALLBACK_PARAM};
+  }
+  return suite;
+}
+
+const void* SuiteHandler::TryAcquire(const char* name, int32_t version) {
   for (const Held& held : held_) {
     if (held.version == version && std::strcmp(held.name, name) == 0) {
       return held.suite;
     }
   }
   if (basic_ == nullptr) {
-    throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+    return nullptr;
   }
   held_.reserve(held_.size() + 1);  // may throw before anything is acquired, never after
   const void* suite = nullptr;
   if (basic_->AcquireSuite(name, version, &suite) != PF_Err_NONE || suite == nullptr) {
-    throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+    return nullptr;
   }
   held_.push_back({name, version, suite});
   return suite;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/host_error.h"
 #include "host/pf_types.h"
 
 namespace chainrig {
@@ -16,10 +17,16 @@ class SuiteHandler {
   SuiteHandler(const SuiteHandler&) = delete;
   SuiteHandler& operator=(const SuiteHandler&) = delete;
 
-  // Throws PF_Err_BAD_CALLBACK_PARAM when the host cannot supply the suite.
+  // Throws HostError{PF_Err_BAD_CALLBACK_PARAM} when the host cannot supply the suite.
   template <class Suite>
   const Suite& Get(int32_t version) {
     return *static_cast<const Suite*>(Acquire(Suite::kName, version));
+  }
+
+  // Null when the host cannot supply the suite, for a command that tells the user so itself.
+  template <class Suite>
+  const Suite* TryGet(int32_t version) {
+    return static_cast<const Suite*>(TryAcquire(Suite::kName, version));
   }
 
  private:
@@ -30,6 +37,7 @@ class SuiteHandler {
   };
 
   const void* Acquire(const char* name, int32_t version);
+  const void* TryAcquire(const char* name, int32_t version);
 
   SPBasicSuite* basic_;
   std::vector<Held> held_;

@@ -2,19 +2,24 @@
 
 #include <cstring>
 
+#include "color/segment_color.h"
+#include "rig/geometry/corner_joint.h"
+#include "rig/layers/material_control_names.h"
+#include "rig/layers/segment_settings.h"
+
 namespace chainrig {
 namespace {
 
-constexpr const char* kThemeItems =
-    "Single Color|Gradient|Hue Shift|Random|(-|1944 Mustang|Afternoon Chai|Appalachian Spring|"
-    "Birdfolio Blues|Cherry Cheesecake|Cote Azur|Firenze|Friends and Foes|Gettysburg|Granny "
-    "Smith|Harbor|Herbs and Spice|Honey Pot|Japanese Garden|Neutral Blue|Ocean Sunset|Oddend|"
-    "Optimist|Orange on Gray|Orange on Olive|Pear Lemon Fizz|Phaedra|Pistachio|Salmon on Ice|"
-    "Sandy Stone Beach Ocean Diver|Sea Wolf|Tech Office|Vitamin C|Watermelon|Zen and Tea";
-constexpr const char* kRevealItems = "None|(-|Linear|Ease|Ease In|Ease Out";
 constexpr const char* kFactorItems = "1|2|3|4";
-constexpr const char* kJointItems = "ADBE Corner Pin|CC Power Pin";
-constexpr const char* kSwitchItems = "Off|On|Only";
+
+// A popup's choices are its items, so the count is read from them.
+constexpr A_short CountItems(const char* items) {
+  A_short count = 1;
+  for (const char* c = items; *c != '\0'; ++c) {
+    count = static_cast<A_short>(count + (*c == '|' ? 1 : 0));
+  }
+  return count;
+}
 
 constexpr ControlEntry Percent(PF_ParamIndex index, const char* name, double dephault) {
   ControlEntry entry{index, name, ControlType::kFloatSlider};
@@ -28,10 +33,10 @@ constexpr ControlEntry Percent(PF_ParamIndex index, const char* name, double dep
 }
 
 constexpr ControlEntry Popup(PF_ParamIndex index, const char* name, const char* items,
-                             A_short numChoices, double dephault) {
+                             double dephault) {
   ControlEntry entry{index, name, ControlType::kPopup};
   entry.text = items;
-  entry.numChoices = numChoices;
+  entry.numChoices = CountItems(items);
   entry.dephault = dephault;
   return entry;
 }
@@ -47,6 +52,16 @@ constexpr ControlEntry Checkbox(PF_ParamIndex index, const char* name, const cha
 constexpr ControlEntry Color(PF_ParamIndex index, const char* name, PF_Pixel color) {
   ControlEntry entry{index, name, ControlType::kColor};
   entry.color = color;
+  return entry;
+}
+
+constexpr ControlEntry Captured(ControlEntry entry, A_long CapturedControls::*field) {
+  entry.captured = field;
+  return entry;
+}
+
+constexpr ControlEntry Captured(ControlEntry entry, PF_Pixel CapturedControls::*field) {
+  entry.capturedColor = field;
   return entry;
 }
 
@@ -81,7 +96,7 @@ constexpr ControlEntry MakeGroup(PF_ParamIndex index, const char* name, ControlT
 }
 
 constexpr ControlEntry MakeIndexOfRefraction() {
-  ControlEntry entry = Percent(kIndexOfRefractionControl, "Index of Refraction", 1);
+  ControlEntry entry = Percent(kIndexOfRefractionControl, kIndexOfRefractionName, 1);
   entry.validMin = 1;
   entry.validMax = 5;
   entry.sliderMin = 1;
@@ -100,31 +115,43 @@ constexpr ControlEntry MakeCreate() {
 
 constexpr std::array<ControlEntry, 29> kControls{
     MakeAbout(),
-    MakeWidth(),
-    Popup(kColorThemeControl, "Color Theme", kThemeItems, 35, 2),
-    Color(kStartColorControl, "Start Color", PF_Pixel{255, 242, 56, 161}),
-    Color(kEndColorControl, "End Color", PF_Pixel{255, 99, 48, 214}),
-    Popup(kRevealAnimationControl, "Reveal Animation", kRevealItems, 6, 1),
-    Checkbox(kMotionBlurControl, "Motion Blur", "Enable", 0),
+    Captured(MakeWidth(), &CapturedControls::width),
+    Captured(Popup(kColorThemeControl, "Color Theme", kColorThemeItems, kThemeGradient),
+             &CapturedControls::colorTheme),
+    Captured(Color(kStartColorControl, "Start Color", PF_Pixel{255, 242, 56, 161}),
+             &CapturedControls::startColor),
+    Captured(Color(kEndColorControl, "End Color", PF_Pixel{255, 99, 48, 214}),
+             &CapturedControls::endColor),
+    Captured(Popup(kRevealAnimationControl, "Reveal Animation", kRevealAnimationItems, kRevealNone),
+             &CapturedControls::revealAnimation),
+    Captured(Checkbox(kMotionBlurControl, "Motion Blur", "Enable", 0),
+             &CapturedControls::motionBlur),
     MakeClosedPath(),
-    Popup(kUprezFactorControl, "Uprez Factor", kFactorItems, 4, 1),
-    Popup(kCornerJointControl, "Corner Joint", kJointItems, 2, 2),
+    Captured(Popup(kUprezFactorControl, "Uprez Factor", kFactorItems, 1),
+             &CapturedControls::uprezFactor),
+    Captured(Popup(kCornerJointControl, "Corner Joint", kCornerJointItems, kCornerJointPowerPin),
+             &CapturedControls::cornerJoint),
     MakeGroup(kMaterialOptionsControl, "Material Options", ControlType::kGroupStart),
-    Popup(kCastsShadowsControl, "Casts Shadows", kSwitchItems, 3, 1),
-    Percent(kLightTransmissionControl, "Light Transmission", 0),
-    Popup(kAcceptsShadowsControl, "Accepts Shadows", kSwitchItems, 3, 2),
-    Checkbox(kAcceptsLightsControl, "Accepts Lights", "", 1),
-    Popup(kAppearsInReflectionsControl, "Appears in Reflections", kSwitchItems, 3, 2),
-    Percent(kAmbientControl, "Ambient", 100),
-    Percent(18, "Diffuse", 50),
-    Percent(19, "Specular Intensity", 50),
-    Percent(20, "Specular Shininess", 5),
-    Percent(21, "Metal", 100),
-    Percent(22, "Reflection Intensity", 0),
-    Percent(23, "Reflection Sharpness", 100),
-    Percent(24, "Reflection Rolloff", 0),
-    Percent(25, "Transparency", 0),
-    Percent(26, "Transparency Rolloff", 0),
+    Captured(Popup(kCastsShadowsControl, kCastsShadowsName, kSwitchItems, kSwitchOff),
+             &CapturedControls::castsShadows),
+    Percent(kLightTransmissionControl, kLightTransmissionName, 0),
+    Captured(Popup(kAcceptsShadowsControl, kAcceptsShadowsName, kSwitchItems, kSwitchOn),
+             &CapturedControls::acceptsShadows),
+    Captured(Checkbox(kAcceptsLightsControl, kAcceptsLightsName, "", 1),
+             &CapturedControls::acceptsLights),
+    Captured(
+        Popup(kAppearsInReflectionsControl, kAppearsInReflectionsName, kSwitchItems, kSwitchOn),
+        &CapturedControls::appearsInReflections),
+    Percent(kAmbientControl, kAmbientName, 100),
+    Percent(kDiffuseControl, kDiffuseName, 50),
+    Percent(kSpecularIntensityControl, kSpecularIntensityName, 50),
+    Percent(kSpecularShininessControl, kSpecularShininessName, 5),
+    Percent(kMetalControl, kMetalName, 100),
+    Percent(kReflectionIntensityControl, kReflectionIntensityName, 0),
+    Percent(kReflectionSharpnessControl, kReflectionSharpnessName, 100),
+    Percent(kReflectionRolloffControl, kReflectionRolloffName, 0),
+    Percent(kTransparencyControl, kTransparencyName, 0),
+    Percent(kTransparencyRolloffControl, kTransparencyRolloffName, 0),
     MakeIndexOfRefraction(),
     MakeGroup(kMaterialOptionsEndControl, "", ControlType::kGroupEnd),
     MakeCreate(),
@@ -139,10 +166,49 @@ static_assert([] {
   return true;
 }());
 
+// The capture reads a whole value from checkboxes, integer sliders and popups, a colour from
+// colour controls; nothing else has a place to go.
+static_assert([] {
+  for (const ControlEntry& entry : kControls) {
+    const bool whole = entry.type == ControlType::kCheckbox ||
+                       entry.type == ControlType::kIntSlider || entry.type == ControlType::kPopup;
+    if ((entry.captured != nullptr && !whole) ||
+        (entry.capturedColor != nullptr && entry.type != ControlType::kColor)) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 }  // namespace
 
 std::span<const ControlEntry> Controls() {
   return kControls;
+}
+
+void CaptureControls(PF_ParamDef* const* params, CapturedControls& captured) {
+  for (const ControlEntry& entry : kControls) {
+    const PF_ParamDef& def = *params[entry.index];
+    if (entry.capturedColor != nullptr) {
+      captured.*entry.capturedColor = def.u.cd.value;
+    }
+    if (entry.captured == nullptr) {
+      continue;
+    }
+    switch (entry.type) {
+      case ControlType::kCheckbox:
+        captured.*entry.captured = def.u.bd.value;
+        break;
+      case ControlType::kIntSlider:
+        captured.*entry.captured = def.u.sd.value;
+        break;
+      case ControlType::kPopup:
+        captured.*entry.captured = def.u.pd.value;
+        break;
+      default:
+        break;  // the table gives no other type a field
+    }
+  }
 }
 
 PF_ParamDef MakeParamDef(const ControlEntry& entry) {

@@ -1,4 +1,4 @@
-// The effect's controls as one table: parameter setup, the capture and the tools all read it.
+// The effect's controls as one table: parameter setup registers it, the capture walks it.
 // Index 0 is the host's input layer; the controls are 1 to 29 in the order they are added.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <span>
 
 #include "host/pf_types.h"
+#include "rig/layers/segment_settings.h"
 
 namespace chainrig {
 
@@ -28,6 +29,15 @@ enum ControlIndex : PF_ParamIndex {
   kAcceptsLightsControl = 15,
   kAppearsInReflectionsControl = 16,
   kAmbientControl = 17,
+  kDiffuseControl = 18,
+  kSpecularIntensityControl = 19,
+  kSpecularShininessControl = 20,
+  kMetalControl = 21,
+  kReflectionIntensityControl = 22,
+  kReflectionSharpnessControl = 23,
+  kReflectionRolloffControl = 24,
+  kTransparencyControl = 25,
+  kTransparencyRolloffControl = 26,
   kIndexOfRefractionControl = 27,
   kMaterialOptionsEndControl = 28,
   kCreateControl = 29,
@@ -62,9 +72,15 @@ struct ControlEntry {
   A_short uiWidth = 0, uiHeight = 0;
   A_short precision = 0;
   A_short displayFlags = 0;
+  // Where the capture copies the control's value, or null for a control the rig does not read.
+  A_long CapturedControls::*captured = nullptr;
+  PF_Pixel CapturedControls::*capturedColor = nullptr;
 };
 
 std::span<const ControlEntry> Controls();
+
+// Copies the value of every captured control from the host's parameters.
+void CaptureControls(PF_ParamDef* const* params, CapturedControls& captured);
 
 // The host's parameter definition for one control, zero-filled but for the control's settings.
 PF_ParamDef MakeParamDef(const ControlEntry& entry);

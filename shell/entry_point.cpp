@@ -1,5 +1,6 @@
 // The only door into the effect. Nothing thrown inside a handler crosses back into the host.
 #include "host/pf_types.h"
+#include "shell/catch_ladder.h"
 #include "shell/command.h"
 #include "shell/dispatch_table.h"
 #include "shell/platform.h"
@@ -21,7 +22,7 @@ extern "C" CHAINRIG_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
                                                  PF_OutData* out_data, PF_ParamDef* params[],
                                                  PF_LayerDef* output, void* extra) noexcept {
   using namespace chainrig;
-  try {
+  return RunCaught([&]() -> PF_Err {
     if (!HostIsSupported(in_data->version)) {
       in_data->utils->ansi.sprintf(out_data->return_msg, kVersionMessage);
       return PF_Err_NONE;
@@ -31,11 +32,5 @@ extern "C" CHAINRIG_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
       return PF_Err_NONE;
     }
     return handler(CommandArgs{in_data, out_data, params, output, extra});
-  } catch (const PF_Err err) {
-    return err;
-  } catch (...) {
-    // Anything else (running out of memory while building text, say) ends the command as a
-    // host-visible failure rather than crossing into the host.
-    return PF_Err_INTERNAL_STRUCT_DAMAGED;
-  }
+  });
 }

@@ -1,3 +1,4 @@
+#include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
@@ -9,28 +10,28 @@ namespace chainrig {
 namespace {
 
 // Allocates and registers the record; null when any step failed, and then nothing is kept.
-PF_Handle InstallGlobalData(SuiteHandler& suites) {
-  HostHandle handle(suites.Get<PF_HandleSuite1>(kHandleSuiteVersion));
-  if (!handle.Allocate(sizeof(GlobalData))) {
-    return nullptr;
-  }
-  auto* record = static_cast<GlobalData*>(handle.Lock());
+PF_Handle InstallGlobalData(SuiteHandler& handler) {
+  HostHandle handle(handler.Get<PF_HandleSuite1>(kHandleSuiteVersion));
+  auto* record =
+      static_cast<GlobalData*>(handle.Allocate(sizeof(GlobalData)) ? handle.Lock() : nullptr);
   if (record == nullptr) {
     return nullptr;
   }
   *record = GlobalData{};
-  const auto& utility = suites.Get<AEGP_UtilitySuite>(kUtilitySuiteVersionForRegistration);
-  if (utility.AEGP_RegisterWithAEGP(nullptr, kEffectName, &record->pluginId) != A_Err{0}) {
-    return nullptr;  // a record without a plug-in id is of no use to any later command
-  }
-  return handle.Detach();
+  const auto& utility = handler.Get<AEGP_UtilitySuite>(kUtilitySuiteVersionForRegistration);
+  ErrorChain chain;
+  chain.Call(utility.AEGP_RegisterWithAEGP, nullptr, kEffectName, &record->pluginId);
+  // A record without a plug-in id is of no use to any later command.
+  return chain.Ok() ? handle.Detach() : nullptr;
 }
 
 }  // namespace
 
 PF_Err GlobalSetup(const CommandArgs& args) {
-  SuiteHandler suites(args.in_data->pica_basicP);
-  if (PF_Handle installed = InstallGlobalData(suites)) {
+  SuiteHandler handler(args.in_data->pica_basicP);
+  // Success either way: without its record the effect still renders and shows its controls, and
+  // only a press of Create, which needs the plug-in id, fails.
+  if (PF_Handle installed = InstallGlobalData(handler)) {
     args.out_data->global_data = installed;
   }
   args.out_data->out_flags = kEffectOutFlags;
@@ -41,8 +42,9 @@ PF_Err GlobalSetup(const CommandArgs& args) {
 
 PF_Err GlobalSetdown(const CommandArgs& args) {
   if (args.in_data->global_data != nullptr) {
-    SuiteHandler suites(args.in_data->pica_basicP);
-    suites.Get<PF_HandleSuite1>(kHandleSuiteVersion).host_dispose_handle(args.in_data->global_data);
+    SuiteHandler handler(args.in_data->pica_basicP);
+    handler.Get<PF_HandleSuite1>(kHandleSuiteVersion)
+        .host_dispose_handle(args.in_data->global_data);
   }
   return PF_Err_NONE;
 }

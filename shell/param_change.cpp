@@ -2,29 +2,27 @@
 // into the global record on each change, and starts the Create command from its button.
 #include <array>
 
+#include "color/segment_color.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
 #include "rig/builder/create_rig.h"
 #include "rig/builder/global_data.h"
+#include "rig/layers/segment_settings.h"
 #include "shell/command.h"
 #include "shell/controls.h"
 
 namespace chainrig {
 namespace {
 
-constexpr A_long kThemeSingleColor = 1;
-constexpr A_long kThemeHueShift = 3;
-constexpr A_long kRevealNone = 1;
-
 PF_Err UpdateVisibility(PF_InData* in_data, PF_ParamDef** params, const GlobalData& global) {
-  SuiteHandler suites(in_data->pica_basicP);
-  const auto& pfInterface = suites.Get<AEGP_PFInterfaceSuite>(kPFInterfaceSuiteVersion);
-  const auto& streamSuite = suites.Get<AEGP_StreamSuite>(kStreamSuiteVersionForVisibility);
+  SuiteHandler handler(in_data->pica_basicP);
+  const auto& pfInterface = handler.Get<AEGP_PFInterfaceSuite>(kPFInterfaceSuiteVersion);
+  const auto& streamSuite = handler.Get<AEGP_StreamSuite>(kStreamSuiteVersionForVisibility);
   const auto& dynamicStreams =
-      suites.Get<AEGP_DynamicStreamSuite>(kDynamicStreamSuiteVersionForVisibility);
-  const auto& effectSuite = suites.Get<AEGP_EffectSuite>(kEffectSuiteVersion);
+      handler.Get<AEGP_DynamicStreamSuite>(kDynamicStreamSuiteVersionForVisibility);
+  const auto& effectSuite = handler.Get<AEGP_EffectSuite>(kEffectSuiteVersion);
 
   ErrorChain chain;
   EffectRef effect(chain, effectSuite);
@@ -62,21 +60,6 @@ PF_Err UpdateVisibility(PF_InData* in_data, PF_ParamDef** params, const GlobalDa
   return chain.Result();
 }
 
-void CaptureControls(PF_ParamDef** params, GlobalData& global) {
-  global.width = params[kWidthControl]->u.sd.value;
-  global.colorTheme = params[kColorThemeControl]->u.pd.value;
-  global.startColor = params[kStartColorControl]->u.cd.value;
-  global.endColor = params[kEndColorControl]->u.cd.value;
-  global.revealAnimation = params[kRevealAnimationControl]->u.pd.value;
-  global.motionBlur = params[kMotionBlurControl]->u.bd.value;
-  global.uprezFactor = params[kUprezFactorControl]->u.pd.value;
-  global.cornerJoint = params[kCornerJointControl]->u.pd.value;
-  global.castsShadows = params[kCastsShadowsControl]->u.pd.value;
-  global.acceptsShadows = params[kAcceptsShadowsControl]->u.pd.value;
-  global.acceptsLights = params[kAcceptsLightsControl]->u.bd.value;
-  global.appearsInReflections = params[kAppearsInReflectionsControl]->u.pd.value;
-}
-
 }  // namespace
 
 PF_Err UpdateParamsUI(const CommandArgs& args) {
@@ -96,6 +79,8 @@ PF_Err UserChangedParam(const CommandArgs& args) {
   }
   const PF_Err visibility = UpdateVisibility(args.in_data, args.params, *global);
   CaptureControls(args.params, *global);
+  // A press of Create reports the build alone: the panel's visibility is cosmetic, and a rig that
+  // was built must not read as a failure.
   if (extra->param_index != kCreateControl) {
     return visibility;
   }
@@ -103,8 +88,8 @@ PF_Err UserChangedParam(const CommandArgs& args) {
   if (created != PF_Err_NONE) {
     return created;
   }
-  SuiteHandler suites(args.in_data->pica_basicP);
-  return suites.Get<PF_ParamUtilsSuite3>(kParamUtilsSuiteVersion)
+  SuiteHandler handler(args.in_data->pica_basicP);
+  return handler.Get<PF_ParamUtilsSuite3>(kParamUtilsSuiteVersion)
       .PF_UpdateParamUI(args.in_data->effect_ref, kCreateControl, args.params[kCreateControl]);
 }
 

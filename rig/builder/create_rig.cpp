@@ -11,6 +11,9 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
+#include "host/rig_context.h"
+#include "host/rig_errors.h"
 #include "host/rig_suites.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
@@ -22,9 +25,8 @@
 #include "rig/builder/rig_folders.h"
 #include "rig/builder/rig_names.h"
 #include "rig/geometry/segment_transform_expressions.h"
+#include "rig/layers/comp_format.h"
 #include "rig/layers/expression/expression_format.h"
-#include "rig/layers/expression/install_expression.h"
-#include "rig/layers/frame_rate.h"
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
 #include "rig/layers/segment_layer.h"
@@ -39,11 +41,6 @@ constexpr A_long kStartKeyIndex = 1;
 constexpr A_long kPointSolidSize = 50;
 // A zero duration leaves the null's length to the host.
 constexpr A_Time kPointLayerDuration{0, 1};
-
-// The host gave a frame rate no ratio can carry.
-constexpr PF_Err kErrUnusableFrameRate = PF_Err_INTERNAL_STRUCT_DAMAGED;
-// Every tag drawn named a layer the composition already holds.
-constexpr PF_Err kErrNoFreeRigTag = PF_Err_INTERNAL_STRUCT_DAMAGED;
 
 // The command's undo group. Once opened it is closed on every way out, a failure or a throw
 // included, so that whatever was built is one undo step.
@@ -75,7 +72,8 @@ class UndoGroup {
   bool open_ = false;
 };
 
-struct RigContext {
+// Where the rig goes: the layer that carries the effect, and its composition.
+struct RigPlace {
   AEGP_LayerH motionPathLayer = nullptr;
   A_long motionPathIndex = 0;
   AEGP_CompH rigComp = nullptr;
@@ -84,9 +82,9 @@ struct RigContext {
   AEGP_LayerH parent = nullptr;
 };
 
-RigContext ReadContext(ErrorChain& chain, const AEGP_PFInterfaceSuite& pfInterface,
-                       const AEGP_LayerSuite& layers, PF_ProgPtr effectRef) {
-  RigContext context;
+RigPlace ReadPlace(ErrorChain& chain, const AEGP_PFInterfaceSuite& pfInterface,
+                   const AEGP_LayerSuite& layers, PF_ProgPtr effectRef) {
+  RigPlace context;
   chain.Call(pfInterface.AEGP_GetEffectLayer, effectRef, &context.motionPathLayer);
   chain.Call(layers.AEGP_GetLayerIndex, context.motionPathLayer, &context.motionPathIndex);
   chain.Call(layers.AEGP_GetLayerParentComp, context.motionPathLayer, &context.rigComp);
@@ -104,15 +102,15 @@ std::vector<std::string> ReadLayerNames(ErrorChain& chain, const AEGP_LayerSuite
     std::array<A_char, AEGP_MAX_LAYER_NAME_SIZE> name{};
     chain.Call(layers.AEGP_GetCompLayerByIndex, comp, i, &layer);
     chain.Call(layers.AEGP_GetLayerName, layer, name.data(), static_cast<A_char*>(nullptr));
-    names.emplace_back(name.data(), strnlen(name.data(), name.size()));
+    names.emplace_back(HostText(name));
   }
   return names;
 }
 
 // Composes every text the segments will carry, so that a name too long for one is refused
 // before anything is built. Returns the warning for the name at fault, or none.
-std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigSuites& suites,
-                                         const RigContext& context, const GlobalData& global,
+std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigContext& rig,
+                                         const RigPlace& context, const GlobalData& global,
                                          A_long numSegs,
                                          const std::optional<std::string>& layerName) {
   if (!layerName || !SegmentTransformTextsFit(numSegs, *layerName) ||
@@ -121,7 +119,7 @@ std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigSuites& sui
   }
   if (global.revealAnimation >= kRevealLinear) {
     const std::optional<std::string> compName =
-        ReadRigCompName(chain, suites.comps, suites.items, context.rigComp);
+        ReadRigCompName(chain, rig.suites.comps, rig.suites.items, context.rigComp);
     if (chain.Ok() && (!compName || !ComposeRevealText(*compName, *layerName, kStartKeyIndex))) {
       return kCompNameTooLongMessage;
     }
@@ -130,48 +128,36 @@ std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigSuites& sui
 }
 
 // The Path Precomp takes the rig composition's duration, pixel aspect ratio and frame rate.
-AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigSuites& suites, AEGP_CompH rigComp,
+AEGP_CompH CreatePathPrecomp(ErrorChain& chain, const RigContext& rig, AEGP_CompH rigComp,
                              AEGP_ItemH elementsFolder, A_long width, A_long height) {
-  AEGP_ItemH rigItem = nullptr;
-  A_Time duration{};
-  A_Ratio pixelAspect{};
-  double fps = 0.0;
-  chain.Call(suites.comps.AEGP_GetItemFromComp, rigComp, &rigItem);
-  chain.Call(suites.items.AEGP_GetItemDuration, rigItem, &duration);
-  chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
-  chain.Call(suites.comps.AEGP_GetCompFramerate, rigComp, &fps);
-  const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
-  if (!frameRate) {
-    chain.Note(kErrUnusableFrameRate);
-  }
+  const CompFormat format = ReadCompFormat(chain, rig.suites, rigComp);
   AEGP_CompH precomp = nullptr;
-  const A_Ratio rate = frameRate.value_or(A_Ratio{0, kFrameRateDenominator});
-  chain.Call(suites.comps.AEGP_CreateComp, elementsFolder, kPathPrecompName, width, height,
-             &pixelAspect, &duration, &rate, &precomp);
+  chain.Call(rig.suites.comps.AEGP_CreateComp, elementsFolder, kPathPrecompName, width, height,
+             &format.pixelAspect, &format.duration, &format.frameRate, &precomp);
   return precomp;
 }
 
 // Puts the point layer at the path point, a plain value read and written at the key's time.
-void PlacePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
-                     AEGP_LayerH pointLayer, const A_Time& time, const PathPoint& point) {
+void PlacePointLayer(ErrorChain& chain, const RigContext& rig, AEGP_LayerH pointLayer,
+                     const A_Time& time, const PathPoint& point) {
+  const RigSuites& suites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   StreamRef position(chain, suites.streams);
-  StreamValue value(chain, suites.streams);
   chain.Call(suites.streams.AEGP_GetNewLayerStream, pluginId, pointLayer, AEGP_LayerStream_POSITION,
              position.Out());
-  chain.Call(suites.streams.AEGP_GetNewStreamValue, pluginId, position.Get(),
-             AEGP_LTimeMode_CompTime, &time, A_Boolean{1}, value.Out());
-  value.Get().val.three_d = AEGP_ThreeDVal{point.x, point.y, point.z};
-  chain.Call(suites.streams.AEGP_SetStreamValue, pluginId, position.Get(), value.Out());
-  value.Release();
+  ChangeStreamValue(chain, suites.streams, pluginId, position.Get(), time,
+                    [&point](AEGP_StreamVal2& val) {
+                      val.three_d = AEGP_ThreeDVal{point.x, point.y, point.z};
+                    });
   position.Release();
 }
 
 // Point layer i: a 3-D null with a 50 x 50 source solid, directly below the layer before it, in
 // the motion path layer's parent space where it has a parent. The parent comes before the
 // position, so the key's value lands in that space whatever the host does on parenting.
-void MakePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pluginId,
-                    const RigContext& context, AEGP_ItemH solidsFolder, const PathPoints& path,
-                    A_long i) {
+void MakePointLayer(ErrorChain& chain, const RigContext& rig, const RigPlace& context,
+                    AEGP_ItemH solidsFolder, const PathPoints& path, A_long i) {
+  const RigSuites& suites = rig.suites;
   const std::string name = PointLayerName(i);
   const auto at = static_cast<std::size_t>(i);
   AEGP_LayerH layer = nullptr;
@@ -188,28 +174,7 @@ void MakePointLayer(ErrorChain& chain, const RigSuites& suites, AEGP_PluginID pl
   if (context.parent != nullptr) {
     chain.Call(suites.layers.AEGP_SetLayerParent, layer, context.parent);
   }
-  PlacePointLayer(chain, suites, pluginId, layer, path.times[at], path.points[at]);
-}
-
-SegmentSettings MakeSegmentSettings(const GlobalData& global) {
-  return SegmentSettings{
-      .pluginId = global.pluginId,
-      .width = global.width,
-      .uprezFactor = global.uprezFactor,
-      .revealAnimation = global.revealAnimation,
-      .motionBlur = global.motionBlur,
-      .colorTheme = global.colorTheme,
-      .startColor = global.startColor,
-      .endColor = global.endColor,
-      .cornerJoint = global.cornerJoint,
-      .materialSwitches =
-          MaterialSwitches{
-              .castsShadows = global.castsShadows,
-              .acceptsShadows = global.acceptsShadows,
-              .acceptsLights = global.acceptsLights,
-              .appearsInReflections = global.appearsInReflections,
-          },
-  };
+  PlacePointLayer(chain, rig, layer, path.times[at], path.points[at]);
 }
 
 }  // namespace
@@ -228,8 +193,11 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const auto& layers = handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion);
   const auto& streams = handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
   const auto& keyframes = handler.Get<AEGP_KeyframeSuite>(kKeyframeSuiteVersion);
-  RigContext context = ReadContext(chain, pfInterface, layers, in_data->effect_ref);
-  const MotionPath motionPath = LoadMotionPath(chain, in_data, out_data, streams, keyframes,
+  RigPlace context = ReadPlace(chain, pfInterface, layers, in_data->effect_ref);
+  const HostMessage message(in_data, out_data);
+  const HostPow pow = in_data->utils->ansi.pow;
+  const HostSqrt sqrt = in_data->utils->ansi.sqrt;
+  const MotionPath motionPath = LoadMotionPath(chain, message, pow, sqrt, streams, keyframes,
                                                *global, context.motionPathLayer);
   if (motionPath.outcome != MotionPathOutcome::Accepted) {
     return chain.Result();
@@ -240,6 +208,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
 
   // Everything from here to the end of the rig, before the project changes.
   const RigSuites suites(handler, global->revealAnimation >= kRevealLinear);
+  const RigContext rig{suites, global->pluginId, pow, sqrt};
 
   const std::int64_t now = CurrentCalendarSeconds();
   RandomDraws draws(static_cast<std::uint32_t>(now));
@@ -249,15 +218,12 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   chain.Call(suites.layers.AEGP_GetLayerParent, context.motionPathLayer, &context.parent);
   const std::vector<std::string> taken = ReadLayerNames(chain, suites.layers, context.rigComp);
   const std::optional<std::string> tag = MakeFreeRigTag(draws, taken);
-  if (chain.Ok() && !tag) {
-    chain.Note(kErrNoFreeRigTag);
-  }
+  chain.Require(tag.has_value(), kErrNoFreeRigTag);
   const std::optional<std::string> layerName = MotionPathLayerName(tag.value_or(""));
   const std::optional<const char*> tooLong =
-      chain.Ok() ? CheckRigTexts(chain, suites, context, *global, numSegs, layerName)
-                 : std::nullopt;
+      chain.Ok() ? CheckRigTexts(chain, rig, context, *global, numSegs, layerName) : std::nullopt;
   if (tooLong) {
-    in_data->utils->ansi.sprintf(out_data->return_msg, *tooLong);
+    message.Write(*tooLong);
     return chain.Result();
   }
   if (!chain.Ok()) {
@@ -268,10 +234,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   UndoGroup undo(chain, suites.utility);
   undo.Open(effectName.c_str());
 
-  if (layerName) {
+  if (chain.Require(layerName.has_value(), kErrTextTooLong)) {
     chain.Call(suites.layers.AEGP_SetLayerName, context.motionPathLayer, layerName->c_str());
-  } else {
-    chain.Note(kErrTextTooLong);
   }
   chain.Call(suites.layers.AEGP_SetLayerFlag, context.motionPathLayer, AEGP_LayerFlag_VIDEO_ACTIVE,
              A_Boolean{0});
@@ -279,14 +243,13 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const RigFolders folders = MakeRigFolders(chain, suites.projects, suites.items, timeStamp);
   // Both figures stay far inside 32 bits: the path checks cap the first, the control the second.
   const AEGP_CompH pathPrecomp = CreatePathPrecomp(
-      chain, suites, context.rigComp, folders.elementsFolder,
+      chain, rig, context.rigComp, folders.elementsFolder,
       motionPath.pathLength * global->uprezFactor, global->width * global->uprezFactor);
 
   for (A_long i = 0; i < pointCount && chain.Ok(); ++i) {
-    MakePointLayer(chain, suites, global->pluginId, context, folders.solidsFolder, path, i);
+    MakePointLayer(chain, rig, context, folders.solidsFolder, path, i);
   }
 
-  const SegmentSettings settings = MakeSegmentSettings(*global);
   const SegmentTargets targets{
       .rigComp = context.rigComp,
       .pathPrecomp = pathPrecomp,
@@ -297,8 +260,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
   double stripOffset = 0.0;
   for (A_long b = 0; b < numSegs && chain.Ok(); ++b) {
-    chain.Note(BuildSegmentLayer(in_data, suites, settings, targets, path, b, kStartKeyIndex,
-                                 layerName.value_or(""), stripOffset, nextDraw));
+    chain.Call(BuildSegmentLayer, rig, *global, targets, path, b, kStartKeyIndex,
+               layerName.value_or(""), stripOffset, nextDraw);
   }
 
   undo.Close();

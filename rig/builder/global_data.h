@@ -3,23 +3,12 @@
 #pragma once
 
 #include "host/aegp_types.h"
+#include "rig/layers/segment_settings.h"
 
 namespace chainrig {
 
-struct GlobalData {
+struct GlobalData : CapturedControls {
   AEGP_PluginID pluginId;
-  A_long width;
-  A_long colorTheme;
-  PF_Pixel startColor;
-  PF_Pixel endColor;
-  A_long revealAnimation;
-  A_long motionBlur;
-  A_long uprezFactor;
-  A_long cornerJoint;
-  A_long castsShadows;
-  A_long acceptsShadows;
-  A_long acceptsLights;
-  A_long appearsInReflections;
 };
 
 // Null when global setup could not install the record; callers must not touch it then.

@@ -19,23 +19,20 @@ A_long CountKeyframes(ErrorChain& chain, const AEGP_KeyframeSuite& keyframes,
 
 // Writes the warning for a path the checks turned down. Too few points warrant one only when
 // every key was read: after a failure the host's code speaks for itself.
-void WriteWarning(const PF_InData* in_data, PF_OutData* out_data, const PathMeasure& measure,
-                  bool readAll) {
-  auto& ansi = in_data->utils->ansi;
+void WriteWarning(const HostMessage& message, const PathMeasure& measure, bool readAll) {
   switch (measure.outcome) {
     case PathOutcome::SegmentTooLong:
-      ansi.sprintf(out_data->return_msg, kSegmentTooLongMessage, measure.segmentNumber,
-                   kMaxPathPixels, measure.current);
+      message.Write(kSegmentTooLongMessage, measure.segmentNumber, kMaxPathPixels, measure.current);
       break;
     case PathOutcome::PathTooLong:
-      ansi.sprintf(out_data->return_msg, kPathTooLongMessage, kMaxPathPixels, measure.current);
+      message.Write(kPathTooLongMessage, kMaxPathPixels, measure.current);
       break;
     case PathOutcome::NoLength:
-      ansi.sprintf(out_data->return_msg, kNoLengthMessage);
+      message.Write(kNoLengthMessage);
       break;
     case PathOutcome::TooFewPoints:
       if (readAll) {
-        ansi.sprintf(out_data->return_msg, kKeyframesMessage);
+        message.Write(kKeyframesMessage);
       }
       break;
     case PathOutcome::Accepted:
@@ -64,7 +61,7 @@ PF_Err ReadPathPoints(const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite&
   return chain.Result();
 }
 
-MotionPath LoadMotionPath(ErrorChain& chain, const PF_InData* in_data, PF_OutData* out_data,
+MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow pow, HostSqrt sqrt,
                           const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
                           const GlobalData& global, AEGP_LayerH motionPathLayer) {
   MotionPath result;
@@ -72,19 +69,18 @@ MotionPath LoadMotionPath(ErrorChain& chain, const PF_InData* in_data, PF_OutDat
   chain.Call(streams.AEGP_GetNewLayerStream, global.pluginId, motionPathLayer,
              AEGP_LayerStream_POSITION, position.Out());
   if (CountKeyframes(chain, keyframes, position.Get()) < kMinKeyframes) {
-    in_data->utils->ansi.sprintf(out_data->return_msg, kKeyframesMessage);
+    message.Write(kKeyframesMessage);
     position.Release();
     result.outcome = chain.Ok() ? MotionPathOutcome::Refused : MotionPathOutcome::Failed;
     return result;
   }
 
-  chain.Note(ReadPathPoints(streams, keyframes, global.pluginId, position.Get(), result.path));
+  chain.Call(ReadPathPoints, streams, keyframes, global.pluginId, position.Get(), result.path);
   position.Release();
 
   // Keys read before a failure are still checked, so their warning is not lost.
-  const PathMeasure measure = MeasurePath(result.path.points, global.uprezFactor,
-                                          in_data->utils->ansi.pow, in_data->utils->ansi.sqrt);
-  WriteWarning(in_data, out_data, measure, chain.Ok());
+  const PathMeasure measure = MeasurePath(result.path.points, global.uprezFactor, pow, sqrt);
+  WriteWarning(message, measure, chain.Ok());
   if (!chain.Ok()) {
     result.outcome = MotionPathOutcome::Failed;
   } else if (measure.outcome != PathOutcome::Accepted) {

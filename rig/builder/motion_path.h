@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/error_chain.h"
+#include "host/host_message.h"
 #include "host/suites.h"
 #include "rig/builder/global_data.h"
 #include "rig/layers/path_points.h"
@@ -12,7 +13,7 @@ namespace chainrig {
 
 enum class MotionPathOutcome {
   Accepted,
-  Refused,  // a warning is in out_data->return_msg; no host call failed
+  Refused,  // a warning is in the host's message; no host call failed
   Failed,   // a host call failed; a warning may have been written all the same
 };
 
@@ -28,9 +29,10 @@ struct MotionPath {
 PF_Err ReadPathPoints(const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
                       AEGP_PluginID pluginId, AEGP_StreamRefH position, PathPoints& path);
 
-// Reads and checks the Position keyframes of the motion path layer. Host calls run only while
-// `chain` holds no error; a failure is recorded there. Warnings go into out_data->return_msg.
-MotionPath LoadMotionPath(ErrorChain& chain, const PF_InData* in_data, PF_OutData* out_data,
+// Reads and checks the Position keyframes of the motion path layer, measuring through the host's
+// math callbacks. Host calls run only while `chain` holds no error; a failure is recorded there.
+// Warnings go to `message`.
+MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow pow, HostSqrt sqrt,
                           const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
                           const GlobalData& global, AEGP_LayerH motionPathLayer);
 

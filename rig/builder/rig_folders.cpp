@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "host/host_text.h"
+#include "host/rig_errors.h"
 #include "rig/builder/rig_names.h"
 #include "rig/layers/expression/expression_format.h"
-#include "rig/layers/expression/install_expression.h"
 
 namespace chainrig {
 
@@ -23,11 +24,7 @@ AEGP_ItemH FindEffectFolder(const AEGP_ProjSuite& projects, const AEGP_ItemSuite
     std::array<A_char, AEGP_MAX_ITEM_NAME_SIZE> name{};
     search.Call(items.AEGP_GetItemType, item, &type);
     search.Call(items.AEGP_GetItemName, item, name.data());
-    // Bounded by the buffer, should the host leave the name unterminated.
-    const std::string_view read(
-        name.data(),
-        static_cast<std::size_t>(std::find(name.begin(), name.end(), '\0') - name.begin()));
-    if (search.Ok() && type == AEGP_ItemType_FOLDER && read == kRigEffectName) {
+    if (search.Ok() && type == AEGP_ItemType_FOLDER && HostText(name) == kRigEffectName) {
       return item;
     }
     AEGP_ItemH next = nullptr;
@@ -49,11 +46,9 @@ RigFolders MakeRigFolders(ErrorChain& chain, const AEGP_ProjSuite& projects,
                &folders.effectFolder);
   }
   const std::optional<std::string> elementsName = ElementsFolderName(timeStamp);
-  if (elementsName) {
+  if (chain.Require(elementsName.has_value(), kErrTextTooLong)) {
     chain.Call(items.AEGP_CreateNewFolder, elementsName->c_str(), folders.effectFolder,
                &folders.elementsFolder);
-  } else {
-    chain.Note(kErrTextTooLong);
   }
   chain.Call(items.AEGP_CreateNewFolder, kSolidsFolderName, folders.elementsFolder,
              &folders.solidsFolder);

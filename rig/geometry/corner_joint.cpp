@@ -9,6 +9,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
 #include "rig/geometry/corner_joint_bodies.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
@@ -32,11 +33,6 @@ constexpr PF_ParamIndex kPowerPinResetParam = 5;
 
 using MatchName = std::array<A_char, AEGP_MAX_EFFECT_MATCH_NAME_SIZE>;
 
-// The name as the host wrote it, up to its zero or the buffer's end.
-std::string_view ReadName(const MatchName& name) {
-  return {name.data(), strnlen(name.data(), name.size())};
-}
-
 // Walks at most the count of installed effects from the null key; nullopt when none matches.
 std::optional<AEGP_InstalledEffectKey> FindInstalledEffect(ErrorChain& chain,
                                                            const AEGP_EffectSuite& effects,
@@ -49,7 +45,7 @@ std::optional<AEGP_InstalledEffectKey> FindInstalledEffect(ErrorChain& chain,
     chain.Call(effects.AEGP_GetNextInstalledEffect, key, &next);
     MatchName name{};
     chain.Call(effects.AEGP_GetEffectMatchName, next, name.data());
-    if (chain.Ok() && ReadName(name) == wanted) {
+    if (chain.Ok() && HostText(name) == wanted) {
       return next;
     }
     key = next;
@@ -60,15 +56,10 @@ std::optional<AEGP_InstalledEffectKey> FindInstalledEffect(ErrorChain& chain,
 void ResetPowerPinParam(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
                         AEGP_EffectRefH effect) {
   StreamRef stream(chain, streams);
-  StreamValue value(chain, streams);
-  const A_Time start{0, 1};
   chain.Call(streams.AEGP_GetNewEffectStreamByIndex, pluginId, effect, kPowerPinResetParam,
              stream.Out());
-  chain.Call(streams.AEGP_GetNewStreamValue, pluginId, stream.Get(), AEGP_LTimeMode_CompTime,
-             &start, A_Boolean{1}, value.Out());
-  value.Get().val.one_d.value = 0.0;
-  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream.Get(), value.Out());
-  value.Release();
+  ChangeStreamValue(chain, streams, pluginId, stream.Get(), A_Time{0, 1},
+                    [](AEGP_StreamVal2& val) { val.one_d.value = 0.0; });
   stream.Release();
 }
 
@@ -84,10 +75,11 @@ void InstallOnCorners(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_P
 
 }  // namespace
 
-PF_Err AddCornerJoint(const RigSuites& suites, AEGP_PluginID pluginId, A_long cornerJoint,
-                      AEGP_LayerH segmentLayer, A_long k, A_long numSegs) {
-  const AEGP_EffectSuite& effects = suites.effects;
-  const AEGP_StreamSuite& streams = suites.streams;
+PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer, A_long k,
+                      A_long numSegs) {
+  const AEGP_EffectSuite& effects = rig.suites.effects;
+  const AEGP_StreamSuite& streams = rig.suites.streams;
+  const AEGP_PluginID pluginId = rig.pluginId;
 
   const std::string_view wanted =
       cornerJoint == kCornerJointCornerPin ? kCornerPinMatchName : kPowerPinMatchName;
@@ -107,7 +99,7 @@ PF_Err AddCornerJoint(const RigSuites& suites, AEGP_PluginID pluginId, A_long co
   if (k > 0) {
     const std::optional<std::string> prelude = PreludeCornerPin(wanted);
     InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperLeft, kLowerLeft},
-                     prelude ? ComposeExpression(*prelude, kPreviousCornerBody) : std::nullopt);
+                     ComposeWithPrelude(prelude, kPreviousCornerBody));
   }
   if (std::int64_t{k} + 1 < numSegs) {
     InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperRight, kLowerRight},

@@ -2,17 +2,21 @@
 // neighbouring segments.
 #pragma once
 
-#include "host/rig_suites.h"
+#include "host/rig_context.h"
 
 namespace chainrig {
 
-// "Corner Joint" popup values; any value but kCornerJointCornerPin picks CC Power Pin.
-inline constexpr A_long kCornerJointCornerPin = 1;
-inline constexpr A_long kCornerJointPowerPin = 2;
+// "Corner Joint" popup values. The popup offers no other; were one to come, it would apply CC
+// Power Pin but skip the parameter reset kCornerJointPowerPin gets.
+enum CornerJointChoice : A_long {
+  kCornerJointCornerPin = 1,
+  kCornerJointPowerPin,
+};
+inline constexpr const char* kCornerJointItems = "ADBE Corner Pin|CC Power Pin";
 
 // k is the 0-based segment index. A host without the chosen effect leaves the segment unjoined,
 // with success.
-PF_Err AddCornerJoint(const RigSuites& suites, AEGP_PluginID pluginId, A_long cornerJoint,
-                      AEGP_LayerH segmentLayer, A_long k, A_long numSegs);
+PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer, A_long k,
+                      A_long numSegs);
 
 }  // namespace chainrig

@@ -19,21 +19,16 @@ struct TransformExpression {
   std::optional<std::string> text;
 };
 
-std::optional<std::string> WithPrelude(const std::optional<std::string>& prelude,
-                                       std::string_view body) {
-  return prelude ? ComposeExpression(*prelude, body) : std::nullopt;
-}
-
 std::array<TransformExpression, 4> TransformExpressions(A_long numSegs,
                                                         std::string_view motionPathLayerName) {
   const std::optional<std::string> numSegsPrelude = PreludeNumSegs(numSegs);
   return {{
       {AEGP_LayerStream_ANCHORPOINT, ComposeExpression(kSegmentAnchorBody)},
-      {AEGP_LayerStream_POSITION, WithPrelude(numSegsPrelude, kSegmentPositionBody)},
+      {AEGP_LayerStream_POSITION, ComposeWithPrelude(numSegsPrelude, kSegmentPositionBody)},
       {AEGP_LayerStream_SCALE,
-       WithPrelude(PreludeSegmentScale(numSegs, motionPathLayerName, kRigEffectName),
-                   kSegmentScaleBody)},
-      {AEGP_LayerStream_ORIENTATION, WithPrelude(numSegsPrelude, kSegmentOrientationBody)},
+       ComposeWithPrelude(PreludeSegmentScale(numSegs, motionPathLayerName, kRigEffectName),
+                          kSegmentScaleBody)},
+      {AEGP_LayerStream_ORIENTATION, ComposeWithPrelude(numSegsPrelude, kSegmentOrientationBody)},
   }};
 }
 
@@ -45,10 +40,10 @@ bool SegmentTransformTextsFit(A_long numSegs, std::string_view motionPathLayerNa
                      [](const TransformExpression& expression) { return expression.text; });
 }
 
-PF_Err AddSegmentTransformExpressions(const RigSuites& suites, AEGP_PluginID pluginId,
-                                      AEGP_LayerH segmentLayer, A_long numSegs,
-                                      std::string_view motionPathLayerName) {
-  const AEGP_StreamSuite& streams = suites.streams;
+PF_Err AddSegmentTransformExpressions(const RigContext& rig, AEGP_LayerH segmentLayer,
+                                      A_long numSegs, std::string_view motionPathLayerName) {
+  const AEGP_StreamSuite& streams = rig.suites.streams;
+  const AEGP_PluginID pluginId = rig.pluginId;
   const auto expressions = TransformExpressions(numSegs, motionPathLayerName);
 
   ErrorChain chain;

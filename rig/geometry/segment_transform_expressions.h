@@ -4,15 +4,14 @@
 
 #include <string_view>
 
-#include "host/rig_suites.h"
+#include "host/rig_context.h"
 
 namespace chainrig {
 
 // Whether every text AddSegmentTransformExpressions would set fits its buffers.
 bool SegmentTransformTextsFit(A_long numSegs, std::string_view motionPathLayerName);
 
-PF_Err AddSegmentTransformExpressions(const RigSuites& suites, AEGP_PluginID pluginId,
-                                      AEGP_LayerH segmentLayer, A_long numSegs,
-                                      std::string_view motionPathLayerName);
+PF_Err AddSegmentTransformExpressions(const RigContext& rig, AEGP_LayerH segmentLayer,
+                                      A_long numSegs, std::string_view motionPathLayerName);
 
 }  // namespace chainrig

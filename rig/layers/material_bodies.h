@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/aegp_types.h"
+#include "rig/layers/material_control_names.h"
 
 namespace chainrig {
 
@@ -41,40 +42,34 @@ struct MaterialOption {
 inline constexpr std::string_view kMaterialOptionsGroupMatchName = "ADBE Material Options Group";
 inline constexpr std::string_view kAppearsInReflectionsMatchName = "ADBE Appears in Reflections";
 
+// A value-set option copies its switch; a linked one reads the control of its own name.
+constexpr MaterialOption Copied(std::string_view name, std::optional<AEGP_LayerStream> layerStream,
+                                MaterialSwitch copiedSwitch, int valueOffset) {
+  return {name, layerStream, MaterialSetBy::kValue, copiedSwitch, valueOffset, ""};
+}
+constexpr MaterialOption Linked(std::string_view name, AEGP_LayerStream layerStream) {
+  return {name, layerStream, MaterialSetBy::kExpression, MaterialSwitch::kNone, 0, name};
+}
+
 // In the order the options are set.
 inline constexpr std::array<MaterialOption, 16> kMaterialOptions = {{
-    {"Casts Shadows", AEGP_LayerStream_CASTS_SHADOWS, MaterialSetBy::kValue,
-     MaterialSwitch::kCastsShadows, -1, ""},
-    {"Light Transmission", AEGP_LayerStream_LIGHT_TRANSMISSION, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Light Transmission"},
-    {"Accepts Shadows", AEGP_LayerStream_ACCEPTS_SHADOWS, MaterialSetBy::kValue,
-     MaterialSwitch::kAcceptsShadows, -1, ""},
-    {"Accepts Lights", AEGP_LayerStream_ACCEPTS_LIGHTS, MaterialSetBy::kValue,
-     MaterialSwitch::kAcceptsLights, 0, ""},
-    {"Appears in Reflections", std::nullopt, MaterialSetBy::kValue,
-     MaterialSwitch::kAppearsInReflections, -1, ""},
-    {"Ambient", AEGP_LayerStream_AMBIENT_COEFF, MaterialSetBy::kExpression, MaterialSwitch::kNone,
-     0, "Ambient"},
-    {"Diffuse", AEGP_LayerStream_DIFFUSE_COEFF, MaterialSetBy::kExpression, MaterialSwitch::kNone,
-     0, "Diffuse"},
-    {"Specular Intensity", AEGP_LayerStream_SPECULAR_INTENSITY, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Specular Intensity"},
-    {"Specular Shininess", AEGP_LayerStream_SPECULAR_SHININESS, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Specular Shininess"},
-    {"Metal", AEGP_LayerStream_METAL, MaterialSetBy::kExpression, MaterialSwitch::kNone, 0,
-     "Metal"},
-    {"Reflection Intensity", AEGP_LayerStream_REFLECTION_INTENSITY, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Reflection Intensity"},
-    {"Reflection Sharpness", AEGP_LayerStream_REFLECTION_SHARPNESS, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Reflection Sharpness"},
-    {"Reflection Rolloff", AEGP_LayerStream_REFLECTION_ROLLOFF, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Reflection Rolloff"},
-    {"Transparency", AEGP_LayerStream_TRANSPARENCY_COEFF, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Transparency"},
-    {"Transparency Rolloff", AEGP_LayerStream_TRANSPARENCY_ROLLOFF, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Transparency Rolloff"},
-    {"Index of Refraction", AEGP_LayerStream_INDEX_OF_REFRACTION, MaterialSetBy::kExpression,
-     MaterialSwitch::kNone, 0, "Index of Refraction"},
+    Copied(kCastsShadowsName, AEGP_LayerStream_CASTS_SHADOWS, MaterialSwitch::kCastsShadows, -1),
+    Linked(kLightTransmissionName, AEGP_LayerStream_LIGHT_TRANSMISSION),
+    Copied(kAcceptsShadowsName, AEGP_LayerStream_ACCEPTS_SHADOWS, MaterialSwitch::kAcceptsShadows,
+           -1),
+    Copied(kAcceptsLightsName, AEGP_LayerStream_ACCEPTS_LIGHTS, MaterialSwitch::kAcceptsLights, 0),
+    Copied(kAppearsInReflectionsName, std::nullopt, MaterialSwitch::kAppearsInReflections, -1),
+    Linked(kAmbientName, AEGP_LayerStream_AMBIENT_COEFF),
+    Linked(kDiffuseName, AEGP_LayerStream_DIFFUSE_COEFF),
+    Linked(kSpecularIntensityName, AEGP_LayerStream_SPECULAR_INTENSITY),
+    Linked(kSpecularShininessName, AEGP_LayerStream_SPECULAR_SHININESS),
+    Linked(kMetalName, AEGP_LayerStream_METAL),
+    Linked(kReflectionIntensityName, AEGP_LayerStream_REFLECTION_INTENSITY),
+    Linked(kReflectionSharpnessName, AEGP_LayerStream_REFLECTION_SHARPNESS),
+    Linked(kReflectionRolloffName, AEGP_LayerStream_REFLECTION_ROLLOFF),
+    Linked(kTransparencyName, AEGP_LayerStream_TRANSPARENCY_COEFF),
+    Linked(kTransparencyRolloffName, AEGP_LayerStream_TRANSPARENCY_ROLLOFF),
+    Linked(kIndexOfRefractionName, AEGP_LayerStream_INDEX_OF_REFRACTION),
 }};
 
 // The linked body, split around the control name; the names go in unescaped, so none may

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/material_bodies.h"
@@ -15,7 +17,7 @@
 namespace chainrig {
 namespace {
 
-double SwitchValue(const MaterialOption& option, const MaterialSwitches& switches) {
+double SwitchValue(const MaterialOption& option, const CapturedControls& switches) {
   A_long captured = 0;
   switch (option.copiedSwitch) {
     case MaterialSwitch::kCastsShadows:
@@ -48,7 +50,7 @@ bool MatchNameIs(ErrorChain& chain, const AEGP_DynamicStreamSuite& dynamicStream
                  AEGP_StreamRefH stream, std::string_view wanted) {
   std::array<A_char, AEGP_MAX_STREAM_MATCH_NAME_SIZE> name{};
   chain.Call(dynamicStreams.AEGP_GetMatchName, stream, name.data());
-  return chain.Ok() && std::string_view(name.data(), strnlen(name.data(), name.size())) == wanted;
+  return chain.Ok() && HostText(name) == wanted;
 }
 
 // Calls visit on each child of the group in index order until it returns true; every child is
@@ -104,16 +106,15 @@ bool MaterialTextsFit(std::string_view motionPathLayerName) {
                      });
 }
 
-PF_Err LinkMaterialOptions(const RigSuites& suites, AEGP_PluginID pluginId,
-                           const MaterialSwitches& switches, AEGP_LayerH segmentLayer,
-                           std::string_view motionPathLayerName) {
+PF_Err LinkMaterialOptions(const RigContext& rig, const CapturedControls& switches,
+                           AEGP_LayerH segmentLayer, std::string_view motionPathLayerName) {
+  const RigSuites& suites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
 
   ErrorChain chain;
-  for (const MaterialOption& option : kMaterialOptions) {
-    if (!chain.Ok()) {
-      break;
-    }
+  for (std::size_t i = 0; i < kMaterialOptions.size() && chain.Ok(); ++i) {
+    const MaterialOption& option = kMaterialOptions[i];
     if (!option.layerStream) {
       SetAppearsInReflections(chain, suites, pluginId, segmentLayer, SwitchValue(option, switches));
       continue;
@@ -126,9 +127,7 @@ PF_Err LinkMaterialOptions(const RigSuites& suites, AEGP_PluginID pluginId,
       stream.Release();
     } else {
       InstallExpression(chain, suites.streams, pluginId, stream,
-                        prelude
-                            ? ComposeExpression(*prelude, LinkedMaterialBody(option.controlName))
-                            : std::nullopt);
+                        ComposeWithPrelude(prelude, LinkedMaterialBody(option.controlName)));
     }
   }
   return chain.Result();

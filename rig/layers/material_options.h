@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "host/rig_suites.h"
+#include "host/rig_context.h"
 #include "rig/layers/segment_settings.h"
 
 namespace chainrig {
@@ -13,8 +13,7 @@ namespace chainrig {
 bool MaterialTextsFit(std::string_view motionPathLayerName);
 
 // A layer without an Appears in Reflections property is no failure: that option is skipped.
-PF_Err LinkMaterialOptions(const RigSuites& suites, AEGP_PluginID pluginId,
-                           const MaterialSwitches& switches, AEGP_LayerH segmentLayer,
-                           std::string_view motionPathLayerName);
+PF_Err LinkMaterialOptions(const RigContext& rig, const CapturedControls& switches,
+                           AEGP_LayerH segmentLayer, std::string_view motionPathLayerName);
 
 }  // namespace chainrig

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/aegp_types.h"
+#include "host/rig_context.h"
 
 namespace chainrig {
 
@@ -16,9 +17,6 @@ struct PathPoints {
   std::vector<PathPoint> points;
   std::vector<A_Time> times;
 };
-
-using HostPow = double (*)(double, double);
-using HostSqrt = double (*)(double);
 
 // Euclidean distance in three dimensions, through the host's math callbacks.
 inline double PointDistance(const PathPoint& a, const PathPoint& b, HostPow pow, HostSqrt sqrt) {

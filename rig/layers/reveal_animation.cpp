@@ -8,6 +8,7 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/host_text.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
 #include "rig/layers/reveal_body.h"
@@ -93,11 +94,11 @@ std::optional<std::string> ReadRigCompName(ErrorChain& chain, const AEGP_CompSui
   std::array<A_char, AEGP_MAX_ITEM_NAME_SIZE> name{};
   chain.Call(comps.AEGP_GetItemFromComp, rigComp, &item);
   chain.Call(items.AEGP_GetItemName, item, name.data());
-  const std::size_t length = strnlen(name.data(), name.size());
-  if (length + 1 >= name.size()) {
+  const std::string_view read = HostText(name);
+  if (read.size() + 1 >= name.size()) {
     return std::nullopt;  // the buffer is full: the host may have cut the name
   }
-  return std::string(name.data(), length);
+  return std::string(read);
 }
 
 std::optional<std::string> ComposeRevealText(std::string_view compName,
@@ -105,16 +106,18 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
                                              A_long startKeyIndex) {
   const std::optional<std::string> prelude =
       PreludeReveal(startKeyIndex, compName, motionPathLayerName, kLastSegRevealDur);
-  return prelude ? ComposeExpression(*prelude, kRevealBody) : std::nullopt;
+  return ComposeWithPrelude(prelude, kRevealBody);
 }
 
-PF_Err AddRevealAnimation(const RigSuites& rigSuites, const RevealSettings& settings,
+PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
                           AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
                           std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex) {
   if (b < 0 || std::int64_t{b} + 1 >= static_cast<std::int64_t>(path.times.size())) {
     return PF_Err_INVALID_INDEX;
   }
+  const RigSuites& rigSuites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   if (rigSuites.masks == nullptr || rigSuites.outlines == nullptr) {
     return PF_Err_BAD_CALLBACK_PARAM;  // acquired with the others only for a rig with a reveal
   }
@@ -132,17 +135,15 @@ PF_Err AddRevealAnimation(const RigSuites& rigSuites, const RevealSettings& sett
     return chain.Result();
   }
   StreamRef maskPath(chain, suites.rig.streams);
-  chain.Call(suites.rig.streams.AEGP_GetNewMaskStream, settings.pluginId, mask.Get(),
+  chain.Call(suites.rig.streams.AEGP_GetNewMaskStream, pluginId, mask.Get(),
              AEGP_MaskStream_OUTLINE, maskPath.Out());
   chain.Call(suites.masks.AEGP_SetMaskIsRotoBezier, mask.Get(), A_Boolean{0});
-  KeyMaskShape(chain, suites, settings.pluginId, maskPath.Get(), startTime, true,
-               HiddenShape(height));
-  KeyMaskShape(chain, suites, settings.pluginId, maskPath.Get(), endTime, false,
-               ShownShape(width, height));
+  KeyMaskShape(chain, suites, pluginId, maskPath.Get(), startTime, true, HiddenShape(height));
+  KeyMaskShape(chain, suites, pluginId, maskPath.Get(), endTime, false, ShownShape(width, height));
   const std::optional<std::string> compName =
       ReadRigCompName(chain, suites.rig.comps, suites.rig.items, rigComp);
-  SetRevealExpression(chain, suites, settings.pluginId, maskPath.Get(), compName,
-                      motionPathLayerName, startKeyIndex);
+  SetRevealExpression(chain, suites, pluginId, maskPath.Get(), compName, motionPathLayerName,
+                      startKeyIndex);
   if (settings.revealAnimation == kRevealEase) {
     EaseAllKeys(chain, suites, maskPath.Get());
   }

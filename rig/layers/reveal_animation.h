@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/error_chain.h"
-#include "host/rig_suites.h"
+#include "host/rig_context.h"
 #include "rig/layers/path_points.h"
 #include "rig/layers/segment_settings.h"
 
@@ -24,7 +24,7 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
                                              A_long startKeyIndex);
 
 // b is the 0-based segment index; path.times must hold entries b and b + 1.
-PF_Err AddRevealAnimation(const RigSuites& rigSuites, const RevealSettings& settings,
+PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
                           AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
                           std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex);

@@ -9,11 +9,12 @@
 #include "color/segment_color.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "host/rig_errors.h"
 #include "rig/geometry/corner_joint.h"
 #include "rig/geometry/segment_transform_expressions.h"
+#include "rig/layers/comp_format.h"
 #include "rig/layers/expression/expression_format.h"
 #include "rig/layers/expression/install_expression.h"
-#include "rig/layers/frame_rate.h"
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
 #include "rig/layers/segment_figures.h"
@@ -21,9 +22,6 @@
 
 namespace chainrig {
 namespace {
-
-// A segment whose index or figures have no exact host value is refused before anything is built.
-constexpr PF_Err kErrUnbuildableSegment = PF_Err_INTERNAL_STRUCT_DAMAGED;
 
 // Alpha Add, so abutting segments join without a seam.
 constexpr AEGP_LayerTransferMode kSegmentTransferMode{PF_Xfer_ALPHA_ADD, 2, 0};
@@ -39,7 +37,7 @@ struct SegmentPlan {
   std::string name;
 };
 
-std::optional<SegmentPlan> PlanSegment(const PF_InData* in_data, const SegmentSettings& settings,
+std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const CapturedControls& settings,
                                        const SegmentTargets& targets, const PathPoints& path,
                                        A_long b) {
   const std::size_t count = path.points.size();
@@ -48,8 +46,7 @@ std::optional<SegmentPlan> PlanSegment(const PF_InData* in_data, const SegmentSe
     return std::nullopt;
   }
   const auto numSegs = static_cast<A_long>(count - 1);
-  const double distance = PointDistance(path.points[b], path.points[b + 1],
-                                        in_data->utils->ansi.pow, in_data->utils->ansi.sqrt);
+  const double distance = PointDistance(path.points[b], path.points[b + 1], rig.pow, rig.sqrt);
   const std::optional<SegmentSizes> sizes =
       MakeSegmentSizes(distance, settings.width, settings.uprezFactor);
   const std::optional<A_long> layerIndex =
@@ -63,7 +60,7 @@ std::optional<SegmentPlan> PlanSegment(const PF_InData* in_data, const SegmentSe
   return SegmentPlan{numSegs, *sizes, *layerIndex, *pathPrecompStart, SegmentLayerName(b)};
 }
 
-AEGP_ColorVal SolidColor(const SegmentSettings& settings, A_long b, A_long numSegs,
+AEGP_ColorVal SolidColor(const CapturedControls& settings, A_long b, A_long numSegs,
                          const std::function<int()>& nextDraw) {
   const ThemeChoice choice{
       settings.colorTheme,
@@ -78,15 +75,10 @@ AEGP_ColorVal SolidColor(const SegmentSettings& settings, A_long b, A_long numSe
 void SetPosition(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
                  AEGP_LayerH layer, const AEGP_ThreeDVal& position) {
   StreamRef stream(chain, streams);
-  StreamValue value(chain, streams);
-  const A_Time start{0, 1};
   chain.Call(streams.AEGP_GetNewLayerStream, pluginId, layer, AEGP_LayerStream_POSITION,
              stream.Out());
-  chain.Call(streams.AEGP_GetNewStreamValue, pluginId, stream.Get(), AEGP_LTimeMode_CompTime,
-             &start, A_Boolean{1}, value.Out());
-  value.Get().val.three_d = position;
-  chain.Call(streams.AEGP_SetStreamValue, pluginId, stream.Get(), value.Out());
-  value.Release();
+  ChangeStreamValue(chain, streams, pluginId, stream.Get(), A_Time{0, 1},
+                    [&position](AEGP_StreamVal2& val) { val.three_d = position; });
   stream.Release();
 }
 
@@ -108,26 +100,14 @@ AEGP_ItemH MatchPixelAspect(ErrorChain& chain, const RigSuites& suites, AEGP_Com
   return pathPrecompItem;
 }
 
-// Duration and pixel aspect ratio of the rig composition, its frame rate to a thousandth.
+// The segment composition takes the rig composition's format, its frame rate to a thousandth.
 AEGP_CompH CreateSegmentComp(ErrorChain& chain, const RigSuites& suites,
                              const SegmentTargets& targets, const SegmentPlan& plan) {
-  AEGP_ItemH rigItem = nullptr;
-  A_Time duration{};
-  A_Ratio pixelAspect{};
-  double fps = 0.0;
-  chain.Call(suites.comps.AEGP_GetItemFromComp, targets.rigComp, &rigItem);
-  chain.Call(suites.items.AEGP_GetItemDuration, rigItem, &duration);
-  chain.Call(suites.items.AEGP_GetItemPixelAspectRatio, rigItem, &pixelAspect);
-  chain.Call(suites.comps.AEGP_GetCompFramerate, targets.rigComp, &fps);
-  const std::optional<A_Ratio> frameRate = FrameRateRatio(fps);
-  if (chain.Ok() && !frameRate) {
-    chain.Note(kErrUnbuildableSegment);
-  }
-  const A_Ratio rate = frameRate.value_or(A_Ratio{});
+  const CompFormat format = ReadCompFormat(chain, suites, targets.rigComp);
   AEGP_CompH segmentComp = nullptr;
   chain.Call(suites.comps.AEGP_CreateComp, targets.elementsFolder, plan.name.c_str(),
-             plan.sizes.solidWidth, plan.sizes.solidHeight, &pixelAspect, &duration, &rate,
-             &segmentComp);
+             plan.sizes.solidWidth, plan.sizes.solidHeight, &format.pixelAspect, &format.duration,
+             &format.frameRate, &segmentComp);
   return segmentComp;
 }
 
@@ -163,17 +143,17 @@ void FramePathPrecompLayer(ErrorChain& chain, const RigSuites& suites, AEGP_Plug
 
 }  // namespace
 
-PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
-                         const SegmentSettings& settings, const SegmentTargets& targets,
-                         const PathPoints& path, A_long b, A_long startKeyIndex,
-                         std::string_view motionPathLayerName, double& stripOffset,
-                         const std::function<int()>& nextDraw) {
-  const std::optional<SegmentPlan> plan = PlanSegment(in_data, settings, targets, path, b);
+PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings,
+                         const SegmentTargets& targets, const PathPoints& path, A_long b,
+                         A_long startKeyIndex, std::string_view motionPathLayerName,
+                         double& stripOffset, const std::function<int()>& nextDraw) {
+  const std::optional<SegmentPlan> plan = PlanSegment(rig, settings, targets, path, b);
   if (!plan) {
     return kErrUnbuildableSegment;
   }
   const SegmentSizes& sizes = plan->sizes;
-  const AEGP_PluginID pluginId = settings.pluginId;
+  const RigSuites& suites = rig.suites;
+  const AEGP_PluginID pluginId = rig.pluginId;
   ErrorChain chain;
 
   const AEGP_ColorVal color = SolidColor(settings, b, plan->numSegs, nextDraw);
@@ -193,8 +173,7 @@ PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
   chain.Call(suites.items.AEGP_SetItemParentFolder, solidItem, targets.solidsFolder);
 
   if (settings.revealAnimation >= kRevealLinear) {
-    const RevealSettings reveal{pluginId, settings.revealAnimation, settings.motionBlur};
-    chain.Call(AddRevealAnimation, suites, reveal, targets.rigComp, solid, path, b,
+    chain.Call(AddRevealAnimation, rig, settings, targets.rigComp, solid, path, b,
                motionPathLayerName, sizes.solidWidth, sizes.solidHeight, startKeyIndex);
   }
 
@@ -219,15 +198,12 @@ PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
   chain.Call(suites.layers.AEGP_SetLayerTransferMode, segmentLayer, &kSegmentTransferMode);
   chain.Call(suites.layers.AEGP_SetLayerFlag, segmentLayer, AEGP_LayerFlag_LAYER_IS_3D,
              A_Boolean{1});
-  chain.Call(LinkMaterialOptions, suites, pluginId, settings.materialSwitches, segmentLayer,
-             motionPathLayerName);
+  chain.Call(LinkMaterialOptions, rig, settings, segmentLayer, motionPathLayerName);
   if (chain.Ok()) {
     stripOffset += sizes.scaledLength;
   }
-  chain.Call(AddSegmentTransformExpressions, suites, pluginId, segmentLayer, plan->numSegs,
-             motionPathLayerName);
-  chain.Call(AddCornerJoint, suites, pluginId, settings.cornerJoint, segmentLayer, b,
-             plan->numSegs);
+  chain.Call(AddSegmentTransformExpressions, rig, segmentLayer, plan->numSegs, motionPathLayerName);
+  chain.Call(AddCornerJoint, rig, settings.cornerJoint, segmentLayer, b, plan->numSegs);
   return chain.Result();
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "host/rig_suites.h"
+#include "host/rig_context.h"
 #include "rig/layers/path_points.h"
 #include "rig/layers/segment_settings.h"
 
@@ -15,10 +15,9 @@ namespace chainrig {
 // Builds segment b (0-based) of the path's points.size() - 1 segments. stripOffset is the x in
 // the Path Precomp where this segment's solid begins; it advances by the segment's scaled length
 // once the layer is built. nextDraw feeds the Random colour theme.
-PF_Err BuildSegmentLayer(const PF_InData* in_data, const RigSuites& suites,
-                         const SegmentSettings& settings, const SegmentTargets& targets,
-                         const PathPoints& path, A_long b, A_long startKeyIndex,
-                         std::string_view motionPathLayerName, double& stripOffset,
-                         const std::function<int()>& nextDraw);
+PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings,
+                         const SegmentTargets& targets, const PathPoints& path, A_long b,
+                         A_long startKeyIndex, std::string_view motionPathLayerName,
+                         double& stripOffset, const std::function<int()>& nextDraw);
 
 }  // namespace chainrig

@@ -1,41 +1,47 @@
 // The captured control values and the project targets the segment operations work from. The rig
-// builder fills them from the global record and its own results, so these operations never read
-// the record themselves.
+// builder hands them down from the global record and its own results, so these operations never
+// read the record themselves.
 #pragma once
 
 #include "host/aegp_types.h"
 
 namespace chainrig {
 
-// "Reveal Animation" popup: 1 None, 2 the separator, then the animated choices from Linear on.
-inline constexpr A_long kRevealLinear = 3;
-inline constexpr A_long kRevealEase = 4;
+// "Reveal Animation" popup values: None, the separator, then the animated choices.
+enum RevealAnimationChoice : A_long {
+  kRevealNone = 1,
+  kRevealSeparator,
+  kRevealLinear,
+  kRevealEase,
+  kRevealEaseIn,
+  kRevealEaseOut,
+};
+inline constexpr const char* kRevealAnimationItems = "None|(-|Linear|Ease|Ease In|Ease Out";
 
-// Popup values (Off 1, On 2, Only 3) except acceptsLights, a checkbox (0 or 1).
-struct MaterialSwitches {
+// The material switch popups' values.
+enum SwitchChoice : A_long {
+  kSwitchOff = 1,
+  kSwitchOn,
+  kSwitchOnly,
+};
+inline constexpr const char* kSwitchItems = "Off|On|Only";
+
+// The controls as the capture copied them from the effect's control table on the last parameter
+// change; the segment operations build from these, never from the host's parameters.
+struct CapturedControls {
+  A_long width;
+  A_long colorTheme;
+  PF_Pixel startColor;
+  PF_Pixel endColor;
+  A_long revealAnimation;  // a RevealAnimationChoice
+  A_long motionBlur;       // checkbox, 0 or 1
+  A_long uprezFactor;
+  A_long cornerJoint;  // a CornerJointChoice
+  // SwitchChoice values except acceptsLights, a checkbox (0 or 1).
   A_long castsShadows;
   A_long acceptsShadows;
   A_long acceptsLights;
   A_long appearsInReflections;
-};
-
-struct RevealSettings {
-  AEGP_PluginID pluginId;
-  A_long revealAnimation;
-  A_long motionBlur;
-};
-
-struct SegmentSettings {
-  AEGP_PluginID pluginId;
-  A_long width;
-  A_long uprezFactor;
-  A_long revealAnimation;
-  A_long motionBlur;
-  A_long colorTheme;
-  PF_Pixel startColor;
-  PF_Pixel endColor;
-  A_long cornerJoint;
-  MaterialSwitches materialSwitches;
 };
 
 struct SegmentTargets {

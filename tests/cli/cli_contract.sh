@@ -117,6 +117,12 @@ row handle-suite 2 "global setup ended with error 516 after AcquireSuite returne
   "$reveal" --withhold-suite "PF Handle Suite:2"
 row add-param 2 "parameter setup ended with error 512 after add_param returned 512 (injected)" \
   "$reveal" --fail-call add_param
+# Global setup that cannot keep its record still succeeds; the press of Create then fails, with
+# no host call of its own at fault.
+for call in AEGP_RegisterWithAEGP host_new_handle host_lock_handle; do
+  row "setup-$call" 2 'the press of "Create" ended with error 512 (no host call failed)' \
+    "$zigzag" --fail-call "$call"
+done
 row mask-suite 2 "suite AEGP Layer Mask Suite:5 not offered" "$reveal" \
   --withhold-suite "AEGP Layer Mask Suite:5"
 row create-comp 2 'the press of "Create" ended with error 512 after AEGP_CreateComp returned 512' \

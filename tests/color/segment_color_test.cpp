@@ -126,7 +126,7 @@ TEST(PaletteColor, SegmentOutsideTheRigStaysOnThePalette) {
 }
 
 TEST(SegmentColor, ThemesWithoutRuleGiveMidGrey) {
-  for (int theme : {kThemeSeparator, 0, -1, 36, 1000}) {
+  for (int theme : {int{kThemeSeparator}, 0, -1, 36, 1000}) {
     SCOPED_TRACE(theme);
     ExpectColor(Segment(theme, 0, 3), 0.5, 0.5, 0.5);
   }

@@ -24,7 +24,6 @@ namespace chainrig::testing {
 // Tue Mar 05 14:07:09 2024 in UTC, the time zone every Create test runs in.
 inline constexpr std::int64_t kClock = 1709647629;
 inline constexpr char kClockStamp[] = "Tue Mar 05 14:07:09 2024\n";
-inline constexpr PF_ParamIndex kCreateButton = 29;
 
 // The classic 15-bit generator the rig is seeded with, written out here on its own.
 class Draws {
@@ -87,6 +86,26 @@ inline nlohmann::json PathScene(const std::vector<PathKey>& keys, int above = 0,
   json comp = {{"name", "Main"},   {"width", 1920},     {"height", 1080},  {"pixelAspect", 1.0},
                {"duration", 10.0}, {"frameRate", 25.0}, {"layers", layers}};
   return json{{"project", {{"comps", json::array({comp})}}}};
+}
+
+// A control's index by the name the effect registered it with.
+inline PF_ParamIndex ControlNamed(const sim::Session& session, const std::string& name) {
+  const PF_ParamIndex index = session.ParamIndex(name);
+  if (index == 0) {
+    throw std::logic_error("no control " + name);
+  }
+  return index;
+}
+
+// The Create button carries a label but no name: it is the effect's one button.
+inline PF_ParamIndex CreateButton(const sim::Session& session) {
+  const std::vector<PF_ParamDef>& params = session.RegisteredParams();
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (params[i].param_type == PF_Param_BUTTON) {
+      return static_cast<PF_ParamIndex>(i + 1);
+    }
+  }
+  throw std::logic_error("no Create button");
 }
 
 // Puts the scene's project into a session that has not run a command yet.
@@ -195,13 +214,7 @@ class CreateTest : public EffectTest {
     Apply();
   }
 
-  PF_ParamIndex Control(const std::string& name) const {
-    const PF_ParamIndex index = session.ParamIndex(name);
-    if (index == 0) {
-      throw std::logic_error("no control " + name);
-    }
-    return index;
-  }
+  PF_ParamIndex Control(const std::string& name) const { return ControlNamed(session, name); }
 
   // Each setter changes the control as the user does: the value, then the change command.
   void Choose(const std::string& control, const std::string& item) {
@@ -221,7 +234,7 @@ class CreateTest : public EffectTest {
     EXPECT_EQ(session.ChangeParam(Control(control)), PF_Err_NONE) << control;
   }
 
-  PF_Err PressCreate() { return session.ChangeParam(kCreateButton); }
+  PF_Err PressCreate() { return session.ChangeParam(CreateButton(session)); }
 
   const sim::Project& project() const { return session.project(); }
 

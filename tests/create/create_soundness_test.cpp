@@ -174,6 +174,27 @@ TEST_F(CreateTest, LongCompNameDoesNotMatterWithoutReveal) {
   EXPECT_EQ(RigComp(project()).layers.size(), 1u + 3 + 2);
 }
 
+// The fixed clock's tags written out: a change to the generator or the alphabet shows here, not
+// only as a disagreement with the tests' own copy of them. The parameter is how many of the first
+// tags layers of the composition already carry.
+constexpr const char* kFixedClockTags[] = {"Chainrig [F97J]", "Chainrig [UADT]", "Chainrig [92M6]"};
+
+class FixedClockTags : public CreateTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FixedClockTags, NameTheMotionPathLayer) {
+  const auto taken = static_cast<std::size_t>(GetParam());
+  EXPECT_EQ(RigLayerName(kClock), kFixedClockTags[0]);
+  nlohmann::json scene = PathScene(kThreeKeys, GetParam());
+  for (std::size_t i = 0; i < taken; ++i) {
+    scene["project"]["comps"][0]["layers"][i]["name"] = kFixedClockTags[i];
+  }
+  Open(scene);
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  EXPECT_EQ(MotionPathLayer(project()).name, kFixedClockTags[taken]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, FixedClockTags, ::testing::Values(0, 1, 2));
+
 // A layer of the composition already carries the first tag's name (another rig's motion path
 // layer made within the same second): the tag is drawn again.
 TEST_F(CreateTest, TagOfAnotherRigInTheCompositionIsDrawnAgain) {

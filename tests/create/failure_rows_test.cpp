@@ -50,7 +50,7 @@ PF_Err Press(const nlohmann::json& scene, const std::vector<std::string>& change
       }
       session.SetFaults(plan);
     }
-    const PF_Err result = session.ChangeParam(kCreateButton);
+    const PF_Err result = session.ChangeParam(CreateButton(session));
     if (pass == 1) {
       EXPECT_TRUE(session.FaultReached());
       ExpectNothingHeld(session);

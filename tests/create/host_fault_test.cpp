@@ -35,18 +35,18 @@ SessionRun RunSession(sim::Session& session, const nlohmann::json& scene, long f
       [&] { return session.GlobalSetup(); },
       [&] { return session.ParamsSetup(); },
       [&] {
-        session.SetPopupItem(6, "Linear");
-        return session.ChangeParam(6);
+        session.SetPopupItem(ControlNamed(session, "Reveal Animation"), "Linear");
+        return session.ChangeParam(ControlNamed(session, "Reveal Animation"));
       },
       [&] {
-        session.SetPopupItem(3, "Hue Shift");
-        return session.ChangeParam(3);
+        session.SetPopupItem(ControlNamed(session, "Color Theme"), "Hue Shift");
+        return session.ChangeParam(ControlNamed(session, "Color Theme"));
       },
       [&] {
-        session.SetParamValue(7, true);
-        return session.ChangeParam(7);
+        session.SetParamValue(ControlNamed(session, "Motion Blur"), true);
+        return session.ChangeParam(ControlNamed(session, "Motion Blur"));
       },
-      [&] { return session.ChangeParam(kCreateButton); },
+      [&] { return session.ChangeParam(CreateButton(session)); },
   };
   SessionRun run;
   for (const auto& command : commands) {

@@ -39,21 +39,21 @@ TEST_F(CreateTest, ColorThemeAndRevealShowOnlyTheControlsThatMatter) {
         Row{"Single Color", false, true}, Row{"1944 Mustang", true, true}}) {
     SCOPED_TRACE(row.theme);
     Choose("Color Theme", row.theme);
-    EXPECT_EQ(Hidden(project(), 4), row.startHidden);
-    EXPECT_EQ(Hidden(project(), 5), row.endHidden);
+    EXPECT_EQ(Hidden(project(), Control("Start Color")), row.startHidden);
+    EXPECT_EQ(Hidden(project(), Control("End Color")), row.endHidden);
   }
   for (const char* reveal : {"Linear", "None", "Ease", "None", "Ease In", "None", "Ease Out"}) {
     SCOPED_TRACE(reveal);
     Choose("Reveal Animation", reveal);
-    EXPECT_EQ(Hidden(project(), 7), std::string(reveal) == "None");
+    EXPECT_EQ(Hidden(project(), Control("Motion Blur")), std::string(reveal) == "None");
   }
   // The panel update applies the same decisions.
   session.SetPopupItem(Control("Color Theme"), "Gradient");
   session.SetPopupItem(Control("Reveal Animation"), "None");
   EXPECT_EQ(session.UpdateParamsUI(), PF_Err_NONE);
-  EXPECT_FALSE(Hidden(project(), 4));
-  EXPECT_FALSE(Hidden(project(), 5));
-  EXPECT_TRUE(Hidden(project(), 7));
+  EXPECT_FALSE(Hidden(project(), Control("Start Color")));
+  EXPECT_FALSE(Hidden(project(), Control("End Color")));
+  EXPECT_TRUE(Hidden(project(), Control("Motion Blur")));
   EXPECT_TRUE(project().UndoGroups().empty());
   ExpectNothingHeld(session);
 }
@@ -66,26 +66,28 @@ TEST_F(CreateTest, EveryChangeCapturesEveryControlAndOnlyCreateBuilds) {
   // Popup items skip the separators (Color Theme 5, Reveal Animation 2).
   constexpr int kThemes[] = {1, 2, 3, 4, 6, 35};
   constexpr int kReveals[] = {1, 3, 4, 5, 6};
-  for (PF_ParamIndex changed = 1; changed < kCreateButton; ++changed) {
-    if (changed == 11 || changed == 28) {
+  const PF_ParamIndex createButton = CreateButton(session);
+  for (PF_ParamIndex changed = 1; changed < createButton; ++changed) {
+    const PF_ParamType type = session.RegisteredParams()[changed - 1].param_type;
+    if (type == PF_Param_GROUP_START || type == PF_Param_GROUP_END) {
       continue;  // the group's start and end are not supervised
     }
     SCOPED_TRACE(changed);
     const int n = changed;
     const PF_Pixel start{255, static_cast<uint8_t>(n), static_cast<uint8_t>(2 * n), 9};
     const PF_Pixel end{128, 200, static_cast<uint8_t>(n), static_cast<uint8_t>(3 * n)};
-    session.SetParamValue(2, 10 + n);
-    session.SetParamValue(3, kThemes[n % 6]);
-    session.SetParamValue(4, start);
-    session.SetParamValue(5, end);
-    session.SetParamValue(6, kReveals[n % 5]);
-    session.SetParamValue(7, n % 2 == 1);
-    session.SetParamValue(9, n % 4 + 1);
-    session.SetParamValue(10, n % 2 + 1);
-    session.SetParamValue(12, n % 3 + 1);
-    session.SetParamValue(14, (n + 1) % 3 + 1);
-    session.SetParamValue(15, n % 2 == 0);
-    session.SetParamValue(16, (n + 2) % 3 + 1);
+    session.SetParamValue(Control("Width"), 10 + n);
+    session.SetParamValue(Control("Color Theme"), kThemes[n % 6]);
+    session.SetParamValue(Control("Start Color"), start);
+    session.SetParamValue(Control("End Color"), end);
+    session.SetParamValue(Control("Reveal Animation"), kReveals[n % 5]);
+    session.SetParamValue(Control("Motion Blur"), n % 2 == 1);
+    session.SetParamValue(Control("Uprez Factor"), n % 4 + 1);
+    session.SetParamValue(Control("Corner Joint"), n % 2 + 1);
+    session.SetParamValue(Control("Casts Shadows"), n % 3 + 1);
+    session.SetParamValue(Control("Accepts Shadows"), (n + 1) % 3 + 1);
+    session.SetParamValue(Control("Accepts Lights"), n % 2 == 0);
+    session.SetParamValue(Control("Appears in Reflections"), (n + 2) % 3 + 1);
     EXPECT_EQ(session.ChangeParam(changed), PF_Err_NONE);
 
     const GlobalData& record = Record(session);
@@ -102,7 +104,7 @@ TEST_F(CreateTest, EveryChangeCapturesEveryControlAndOnlyCreateBuilds) {
     EXPECT_EQ(record.acceptsShadows, (n + 1) % 3 + 1);
     EXPECT_EQ(record.acceptsLights, n % 2 == 0 ? 1 : 0);
     EXPECT_EQ(record.appearsInReflections, (n + 2) % 3 + 1);
-    EXPECT_EQ(Hidden(project(), 7), kReveals[n % 5] == 1);
+    EXPECT_EQ(Hidden(project(), Control("Motion Blur")), kReveals[n % 5] == 1);
   }
   EXPECT_TRUE(project().UndoGroups().empty());
   EXPECT_EQ(project().ProjectOrder().size(), itemsBefore);
@@ -120,7 +122,7 @@ TEST_F(CreateTest, CreateCapturesValuesNoChangeDeliveredAndUpdatesItsButton) {
   EXPECT_EQ(precomp.width, 1500);
   EXPECT_EQ(precomp.height, 240);
   ASSERT_EQ(session.ParamUIUpdates().size(), 1u);
-  EXPECT_EQ(session.ParamUIUpdates()[0].index, kCreateButton);
+  EXPECT_EQ(session.ParamUIUpdates()[0].index, CreateButton(session));
   EXPECT_EQ(session.ParamUIUpdates()[0].def.param_type, PF_Param_BUTTON);
   ExpectNothingHeld(session);
 }

@@ -95,25 +95,25 @@ SessionRun RunSession(sim::Session& session, const RandomSession& plan,
       [&] { return session.GlobalSetup(); },
       [&] { return session.ParamsSetup(); },
       [&] {
-        session.SetParamValue(3, plan.theme);
-        return session.ChangeParam(3);
+        session.SetParamValue(ControlNamed(session, "Color Theme"), plan.theme);
+        return session.ChangeParam(ControlNamed(session, "Color Theme"));
       },
       [&] {
-        session.SetParamValue(6, plan.reveal);
-        return session.ChangeParam(6);
+        session.SetParamValue(ControlNamed(session, "Reveal Animation"), plan.reveal);
+        return session.ChangeParam(ControlNamed(session, "Reveal Animation"));
       },
       [&] {
-        session.SetParamValue(7, plan.motionBlur);
-        return session.ChangeParam(7);
+        session.SetParamValue(ControlNamed(session, "Motion Blur"), plan.motionBlur);
+        return session.ChangeParam(ControlNamed(session, "Motion Blur"));
       },
       [&] {
-        session.SetParamValue(10, plan.cornerJoint);
-        return session.ChangeParam(10);
+        session.SetParamValue(ControlNamed(session, "Corner Joint"), plan.cornerJoint);
+        return session.ChangeParam(ControlNamed(session, "Corner Joint"));
       },
-      [&] { return session.ChangeParam(kCreateButton); },
+      [&] { return session.ChangeParam(CreateButton(session)); },
   };
   if (plan.secondCreate) {
-    commands.push_back([&] { return session.ChangeParam(kCreateButton); });
+    commands.push_back([&] { return session.ChangeParam(CreateButton(session)); });
   }
   SessionRun run;
   for (const auto& command : commands) {

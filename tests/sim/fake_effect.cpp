@@ -415,8 +415,8 @@ extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd c
                                                                         void* extra) {
   try {
     return Dispatch(cmd, in, out, params, output, extra);
-  } catch (PF_Err err) {
-    return err;
+  } catch (const chainrig::HostError& error) {
+    return error.code;
   } catch (...) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }

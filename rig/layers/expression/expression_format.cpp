@@ -147,4 +147,9 @@ std::optional<std::string> ComposeExpression(std::string_view prelude, std::stri
   return FitOrRefuse(std::move(text), kExpressionBufferSize);
 }
 
+std::optional<std::string> ComposeWithPrelude(const std::optional<std::string>& prelude,
+                                              std::string_view body) {
+  return prelude ? ComposeExpression(*prelude, body) : std::nullopt;
+}
+
 }  // namespace chainrig

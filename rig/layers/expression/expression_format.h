@@ -60,4 +60,9 @@ std::optional<std::string> ComposeExpression(std::string_view body);
 // Deliberately not an optional prelude: a failed prelude must not turn into "no prelude".
 std::optional<std::string> ComposeExpression(std::string_view prelude, std::string_view body);
 
+// As ComposeExpression, or none when the prelude itself did not fit: the one way a failed
+// prelude reaches a text.
+std::optional<std::string> ComposeWithPrelude(const std::optional<std::string>& prelude,
+                                              std::string_view body);
+
 }  // namespace chainrig

@@ -4,14 +4,9 @@ namespace chainrig {
 
 void SetExpressionText(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
                        AEGP_StreamRefH stream, const std::optional<std::string>& text) {
-  if (!chain.Ok()) {
-    return;
+  if (chain.Ok() && chain.Require(text.has_value(), kErrTextTooLong)) {
+    chain.Call(streams.AEGP_SetExpression, pluginId, stream, text->c_str());
   }
-  if (!text) {
-    chain.Note(kErrTextTooLong);
-    return;
-  }
-  chain.Call(streams.AEGP_SetExpression, pluginId, stream, text->c_str());
 }
 
 void InstallExpression(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,

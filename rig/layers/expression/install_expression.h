@@ -5,13 +5,12 @@
 #include <string>
 
 #include "host/guards.h"
+#include "host/rig_errors.h"
 
 namespace chainrig {
 
-// The error for a text that did not fit its buffer: nothing is set, and the command stops.
-inline constexpr PF_Err kErrTextTooLong = PF_Err_OUT_OF_MEMORY;
-
-// Sets the text as the stream's expression; the stream stays held.
+// Sets the text as the stream's expression; the stream stays held. A text that did not fit its
+// buffer sets nothing and stops the command with kErrTextTooLong.
 void SetExpressionText(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,
                        AEGP_StreamRefH stream, const std::optional<std::string>& text);
 
