@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <set>
 #include <utility>
 
@@ -299,6 +298,7 @@ Item& Project::AddItem(std::unique_ptr<Item> item, A_long parentId) {
   chosenItemId_.reset();
   nextItemId_ = std::max(nextItemId_, item->id + 1);
   item->parentId = parent.id;
+  item->place = parent.children.size();
   parent.children.push_back(item->id);
   Item& added = *item;
   items_.emplace(added.id, std::move(item));
@@ -384,8 +384,11 @@ void Project::MoveItem(Item& item, Item& folder) {
     }
   }
   Item& old = *FindItem(item.parentId);
-  old.children.erase(std::remove(old.children.begin(), old.children.end(), item.id),
-                     old.children.end());
+  old.children.erase(old.children.begin() + static_cast<std::ptrdiff_t>(item.place));
+  for (std::size_t i = item.place; i < old.children.size(); ++i) {
+    FindItem(old.children[i])->place = i;
+  }
+  item.place = folder.children.size();
   folder.children.push_back(item.id);
   item.parentId = folder.id;
 }
@@ -525,15 +528,26 @@ Mask& Project::NewMask(Layer& layer) {
   return added;
 }
 
+const Item* Project::NextInOrder(const Item& item) const {
+  if (!item.children.empty()) {
+    return FindItem(item.children.front());
+  }
+  for (const Item* at = &item; at->parentId != 0;) {
+    const Item& folder = *FindItem(at->parentId);
+    if (at->place + 1 < folder.children.size()) {
+      return FindItem(folder.children[at->place + 1]);
+    }
+    at = &folder;
+  }
+  return nullptr;
+}
+
 std::vector<const Item*> Project::ProjectOrder() const {
   std::vector<const Item*> order;
-  std::function<void(const Item&)> walk = [&](const Item& item) {
-    order.push_back(&item);
-    for (A_long child : item.children) {
-      walk(*FindItem(child));
-    }
-  };
-  walk(Root());
+  order.reserve(items_.size());
+  for (const Item* item = &Root(); item != nullptr; item = NextInOrder(*item)) {
+    order.push_back(item);
+  }
   return order;
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/aegp_types.h"
@@ -112,6 +113,7 @@ struct Item {
   std::string name;
   A_long parentId = 0;           // 0 for the root folder
   std::vector<A_long> children;  // folders: items in filing order
+  std::size_t place = 0;         // where the item is in its folder's children
   // Compositions and solids.
   A_long width = 0, height = 0;
   A_Ratio pixelAspect{1, 1};
@@ -218,6 +220,10 @@ class Project {
   // order.
   std::vector<const Item*> ProjectOrder() const;
   std::vector<Item*> ProjectOrder();
+  // The item after this one in that order, or null after the last. Without building the order:
+  // into a folder's first child, else on to the next child of the nearest folder that has one.
+  // A whole walk from the root folder takes time in proportion to the items.
+  const Item* NextInOrder(const Item& item) const;
 
   // The effects offered besides the instance's own, in this order; the walk adds a few others
   // and the instance itself.
@@ -231,13 +237,13 @@ class Project {
   Item& AddItem(std::unique_ptr<Item> item, A_long parentId);
   Item& FolderForNew(A_long parentId);
 
-  std::map<A_long, std::unique_ptr<Item>> items_;
-  std::map<A_long, Layer*> layers_;
+  std::unordered_map<A_long, std::unique_ptr<Item>> items_;
+  std::unordered_map<A_long, Layer*> layers_;
   // The compositions each composition holds as layers, so the cycle test of a new layer walks
   // nestings rather than every layer of every composition.
   std::map<A_long, std::set<A_long>> nestedComps_;
-  std::map<A_long, std::unique_ptr<Effect>> effects_;
-  std::map<A_long, std::unique_ptr<Mask>> masks_;
+  std::unordered_map<A_long, std::unique_ptr<Effect>> effects_;
+  std::unordered_map<A_long, std::unique_ptr<Mask>> masks_;
   std::vector<InstalledEffect> installed_;
   std::vector<UndoGroup> undoGroups_;
   A_long rootId_ = 0;
