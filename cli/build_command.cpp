@@ -48,7 +48,9 @@ void PrintSummary(const sim::Session& session) {
 // Writes the dump and tells how the session ended; the status comes from what it returned.
 int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err) {
   const std::filesystem::path dump = std::filesystem::path(options.outDir) / "project.json";
-  WriteFileAtomically(dump, sim::DumpText(sim::DumpSession(session)));
+  WriteFileAtomically(dump, [&](std::ostream& out) {
+    sim::WriteDump(out, session.project(), sim::SessionHeader(session));
+  });
   PrintSummary(session);
   std::cout << "dump: " << Printable(dump.string()) << "\n";
   const sim::FaultPlan& faults = options.session.faults;

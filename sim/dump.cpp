@@ -1,5 +1,10 @@
 #include "sim/dump.h"
 
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+#include "sim/json_writer.h"
 #include "sim/session.h"
 
 namespace sim {
@@ -82,7 +87,19 @@ ordered_json EffectJson(const Effect& effect, double offset) {
   return e;
 }
 
-ordered_json LayerJson(const Project& project, const Layer& layer) {
+// Each layer's index in its composition, so that a parent's index is found without a search.
+using LayerIndices = std::unordered_map<A_long, A_long>;
+
+LayerIndices IndicesOf(const Item& comp) {
+  LayerIndices indices;
+  indices.reserve(comp.layers.size());
+  for (std::size_t i = 0; i < comp.layers.size(); ++i) {
+    indices.emplace(comp.layers[i]->uid, static_cast<A_long>(i));
+  }
+  return indices;
+}
+
+ordered_json LayerJson(const Project& project, const Layer& layer, const LayerIndices& indices) {
   ordered_json l;
   l["name"] = layer.name;
   l["source"] = layer.sourceId;
@@ -97,7 +114,10 @@ ordered_json LayerJson(const Project& project, const Layer& layer) {
                        {"flags", layer.transfer.flags},
                        {"trackMatte", layer.transfer.track_matte}};
   if (const Layer* parent = project.FindLayer(layer.parentUid)) {
-    l["parent"] = project.LayerIndex(*parent);
+    const auto known = indices.find(parent->uid);
+    l["parent"] = known != indices.end() && parent->compId == layer.compId
+                      ? known->second
+                      : project.LayerIndex(*parent);
   }
   ordered_json streams = ordered_json::object();
   CollectLayerStreams(streams, *layer.root, layer.offset);
@@ -121,7 +141,8 @@ ordered_json LayerJson(const Project& project, const Layer& layer) {
   return l;
 }
 
-ordered_json ItemJson(const Project& project, const Item& item) {
+// An item's fields but a composition's layers, which come last.
+ordered_json ItemFields(const Item& item) {
   ordered_json j;
   j["id"] = item.id;
   j["type"] = TypeName(item.type);
@@ -139,15 +160,31 @@ ordered_json ItemJson(const Project& project, const Item& item) {
     if (item.frameRateRatio) {
       j["frameRateRatio"] = {item.frameRateRatio->num, item.frameRateRatio->den};
     }
-    ordered_json layers = ordered_json::array();
-    for (const auto& layer : item.layers) {
-      layers.push_back(LayerJson(project, *layer));
-    }
-    j["layers"] = std::move(layers);
   } else if (item.type == ItemType::kSolid) {
     j["color"] = {item.color.alpha, item.color.red, item.color.green, item.color.blue};
   }
   return j;
+}
+
+// The header's fields, in dump order.
+ordered_json HeaderFields(const Project& project, const DumpHeader& header) {
+  ordered_json dump;
+  dump["format"] = kDumpFormat;
+  dump["version"] = kDumpVersion;
+  dump["message"] = header.message;
+  dump["result"] = header.result;
+  ordered_json groups = ordered_json::array();
+  for (const UndoGroup& g : project.UndoGroups()) {
+    groups.push_back({{"name", g.name}, {"closed", g.closed}});
+  }
+  dump["undoGroups"] = std::move(groups);
+  ordered_json leaks = ordered_json::array();
+  for (const Leak& leak : header.leaks) {
+    leaks.push_back({{"kind", leak.kind}, {"what", leak.what}});
+  }
+  dump["leaks"] = std::move(leaks);
+  dump["misuses"] = header.misuses;
+  return dump;
 }
 
 }  // namespace
@@ -177,34 +214,55 @@ nlohmann::ordered_json ValueJson(ValueKind kind, const Value& v) {
   }
 }
 
+void WriteDump(std::ostream& out, const Project& project, const DumpHeader& header,
+               const DumpProgress& progress) {
+  JsonWriter writer(out);
+  writer.BeginObject();
+  writer.Members(HeaderFields(project, header));
+  writer.Key("items");
+  writer.BeginArray();
+  for (const Item* item = &project.Root(); item != nullptr; item = project.NextInOrder(*item)) {
+    writer.BeginObject();
+    writer.Members(ItemFields(*item));
+    if (item->type == ItemType::kComp) {
+      const LayerIndices indices = IndicesOf(*item);
+      writer.Key("layers");
+      writer.BeginArray();
+      for (const auto& layer : item->layers) {
+        writer.Value(LayerJson(project, *layer, indices));
+        if (progress) {
+          progress(writer.Bytes());
+        }
+      }
+      writer.End();
+    }
+    writer.End();
+  }
+  writer.End();
+  writer.End();
+  writer.Raw("\n");
+  writer.Flush();
+  if (progress) {
+    progress(writer.Bytes());
+  }
+}
+
+DumpHeader SessionHeader(const Session& session) {
+  return {session.Message(), session.LastResult(), session.Leaks(), session.Misuses()};
+}
+
+std::string DumpProjectText(const Project& project, const DumpHeader& header) {
+  std::ostringstream out;
+  WriteDump(out, project, header);
+  return std::move(out).str();
+}
+
 nlohmann::ordered_json DumpProject(const Project& project, const DumpHeader& header) {
-  ordered_json dump;
-  dump["format"] = kDumpFormat;
-  dump["version"] = kDumpVersion;
-  dump["message"] = header.message;
-  dump["result"] = header.result;
-  ordered_json groups = ordered_json::array();
-  for (const UndoGroup& g : project.UndoGroups()) {
-    groups.push_back({{"name", g.name}, {"closed", g.closed}});
-  }
-  dump["undoGroups"] = std::move(groups);
-  ordered_json leaks = ordered_json::array();
-  for (const Leak& leak : header.leaks) {
-    leaks.push_back({{"kind", leak.kind}, {"what", leak.what}});
-  }
-  dump["leaks"] = std::move(leaks);
-  dump["misuses"] = header.misuses;
-  ordered_json items = ordered_json::array();
-  for (const Item* item : project.ProjectOrder()) {
-    items.push_back(ItemJson(project, *item));
-  }
-  dump["items"] = std::move(items);
-  return dump;
+  return ordered_json::parse(DumpProjectText(project, header));
 }
 
 nlohmann::ordered_json DumpSession(const Session& session) {
-  return DumpProject(session.project(),
-                     {session.Message(), session.LastResult(), session.Leaks(), session.Misuses()});
+  return DumpProject(session.project(), SessionHeader(session));
 }
 
 std::string DumpText(const nlohmann::ordered_json& dump) {
