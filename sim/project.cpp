@@ -559,6 +559,15 @@ std::vector<Item*> Project::ProjectOrder() {
   return order;
 }
 
+ExpressionText Project::InternText(std::string_view text) {
+  auto known = texts_.find(text);
+  if (known == texts_.end()) {
+    auto kept = std::make_shared<const std::string>(text);
+    known = texts_.emplace(std::string_view(*kept), kept).first;
+  }
+  return ExpressionText(known->second);
+}
+
 void Project::SetInstalledEffects(const std::vector<std::string>& matchNames) {
   for (const std::string& name : matchNames) {
     if (!IsKnownEffect(name)) {

@@ -11,10 +11,12 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "host/aegp_types.h"
+#include "sim/expression_text.h"
 
 namespace sim {
 
@@ -73,7 +75,7 @@ struct Stream {
   ValueKind kind = ValueKind::kNoData;
   Value value;
   std::vector<Keyframe> keys;  // sorted by time
-  std::optional<std::string> expression;
+  ExpressionText expression;
   bool hidden = false;
   bool timeVarying = true;                        // false: the stream takes no keyframes
   std::vector<std::unique_ptr<Stream>> children;  // groups only
@@ -230,6 +232,10 @@ class Project {
   void SetInstalledEffects(const std::vector<std::string>& matchNames);
   const std::vector<InstalledEffect>& Installed() const { return installed_; }
 
+  // The one copy of that text the project keeps, shared by every stream that is set to it.
+  ExpressionText InternText(std::string_view text);
+  std::size_t DistinctTexts() const { return texts_.size(); }
+
   std::vector<UndoGroup>& UndoGroups() { return undoGroups_; }
   const std::vector<UndoGroup>& UndoGroups() const { return undoGroups_; }
 
@@ -246,6 +252,8 @@ class Project {
   std::unordered_map<A_long, std::unique_ptr<Mask>> masks_;
   std::vector<InstalledEffect> installed_;
   std::vector<UndoGroup> undoGroups_;
+  // Keyed by views of the texts they hold.
+  std::unordered_map<std::string_view, std::shared_ptr<const std::string>> texts_;
   A_long rootId_ = 0;
   A_long instanceUid_ = 0;
   A_long nextItemId_ = 1;

@@ -140,11 +140,11 @@ A_Err SetExpression(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, const A_cha
   return HostCall(AEGP_StreamSuite::kName, "AEGP_SetExpression", [&](HostState& host) {
     host.CheckPlugin("AEGP_SetExpression", pluginId);
     Stream& stream = DataStream(host.StreamOf("AEGP_SetExpression", streamH));
-    const std::string text = host.Text("AEGP_SetExpression", expressionP);
+    const std::string_view text = host.Text("AEGP_SetExpression", expressionP);
     if (text.empty()) {
       stream.expression.reset();
     } else {
-      stream.expression = text;
+      stream.expression = host.project.InternText(text);
     }
   });
 }

@@ -1,8 +1,10 @@
-// Create in projects of many items: the effect walks every item to find its folder, one host call
-// of the walk per item, however the folders nest.
+// Create at scale: in projects of many items the effect walks every item to find its folder, one
+// host call of the walk per item, however the folders nest; a long rig keeps one copy of each
+// distinct expression text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "create_session.h"
@@ -51,6 +53,43 @@ INSTANTIATE_TEST_SUITE_P(Folders, ManyFoldersTest, ::testing::Values(false, true
                          [](const ::testing::TestParamInfo<bool>& row) {
                            return row.param ? "Nested" : "Flat";
                          });
+
+void CollectTexts(const sim::Stream& stream, std::vector<const sim::ExpressionText*>& out) {
+  if (stream.expression) {
+    out.push_back(&stream.expression);
+  }
+  for (const auto& child : stream.children) {
+    CollectTexts(*child, out);
+  }
+}
+
+TEST_F(CreateTest, EqualExpressionTextsOfARigAreOneCopy) {
+  std::vector<PathKey> keys;
+  for (int i = 0; i <= 60; ++i) {
+    keys.push_back({i * 0.1, 100.0 + 10 * i, 500.0 - 3 * i, 2.0 * i});
+  }
+  Open(PathScene(keys));
+  const std::size_t before = project().DistinctTexts();
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+
+  std::vector<const sim::ExpressionText*> texts;
+  for (const sim::Item* item : project().ProjectOrder()) {
+    for (const auto& layer : item->layers) {
+      CollectTexts(*layer->root, texts);
+      for (const A_long uid : layer->effects) {
+        for (const auto& param : project().FindEffect(uid)->params) CollectTexts(*param, texts);
+      }
+      for (const A_long uid : layer->masks) CollectTexts(*project().FindMask(uid)->path, texts);
+    }
+  }
+  std::map<std::string, const sim::ExpressionText*> first;
+  for (const sim::ExpressionText* text : texts) {
+    const auto [kept, isNew] = first.emplace(**text, text);
+    EXPECT_TRUE(isNew || text->SharesWith(*kept->second)) << **text;
+  }
+  EXPECT_GT(texts.size(), 10 * first.size()) << "a rig repeats its texts";
+  EXPECT_EQ(project().DistinctTexts() - before, first.size());
+}
 
 }  // namespace
 }  // namespace chainrig::testing
