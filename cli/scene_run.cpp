@@ -58,6 +58,9 @@ std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::s
                                      sim::Scene scene, const std::optional<long long>& clock) {
   auto owned = std::make_unique<sim::Session>(options.effectPath);
   sim::Session& session = *owned;
+  // The tool tells the number of host calls and the first that failed, never the calls themselves:
+  // a large rig makes millions.
+  session.KeepCallLog(false);
   session.project() = std::move(scene.project);
   session.SetHostVersion(scene.versionMajor, scene.versionMinor);
   session.SetFaults(options.faults);

@@ -58,6 +58,10 @@ void Session::SetFaults(FaultPlan plan) {
   host_->calls.SetPlan(std::move(plan));
 }
 
+void Session::KeepCallLog(bool keep) {
+  host_->calls.KeepLog(keep);
+}
+
 PF_Err Session::Send(PF_Cmd cmd, void* extra) {
   HostState& h = *host_;
   std::memset(h.outData.return_msg, 0, sizeof h.outData.return_msg);
