@@ -1,5 +1,6 @@
 #include "sim/json_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -103,7 +104,17 @@ void JsonWriter::Key(std::string_view key) {
   output_->write_characters(level.members == 0 ? "\n" : ",\n", level.members == 0 ? 1 : 2);
   ++level.members;
   Indent(open_.size());
-  serializer_->dump(nlohmann::ordered_json(std::string(key)), true, false, 2, 0);
+  // Keys are mostly plain ASCII, which needs no escape.
+  const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+  });
+  if (plain) {
+    output_->write_character('"');
+    output_->write_characters(key.data(), key.size());
+    output_->write_character('"');
+  } else {
+    serializer_->dump(nlohmann::ordered_json(std::string(key)), true, false, 2, 0);
+  }
   output_->write_characters(": ", 2);
   afterKey_ = true;
 }
@@ -118,6 +129,16 @@ void JsonWriter::Members(const nlohmann::ordered_json& object) {
     Key(key);
     Value(value);
   }
+}
+
+void JsonWriter::RawValue(std::string_view json) {
+  BeforeValue();
+  output_->write_characters(json.data(), json.size());
+}
+
+std::string JsonWriter::Text(std::string_view text) {
+  return nlohmann::ordered_json(std::string(text))
+      .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void JsonWriter::Raw(std::string_view text) {

@@ -32,6 +32,16 @@ class JsonWriter {
   void Value(const nlohmann::ordered_json& value);
   // Each member of an object value, as members of the open object.
   void Members(const nlohmann::ordered_json& object);
+  // A member of a number, a Boolean or a text.
+  template <class T>
+  void Member(std::string_view key, const T& value) {
+    Key(key);
+    Value(nlohmann::ordered_json(value));
+  }
+  // A value already written as JSON text on one line, such as Text() makes.
+  void RawValue(std::string_view json);
+  // A text as a JSON string: quoted and escaped, bytes that are not UTF-8 as U+FFFD.
+  static std::string Text(std::string_view text);
   // Text after the document, such as its closing line feed.
   void Raw(std::string_view text);
 
