@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "sim/installed_effects.h"
 #include "sim/param_state.h"
@@ -542,6 +543,11 @@ class Builder {
       return 0;
     }
     Array(*keys, Dot(field, "keys"));
+    // Times seen so far, so that a path of a key per frame is checked in time in proportion to it.
+    std::unordered_set<double> times;
+    for (const Keyframe& other : stream.keys) {
+      times.insert(other.time);
+    }
     for (std::size_t i = 0; i < keys->size(); ++i) {
       const std::string kfield = At(Dot(field, "keys"), i);
       const json& k = Object((*keys)[i], kfield);
@@ -549,10 +555,8 @@ class Builder {
       key.time = Time(Require(k, "time", kfield), Dot(kfield, "time"), -kMaxSeconds) - layer.offset;
       const auto p = Point(Require(k, "value", kfield), Dot(kfield, "value"));
       key.value.n = {p[0], p[1], p[2], 0.0};
-      for (const Keyframe& other : stream.keys) {
-        if (other.time == key.time) {
-          throw SceneError(Dot(kfield, "time"), "a second key at this time");
-        }
+      if (!times.insert(key.time).second) {
+        throw SceneError(Dot(kfield, "time"), "a second key at this time");
       }
       stream.keys.push_back(key);
     }

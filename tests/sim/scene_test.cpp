@@ -145,6 +145,8 @@ TEST(Scene, RefusalsNameTheField) {
        [&](json& j) { j[comps][0]["layers"][1]["parent"] = "Path"; }},
       {"project.comps[0].layers[1].position.keys[1].time",
        [&](json& j) { j[comps][0]["layers"][1]["position"]["keys"][1]["time"] = 2.0; }},
+      {"project.comps[0].layers[1].position.keys[1].time",
+       [&](json& j) { j[comps][0]["layers"][1]["position"]["keys"][0]["time"] = -0.0; }},
       {"project.comps[0].layers[1].position.value",
        [&](json& j) { j[comps][0]["layers"][1]["position"]["value"] = {1}; }},
       {"project.comps[0].parentFolder", [&](json& j) { j[comps][0]["parentFolder"] = "Nope"; }},
