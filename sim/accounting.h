@@ -3,7 +3,9 @@
 // apart from a handle the host never gave out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,45 +27,31 @@ class RefTable {
   };
 
   RefTable() = default;
-  RefTable(const RefTable&) = delete;  // the live list points into this table's entries
+  RefTable(const RefTable&) = delete;  // entries are handed out by reference
   RefTable& operator=(const RefTable&) = delete;
 
+  // Ids count from 1; an entry stays where it is while others are added.
   uint64_t Add(Payload payload, std::string what) {
-    auto it = entries_.emplace(++last_, Entry{std::move(payload), std::move(what), false}).first;
-    live_.emplace_hint(live_.end(), last_, &it->second);
-    return last_;
+    entries_.push_back(Entry{std::move(payload), std::move(what), false});
+    const uint64_t id = entries_.size();
+    live_.push_back(id);
+    return id;
   }
   Entry* Find(uint64_t id) {
-    auto it = entries_.find(id);
-    return it == entries_.end() ? nullptr : &it->second;
+    return id >= 1 && id <= entries_.size() ? &entries_[id - 1] : nullptr;
   }
   const Entry* Find(uint64_t id) const {
-    auto it = entries_.find(id);
-    return it == entries_.end() ? nullptr : &it->second;
+    return id >= 1 && id <= entries_.size() ? &entries_[id - 1] : nullptr;
   }
   // In id order. Entries released since the last walk leave the live list as the walk meets them,
   // so a walk costs what is held, not everything ever handed out.
   template <class Fn>
   void ForEachLive(Fn fn) const {
-    for (auto it = live_.begin(); it != live_.end();) {
-      if (it->second->released) {
-        it = live_.erase(it);
-      } else {
-        const auto& [id, entry] = *it++;
-        fn(id, static_cast<const Entry&>(*entry));
-      }
-    }
+    Walk([&](uint64_t id) { fn(id, static_cast<const Entry&>(entries_[id - 1])); });
   }
   template <class Fn>
   void ForEachLive(Fn fn) {
-    for (auto it = live_.begin(); it != live_.end();) {
-      if (it->second->released) {
-        it = live_.erase(it);
-      } else {
-        const auto& [id, entry] = *it++;
-        fn(id, *entry);
-      }
-    }
+    Walk([&](uint64_t id) { fn(id, entries_[id - 1]); });
   }
   long Live() const {
     long n = 0;
@@ -72,9 +60,26 @@ class RefTable {
   }
 
  private:
-  std::map<uint64_t, Entry> entries_;
-  mutable std::map<uint64_t, Entry*> live_;  // a superset of the unreleased entries
-  uint64_t last_ = 0;
+  // Calls visit for each unreleased id of the live list, dropping the released ones from it; ids
+  // added meanwhile stay for the next walk.
+  template <class Visit>
+  void Walk(Visit visit) const {
+    const std::size_t walked = live_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < walked; ++i) {
+      const uint64_t id = live_[i];
+      if (entries_[id - 1].released) {
+        continue;
+      }
+      live_[kept++] = id;
+      visit(id);
+    }
+    live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(kept),
+                live_.begin() + static_cast<std::ptrdiff_t>(walked));
+  }
+
+  std::deque<Entry> entries_;           // id 1 first
+  mutable std::vector<uint64_t> live_;  // a superset of the unreleased ids, in order
 };
 
 // Acquisitions and releases of each suite name and version.
