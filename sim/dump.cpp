@@ -178,7 +178,7 @@ class LayerWriter {
       if (child->kind == ValueKind::kGroup) {
         LayerStreams(*child, offset);
       } else if (!child->dumpKey.empty()) {
-        w_.Key(child->dumpKey);
+        w_.Key(child->dumpKey.str());
         w_.BeginObject();
         StreamFields(*child, offset);
         w_.End();
@@ -196,7 +196,7 @@ class LayerWriter {
       const Stream& stream = *effect.params[i];
       w_.BeginObject();
       w_.Member("index", i + 1);
-      w_.Member("name", stream.name);
+      w_.Member("name", stream.name.str());
       StreamFields(stream, offset);
       w_.Member("hidden", stream.hidden);
       w_.End();

@@ -91,16 +91,42 @@ void CheckRatio(const A_Ratio& ratio, const char* what) {
   }
 }
 
-std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY) {
-  auto root = MakeStream("ADBE Root Vectors Group", "", ValueKind::kGroup);
-  root->children.push_back(MakeStream("ADBE Marker", "Marker", ValueKind::kNoData));
-  Stream* group = nullptr;
-  for (const LayerStreamSpec& entry : kLayerStreams) {
-    if (group == nullptr || group->matchName != entry.group) {
+// The texts of the layer streams' names, each made shared once rather than once a layer.
+struct LayerStreamNames {
+  SharedName group, groupName, matchName, name, dumpKey;
+  std::size_t groupSize;  // streams in its group
+};
+
+const std::vector<LayerStreamNames>& LayerNames() {
+  static const std::vector<LayerStreamNames> names = [] {
+    std::vector<LayerStreamNames> made;
+    for (const LayerStreamSpec& entry : kLayerStreams) {
       const bool transform = std::string(entry.group) == kTransform;
-      root->children.push_back(
-          MakeStream(entry.group, transform ? "Transform" : "Material Options", ValueKind::kGroup));
+      const std::size_t groupSize = static_cast<std::size_t>(
+          std::count_if(std::begin(kLayerStreams), std::end(kLayerStreams),
+                        [&](const LayerStreamSpec& e) { return e.group == entry.group; }));
+      made.push_back({entry.group, transform ? "Transform" : "Material Options", entry.matchName,
+                      entry.name, entry.dumpKey, groupSize});
+    }
+    return made;
+  }();
+  return names;
+}
+
+std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY) {
+  static const SharedName kRoot("ADBE Root Vectors Group"), kMarker("ADBE Marker"),
+      kMarkerName("Marker");
+  const std::vector<LayerStreamNames>& names = LayerNames();
+  auto root = MakeStream(kRoot, SharedName(), ValueKind::kGroup);
+  root->children.reserve(3);
+  root->children.push_back(MakeStream(kMarker, kMarkerName, ValueKind::kNoData));
+  Stream* group = nullptr;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const LayerStreamSpec& entry = kLayerStreams[i];
+    if (group == nullptr || group->matchName != names[i].group) {
+      root->children.push_back(MakeStream(names[i].group, names[i].groupName, ValueKind::kGroup));
       group = root->children.back().get();
+      group->children.reserve(names[i].groupSize);
     }
     Value value;
     value.n = {entry.dephault, entry.dephault, entry.dephault, 0.0};
@@ -109,8 +135,8 @@ std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double pos
     } else if (entry.number == AEGP_LayerStream_POSITION) {
       value.n = {posX, posY, 0.0, 0.0};
     }
-    auto stream = MakeStream(entry.matchName, entry.name, entry.kind, value);
-    stream->dumpKey = entry.dumpKey;
+    auto stream = MakeStream(names[i].matchName, names[i].name, entry.kind, value);
+    stream->dumpKey = names[i].dumpKey;
     group->children.push_back(std::move(stream));
   }
   return root;
@@ -155,11 +181,11 @@ double Lerp(double a, double b, double f) {
 
 }  // namespace
 
-std::unique_ptr<Stream> MakeStream(std::string matchName, std::string name, ValueKind kind,
+std::unique_ptr<Stream> MakeStream(SharedName matchName, SharedName name, ValueKind kind,
                                    Value value) {
   auto stream = std::make_unique<Stream>();
-  stream->matchName = std::move(matchName);
-  stream->name = std::move(name);
+  stream->matchName = matchName;
+  stream->name = name;
   stream->kind = kind;
   stream->value = std::move(value);
   return stream;

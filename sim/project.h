@@ -17,6 +17,7 @@
 
 #include "host/aegp_types.h"
 #include "sim/expression_text.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
@@ -69,9 +70,9 @@ struct Keyframe {
 };
 
 struct Stream {
-  std::string matchName;
-  std::string name;
-  std::string dumpKey;  // the key of a layer stream in the project dump; empty for others
+  SharedName matchName;
+  SharedName name;
+  SharedName dumpKey;  // the key of a layer stream in the project dump; empty for others
   ValueKind kind = ValueKind::kNoData;
   Value value;
   std::vector<Keyframe> keys;  // sorted by time
@@ -87,7 +88,7 @@ struct Stream {
   void SortKeys();
 };
 
-std::unique_ptr<Stream> MakeStream(std::string matchName, std::string name, ValueKind kind,
+std::unique_ptr<Stream> MakeStream(SharedName matchName, SharedName name, ValueKind kind,
                                    Value value = {});
 
 struct Layer {
