@@ -17,12 +17,13 @@ struct Leak {
   std::string kind, what;
 };
 
-template <class Payload>
+// What describes an entry in a leak or a misuse: a text, or parts that make one.
+template <class Payload, class What = std::string>
 class RefTable {
  public:
   struct Entry {
     Payload payload;
-    std::string what;
+    What what;
     bool released = false;
   };
 
@@ -31,7 +32,7 @@ class RefTable {
   RefTable& operator=(const RefTable&) = delete;
 
   // Ids count from 1; an entry stays where it is while others are added.
-  uint64_t Add(Payload payload, std::string what) {
+  uint64_t Add(Payload payload, What what) {
     entries_.push_back(Entry{std::move(payload), std::move(what), false});
     const uint64_t id = entries_.size();
     live_.push_back(id);
