@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,24 +85,27 @@ class RefTable {
   mutable std::vector<uint64_t> live_;  // a superset of the unreleased ids, in order
 };
 
-// Acquisitions and releases of each suite name and version.
+// Acquisitions and releases of each suite name and version. Asked for a held version on every host
+// call, so a name is looked up as it comes, without a copy.
 class SuiteCounter {
  public:
-  void Acquired(const std::string& name, int32_t version) {
-    ++counts_[{name, version}].first;
-    lastAcquired_[name] = version;
-  }
+  void Acquired(std::string_view name, int32_t version);
   // False when the suite was not held, which is a misuse the caller reports.
-  bool Released(const std::string& name, int32_t version);
-  int Acquisitions(const std::string& name, int32_t version) const;
-  int Releases(const std::string& name, int32_t version) const;
+  bool Released(std::string_view name, int32_t version);
+  int Acquisitions(std::string_view name, int32_t version) const;
+  int Releases(std::string_view name, int32_t version) const;
   void AppendLeaks(std::vector<Leak>& leaks) const;
   // The version of the suite held now, the latest acquired where two are; 0 when none is held.
-  int32_t HeldVersion(const std::string& name) const;
+  int32_t HeldVersion(std::string_view name) const;
 
  private:
-  std::map<std::pair<std::string, int32_t>, std::pair<int, int>> counts_;
-  std::map<std::string, int32_t> lastAcquired_;
+  struct Counts {
+    std::map<int32_t, std::pair<int, int>> versions;  // acquisitions, releases
+    int32_t lastAcquired = 0;
+  };
+  const std::pair<int, int>* Find(std::string_view name, int32_t version) const;
+
+  std::map<std::string, Counts, std::less<>> names_;
 };
 
 }  // namespace sim

@@ -24,7 +24,11 @@ const std::string* Intern(std::string_view text) {
 
 }  // namespace
 
-SharedName::SharedName() : SharedName(std::string_view()) {}
+// Every stream is made with three names before they are set: the empty one is looked up once.
+SharedName::SharedName() {
+  static const std::string* const kEmpty = Intern(std::string_view());
+  text_ = kEmpty;
+}
 SharedName::SharedName(std::string_view text) : text_(Intern(text)) {}
 SharedName::SharedName(const std::string& text) : SharedName(std::string_view(text)) {}
 SharedName::SharedName(const char* text) : SharedName(std::string_view(text)) {}
