@@ -1,6 +1,5 @@
 #include "sim/json_writer.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -104,19 +103,30 @@ void JsonWriter::Key(std::string_view key) {
   output_->write_characters(level.members == 0 ? "\n" : ",\n", level.members == 0 ? 1 : 2);
   ++level.members;
   Indent(open_.size());
-  // Keys are mostly plain ASCII, which needs no escape.
-  const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
-    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-  });
-  if (plain) {
-    output_->write_character('"');
-    output_->write_characters(key.data(), key.size());
-    output_->write_character('"');
-  } else {
+  if (!Plain(key)) {
     serializer_->dump(nlohmann::ordered_json(std::string(key)), true, false, 2, 0);
   }
   output_->write_characters(": ", 2);
   afterKey_ = true;
+}
+
+bool JsonWriter::Plain(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+      return false;
+    }
+  }
+  output_->write_character('"');
+  output_->write_characters(text.data(), text.size());
+  output_->write_character('"');
+  return true;
+}
+
+void JsonWriter::String(std::string_view text) {
+  BeforeValue();
+  if (!Plain(text)) {
+    serializer_->dump(nlohmann::ordered_json(std::string(text)), true, false, 2, 0);
+  }
 }
 
 void JsonWriter::Value(const nlohmann::ordered_json& value) {

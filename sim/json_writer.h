@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace sim {
@@ -32,11 +33,17 @@ class JsonWriter {
   void Value(const nlohmann::ordered_json& value);
   // Each member of an object value, as members of the open object.
   void Members(const nlohmann::ordered_json& object);
+  // A text value, escaped as the serialiser escapes it.
+  void String(std::string_view text);
   // A member of a number, a Boolean or a text.
   template <class T>
   void Member(std::string_view key, const T& value) {
     Key(key);
-    Value(nlohmann::ordered_json(value));
+    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      String(value);
+    } else {
+      Value(nlohmann::ordered_json(value));
+    }
   }
   // A value already written as JSON text on one line, such as Text() makes.
   void RawValue(std::string_view json);
@@ -60,6 +67,8 @@ class JsonWriter {
 
   void BeforeValue();
   void Indent(std::size_t depth);
+  // Writes the text quoted when it needs no escape and is all ASCII; false when it does not.
+  bool Plain(std::string_view text);
 
   std::shared_ptr<Output> output_;
   std::unique_ptr<Serializer> serializer_;
