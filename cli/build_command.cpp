@@ -9,6 +9,7 @@
 #include "cli/files.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/scene_run.h"
 #include "cli/session_report.h"
 #include "sim/dump.h"
@@ -46,11 +47,14 @@ void PrintSummary(const sim::Session& session) {
 }
 
 // Writes the dump and tells how the session ended; the status comes from what it returned.
-int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err) {
+int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err,
+           Progress& progress) {
   const std::filesystem::path dump = std::filesystem::path(options.outDir) / "project.json";
   WriteFileAtomically(dump, [&](std::ostream& out) {
-    sim::WriteDump(out, session.project(), sim::SessionHeader(session));
+    sim::WriteDump(out, session.project(), sim::SessionHeader(session),
+                   [&](std::uint64_t bytes) { progress.Written(bytes); });
   });
+  progress.Done();
   PrintSummary(session);
   std::cout << "dump: " << Printable(dump.string()) << "\n";
   const sim::FaultPlan& faults = options.session.faults;
@@ -71,12 +75,14 @@ int RunBuild(const BuildOptions& options) {
   sim::Scene& scene = std::get<sim::Scene>(read);
   CheckClock(options.clock, scene);
   CheckWritable(std::filesystem::path(options.outDir) / "project.json");
-  auto ran = RunScene(options.session, options.scenePath, std::move(scene), options.clock);
+  Progress progress;
+  auto ran =
+      RunScene(options.session, options.scenePath, std::move(scene), options.clock, &progress);
   if (const int* refused = std::get_if<int>(&ran)) {
     return *refused;
   }
   const SceneRun& run = std::get<SceneRun>(ran);
-  return Finish(*run.session, options, run.err);
+  return Finish(*run.session, options, run.err, progress);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ std::uint32_t CallRecorder::SuiteIndex(const char* suite, int32_t version) {
 A_Err CallRecorder::Enter(const char* name, const char* suite, int32_t version) {
   ++calls_;
   entered_ = name;
+  if (observer_) {
+    observer_(name);
+  }
   if (keepLog_) {
     entries_.push_back({name, SuiteIndex(suite, version)});
   }

@@ -52,6 +52,8 @@ class CallRecorder {
   // Whether calls from now on are logged; they are unless turned off. Counting, faults and the
   // first failure do not depend on it.
   void KeepLog(bool keep) { keepLog_ = keep; }
+  // Told the name of each call as it enters, such as to show a long command's progress.
+  void Observe(std::function<void(const char* name)> observer) { observer_ = std::move(observer); }
   bool KeepsLog() const { return keepLog_; }
 
   long Calls() const { return calls_; }
@@ -74,6 +76,7 @@ class CallRecorder {
   long calls_ = 0;
   bool reached_ = false;
   bool keepLog_ = true;
+  std::function<void(const char*)> observer_;
   std::vector<Entry> entries_;
   std::vector<std::string> suites_;  // "NAME:VERSION" or "", each once
   // By suite name: each version's index into suites_.

@@ -3,6 +3,7 @@
 // the host.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ class Session {
   // Whether host calls from now on go into CallLog() and CallSuites(); they do unless turned off,
   // as the tool does, which needs only their number and the first that failed.
   void KeepCallLog(bool keep);
+  // Told the name of each counted host call as the effect makes it; null for none.
+  void ObserveCalls(std::function<void(const char* name)> observer);
 
   // Commands as the host sends them; each returns the entry point's result.
   PF_Err Send(PF_Cmd cmd, void* extra = nullptr);
