@@ -110,6 +110,47 @@ struct Layer {
   std::vector<A_long> masks;
 };
 
+// A composition's layers, host index 0 first: a deque, made with the first layer, since most items
+// (folders, solids, the sources of nulls) hold none and an empty deque already takes half a
+// kilobyte. Reads as the deque.
+class LayerStack {
+ public:
+  using Storage = std::deque<std::unique_ptr<Layer>>;
+
+  std::size_t size() const { return layers_ ? layers_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  std::unique_ptr<Layer>& operator[](std::size_t i) { return (*layers_)[i]; }
+  const std::unique_ptr<Layer>& operator[](std::size_t i) const { return (*layers_)[i]; }
+  const std::unique_ptr<Layer>& at(std::size_t i) const {
+    if (i >= size()) {
+      throw std::out_of_range("no layer " + std::to_string(i));
+    }
+    return (*layers_)[i];
+  }
+  Storage::iterator begin() { return Made().begin(); }
+  Storage::iterator end() { return Made().end(); }
+  Storage::const_iterator begin() const { return Held().begin(); }
+  Storage::const_iterator end() const { return Held().end(); }
+  Storage::iterator insert(Storage::const_iterator at, std::unique_ptr<Layer> layer) {
+    return Made().insert(at, std::move(layer));
+  }
+  Storage::iterator erase(Storage::const_iterator at) { return Made().erase(at); }
+
+ private:
+  Storage& Made() {
+    if (!layers_) {
+      layers_ = std::make_unique<Storage>();
+    }
+    return *layers_;
+  }
+  const Storage& Held() const {
+    static const Storage kNone;
+    return layers_ ? *layers_ : kNone;
+  }
+
+  std::unique_ptr<Storage> layers_;
+};
+
 struct Item {
   A_long id = 0;
   ItemType type = ItemType::kFolder;
@@ -126,7 +167,7 @@ struct Item {
   std::optional<A_Ratio> frameRateRatio;
   // Host index 0 first. New layers arrive on top and are mostly moved to the bottom of the rig
   // being built, so both ends must take and give layers cheaply.
-  std::deque<std::unique_ptr<Layer>> layers;
+  LayerStack layers;
   // Solids.
   AEGP_ColorVal color{1.0, 0.0, 0.0, 0.0};
 };

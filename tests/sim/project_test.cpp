@@ -6,6 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -94,6 +97,38 @@ TEST(Project, WalksTwentyThousandNestedFolders) {
   EXPECT_EQ(order[20000]->name, "F19999");
   EXPECT_EQ(order[20001], &comp) << "after the deepest folder, back up to the root's next item";
   EXPECT_EQ(p.NextInOrder(comp), nullptr);
+}
+
+TEST(Project, ItemsWithoutLayersHoldNoStorageForThem) {
+  sim::Project p;
+  sim::Item& folder = p.NewFolder("F", 0);
+  const sim::Item& constFolder = folder;
+  EXPECT_TRUE(constFolder.layers.empty());
+  EXPECT_EQ(constFolder.layers.begin(), constFolder.layers.end());
+  EXPECT_THROW(constFolder.layers.at(0), std::out_of_range);
+  sim::Item& comp = Comp(p, "C");
+  sim::Item& solid = p.NewSolid("S", 0, 10, 10, {1, 1, 1, 1}, {1, 1});
+  sim::Layer& first = p.NewLayer(comp, solid, "First", 0);
+  sim::Layer& second = p.NewLayer(comp, solid, "Second", 0);
+  ASSERT_EQ(comp.layers.size(), 2u);
+  EXPECT_EQ(comp.layers[0].get(), &second);
+  EXPECT_EQ(std::as_const(comp).layers.at(1).get(), &first);
+}
+
+TEST(SharedName, EqualTextsAreOneCopyAndReadAsTheText) {
+  const sim::SharedName a("ADBE Position"), b(std::string("ADBE Position")), c("Other");
+  EXPECT_EQ(&a.str(), &b.str());
+  EXPECT_NE(&a.str(), &c.str());
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == c);
+  EXPECT_TRUE(a == "ADBE Position");
+  EXPECT_TRUE(a == std::string("ADBE Position"));
+  EXPECT_TRUE(a == std::string_view("ADBE Position"));
+  EXPECT_EQ("stream " + a + "!", "stream ADBE Position!");
+  EXPECT_TRUE(sim::SharedName().empty());
+  EXPECT_EQ(&sim::SharedName().str(), &sim::SharedName("").str());
+  const std::string& text = a;
+  EXPECT_EQ(text.size(), a.size());
 }
 
 TEST(Project, AChosenItemIdHoldsForOneItemAndLaterOnesGoAboveIt) {
