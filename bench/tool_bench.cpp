@@ -9,8 +9,9 @@
 // Each measurement runs in a process of its own, so that none inherits another's memory: the
 // Create press in a forked child, the tool started from a fork of this small driver. A short
 // Create is pressed again, in a new session each time, until the presses took half a second (at
-// most ten times), and the fastest counts. --brief runs each kind of scene once at a small size,
-// to show that the benchmark still works.
+// most ten times), and the fastest counts. Create is timed twice: with the host's call log, as
+// chainrig_create_bench times it, and without, as the tool runs it. --brief runs each kind of scene
+// once at a small size, to show that the benchmark still works.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,7 +53,7 @@ struct ToolFigures {
 };
 
 // The Create press of the scene, timed in a child process that reports through a pipe.
-CreateFigures MeasureCreate(const std::string& sceneText) {
+CreateFigures MeasureCreate(const std::string& sceneText, bool keepCallLog) {
   int fds[2];
   if (pipe(fds) != 0) {
     return {false, 0, 0, 0, "pipe failed"};
@@ -63,7 +64,7 @@ CreateFigures MeasureCreate(const std::string& sceneText) {
     close(fds[0]);
     std::ostringstream report;
     try {
-      chainrig::bench::ReadySession ready = chainrig::bench::Prepare(sceneText);
+      chainrig::bench::ReadySession ready = chainrig::bench::Prepare(sceneText, keepCallLog);
       if (!ready.problem.empty()) {
         report << "0 0 0 0 " << ready.problem;
       } else {
@@ -164,32 +165,45 @@ std::string Fixed(double value, int decimals) {
 
 struct Row {
   std::string name;
-  int segments = 0;  // 0: not a rig whose cost per segment tells anything
-  CreateFigures create;
+  int segments = 0;      // 0: not a rig whose cost per segment tells anything
+  CreateFigures create;  // as chainrig_create_bench presses it: the host keeps its call log
+  CreateFigures bare;    // as the tool presses it: no call log
   ToolFigures tool;
 };
 
 void PrintHeader() {
-  std::printf("%-22s %9s %8s %9s %9s %8s %9s %10s %9s %6s\n", "scene", "Create s", "us/seg",
-              "calls/seg", "Create MB", "tool s", "tool/Cr.", "tool peak", "dump MB", "exit");
+  std::printf("%-14s %9s %7s %9s %9s %9s %7s %8s %9s %8s %10s %8s %4s\n", "scene", "Create s",
+              "us/seg", "calls/seg", "Create MB", "no log s", "us/seg", "tool s", "tool/Cr.",
+              "/no log", "tool peak", "dump MB", "exit");
+}
+
+std::string Ratio(const ToolFigures& t, const CreateFigures& c) {
+  return t.ran && c.ok && c.seconds > 0 ? Fixed(t.seconds / c.seconds, 2) : "-";
+}
+
+std::string PerSegment(const Row& row, const CreateFigures& c) {
+  return row.segments > 0 && c.ok ? Fixed(c.seconds * 1e6 / row.segments, 1) : "-";
 }
 
 void PrintRow(const Row& row) {
   const CreateFigures& c = row.create;
+  const CreateFigures& b = row.bare;
   const ToolFigures& t = row.tool;
-  const bool perSegment = row.segments > 0 && c.ok;
-  std::printf("%-22s %9s %8s %9s %9s %8s %9s %10s %9s %6s\n", row.name.c_str(),
-              c.ok ? Fixed(c.seconds, 3).c_str() : "failed",
-              perSegment ? Fixed(c.seconds * 1e6 / row.segments, 1).c_str() : "-",
-              perSegment ? Fixed(static_cast<double>(c.hostCalls) / row.segments, 2).c_str() : "-",
+  std::printf("%-14s %9s %7s %9s %9s %9s %7s %8s %9s %8s %10s %8s %4s\n", row.name.c_str(),
+              c.ok ? Fixed(c.seconds, 3).c_str() : "failed", PerSegment(row, c).c_str(),
+              row.segments > 0 && c.ok
+                  ? Fixed(static_cast<double>(c.hostCalls) / row.segments, 2).c_str()
+                  : "-",
               c.ok ? Fixed(c.peakKiB / 1024.0, 0).c_str() : "-",
-              t.ran ? Fixed(t.seconds, 3).c_str() : "failed",
-              t.ran && c.ok && c.seconds > 0 ? Fixed(t.seconds / c.seconds, 2).c_str() : "-",
-              t.ran ? (Fixed(t.peakKiB / 1024.0, 0) + " MB").c_str() : "-",
+              b.ok ? Fixed(b.seconds, 3).c_str() : "failed", PerSegment(row, b).c_str(),
+              t.ran ? Fixed(t.seconds, 3).c_str() : "failed", Ratio(t, c).c_str(),
+              Ratio(t, b).c_str(), t.ran ? (Fixed(t.peakKiB / 1024.0, 0) + " MB").c_str() : "-",
               t.ran ? Fixed(static_cast<double>(t.dumpBytes) / 1e6, 1).c_str() : "-",
               t.ran ? std::to_string(t.status).c_str() : "-");
-  if (!c.ok) {
-    std::printf("  Create: %s\n", c.problem.c_str());
+  for (const CreateFigures* f : {&c, &b}) {
+    if (!f->ok) {
+      std::printf("  Create: %s\n", f->problem.c_str());
+    }
   }
   std::fflush(stdout);
 }
@@ -245,25 +259,33 @@ int main(int argc, char** argv) {
 
   std::printf("tool: %s\n", tool.c_str());
   std::printf(
-      "Create: timed in the substitute host, as chainrig_create_bench times it; tool: "
-      "`chainrig build`, wall time and peak resident memory (ru_maxrss)\n\n");
+      "Create: the press timed in the substitute host, as chainrig_create_bench times it (the "
+      "host's call log kept; Create MB: that session's peak memory), then with no call log, as "
+      "the tool runs it.\ntool: `chainrig build` as a process of its own: wall time, against "
+      "each Create, and peak resident memory (ru_maxrss).\n\n");
   PrintHeader();
   bool allRan = true;
   auto measure = [&](Row row, const std::string& sceneText) {
     const fs::path scene = *work / (row.name + ".json");
     std::ofstream(scene, std::ios::binary) << sceneText;
-    row.create = MeasureCreate(sceneText);
-    double pressed = row.create.seconds;
-    for (int again = 1; !brief && again < 10 && row.create.ok && pressed < 0.5; ++again) {
-      const CreateFigures next = MeasureCreate(sceneText);
-      pressed += next.seconds;
-      if (next.ok && next.seconds < row.create.seconds) {
-        row.create = next;
+    // The fastest of a few presses, each in a new session, where one is short.
+    const auto fastest = [&](bool keepCallLog) {
+      CreateFigures best = MeasureCreate(sceneText, keepCallLog);
+      double pressed = best.seconds;
+      for (int again = 1; !brief && again < 10 && best.ok && pressed < 0.5; ++again) {
+        const CreateFigures next = MeasureCreate(sceneText, keepCallLog);
+        pressed += next.seconds;
+        if (next.ok && next.seconds < best.seconds) {
+          best = next;
+        }
       }
-    }
+      return best;
+    };
+    row.create = fastest(true);
+    row.bare = fastest(false);
     const fs::path out = *work / ("out-" + row.name);
     row.tool = MeasureTool(tool, scene, out);
-    allRan = allRan && row.create.ok && row.tool.ran && row.tool.status == 0;
+    allRan = allRan && row.create.ok && row.bare.ok && row.tool.ran && row.tool.status == 0;
     PrintRow(row);
     if (!keep) {
       std::error_code ec;
@@ -272,11 +294,11 @@ int main(int argc, char** argv) {
     }
   };
   for (const int n : segments) {
-    measure({"rig-" + std::to_string(n), n, {}, {}}, chainrig::bench::LargestRigScene(n));
+    measure({"rig-" + std::to_string(n), n, {}, {}, {}}, chainrig::bench::LargestRigScene(n));
   }
   for (const int n : folders) {
     for (const bool nested : {false, true}) {
-      measure({std::string(nested ? "nested-" : "flat-") + std::to_string(n), 0, {}, {}},
+      measure({std::string(nested ? "nested-" : "flat-") + std::to_string(n), 0, {}, {}, {}},
               chainrig::bench::FolderScene(n, nested));
     }
   }
