@@ -6,7 +6,7 @@
 namespace sim {
 
 // Collects the text in a buffer of its own and hands it to the stream a block at a time.
-class JsonWriter::Output : public nlohmann::detail::output_adapter_protocol<char> {
+class JsonWriter::Output final : public nlohmann::detail::output_adapter_protocol<char> {
  public:
   explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(kBlock); }
   void write_character(char c) override {
