@@ -51,11 +51,14 @@ struct ReadySession {
   std::string problem;
 };
 
-inline ReadySession Prepare(const std::string& sceneText) {
+// The host's call log is kept, as it is for the tests, unless keepCallLog is false, as the tool
+// runs the session.
+inline ReadySession Prepare(const std::string& sceneText, bool keepCallLog = true) {
   ReadySession ready;
   sim::Scene scene = sim::LoadScene(sceneText);
   ready.session = std::make_unique<sim::Session>(CHAINRIG_EFFECT_PATH);
   sim::Session& session = *ready.session;
+  session.KeepCallLog(keepCallLog);
   session.project() = std::move(scene.project);
   if (session.GlobalSetup() != PF_Err_NONE || session.ParamsSetup() != PF_Err_NONE) {
     ready.problem = "setup failed with " + std::to_string(session.LastResult());

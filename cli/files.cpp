@@ -79,6 +79,10 @@ void CheckWritable(const fs::path& file) {
 }
 
 void WriteFileAtomically(const fs::path& file, const std::string& bytes) {
+  WriteFileAtomically(file, [&](std::ostream& out) { out << bytes; });
+}
+
+void WriteFileAtomically(const fs::path& file, const std::function<void(std::ostream&)>& write) {
   CheckWritable(file);
   std::error_code ec;
   const fs::path dir = DirectoryOf(file);
@@ -89,7 +93,13 @@ void WriteFileAtomically(const fs::path& file, const std::string& bytes) {
   const fs::path partial = NewPartialPath(file);
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    try {
+      write(out);
+    } catch (...) {
+      out.close();
+      fs::remove(partial, ec);
+      throw;
+    }
     out.close();
     if (!out) {
       fs::remove(partial, ec);

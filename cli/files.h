@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace chainrig::cli {
@@ -18,5 +20,8 @@ void CheckWritable(const std::filesystem::path& file);
 
 // Makes the file's directory when missing, then writes the file; throws FileError naming it.
 void WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes);
+// The same, the bytes written by the function as it goes, so that they need not all be held.
+void WriteFileAtomically(const std::filesystem::path& file,
+                         const std::function<void(std::ostream&)>& write);
 
 }  // namespace chainrig::cli

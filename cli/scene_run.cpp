@@ -54,10 +54,32 @@ void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene) 
   }
 }
 
+namespace {
+
+// Clears the progress line however the run ends.
+struct ClearedAtEnd {
+  Progress* progress;
+  ~ClearedAtEnd() {
+    if (progress != nullptr) {
+      progress->Clear();
+    }
+  }
+};
+
+}  // namespace
+
 std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::string& scenePath,
-                                     sim::Scene scene, const std::optional<long long>& clock) {
+                                     sim::Scene scene, const std::optional<long long>& clock,
+                                     Progress* progress) {
+  const ClearedAtEnd cleared{progress};
   auto owned = std::make_unique<sim::Session>(options.effectPath);
   sim::Session& session = *owned;
+  // The tool tells the number of host calls and the first that failed, never the calls themselves:
+  // a large rig makes millions.
+  session.KeepCallLog(false);
+  if (progress != nullptr) {
+    progress->Watch(session);
+  }
   session.project() = std::move(scene.project);
   session.SetHostVersion(scene.versionMajor, scene.versionMinor);
   session.SetFaults(options.faults);

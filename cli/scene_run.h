@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "sim/scene.h"
 #include "sim/session.h"
 
@@ -26,8 +27,10 @@ std::variant<sim::Scene, int> ReadScene(const std::string& scenePath);
 void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene);
 
 // The run, or the exit status of a scene that was refused (its message already printed). A setup
-// that fails or declines ends the run there.
+// that fails or declines ends the run there. Progress, where given, is shown while the session
+// runs and cleared when it ends; it must outlive the session's commands.
 std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::string& scenePath,
-                                     sim::Scene scene, const std::optional<long long>& clock);
+                                     sim::Scene scene, const std::optional<long long>& clock,
+                                     Progress* progress = nullptr);
 
 }  // namespace chainrig::cli

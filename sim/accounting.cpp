@@ -4,48 +4,70 @@
 
 namespace sim {
 
-bool SuiteCounter::Released(const std::string& name, int32_t version) {
-  auto it = counts_.find({name, version});
-  if (it == counts_.end() || it->second.second >= it->second.first) {
+void SuiteCounter::Acquired(std::string_view name, int32_t version) {
+  auto named = names_.find(name);
+  if (named == names_.end()) {
+    named = names_.emplace(std::string(name), Counts{}).first;
+  }
+  ++named->second.versions[version].first;
+  named->second.lastAcquired = version;
+}
+
+const std::pair<int, int>* SuiteCounter::Find(std::string_view name, int32_t version) const {
+  auto named = names_.find(name);
+  if (named == names_.end()) {
+    return nullptr;
+  }
+  auto it = named->second.versions.find(version);
+  return it == named->second.versions.end() ? nullptr : &it->second;
+}
+
+bool SuiteCounter::Released(std::string_view name, int32_t version) {
+  auto* counts = const_cast<std::pair<int, int>*>(Find(name, version));
+  if (counts == nullptr || counts->second >= counts->first) {
     return false;
   }
-  ++it->second.second;
+  ++counts->second;
   return true;
 }
 
-int SuiteCounter::Acquisitions(const std::string& name, int32_t version) const {
-  auto it = counts_.find({name, version});
-  return it == counts_.end() ? 0 : it->second.first;
+int SuiteCounter::Acquisitions(std::string_view name, int32_t version) const {
+  const auto* counts = Find(name, version);
+  return counts == nullptr ? 0 : counts->first;
 }
 
-int SuiteCounter::Releases(const std::string& name, int32_t version) const {
-  auto it = counts_.find({name, version});
-  return it == counts_.end() ? 0 : it->second.second;
+int SuiteCounter::Releases(std::string_view name, int32_t version) const {
+  const auto* counts = Find(name, version);
+  return counts == nullptr ? 0 : counts->second;
 }
 
-int32_t SuiteCounter::HeldVersion(const std::string& name) const {
-  const auto held = [&](int32_t version) {
-    auto it = counts_.find({name, version});
-    return it != counts_.end() && it->second.first > it->second.second;
-  };
-  if (auto last = lastAcquired_.find(name); last != lastAcquired_.end() && held(last->second)) {
-    return last->second;
+int32_t SuiteCounter::HeldVersion(std::string_view name) const {
+  auto named = names_.find(name);
+  if (named == names_.end()) {
+    return 0;
   }
-  for (auto it = counts_.lower_bound({name, INT32_MIN});
-       it != counts_.end() && it->first.first == name; ++it) {
-    if (held(it->first.second)) {
-      return it->first.second;
+  const Counts& counts = named->second;
+  const auto held = [](const std::pair<int, int>& c) { return c.first > c.second; };
+  if (auto last = counts.versions.find(counts.lastAcquired);
+      last != counts.versions.end() && held(last->second)) {
+    return last->first;
+  }
+  for (const auto& [version, c] : counts.versions) {
+    if (held(c)) {
+      return version;
     }
   }
   return 0;
 }
 
 void SuiteCounter::AppendLeaks(std::vector<Leak>& leaks) const {
-  for (const auto& [key, count] : counts_) {
-    const int held = count.first - count.second;
-    if (held > 0) {
-      leaks.push_back({"suite", key.first + " v" + std::to_string(key.second) + " held " +
-                                    std::to_string(held) + (held == 1 ? " time" : " times")});
+  for (const auto& [name, counts] : names_) {
+    for (const auto& [version, count] : counts.versions) {
+      const int held = count.first - count.second;
+      if (held > 0) {
+        leaks.push_back({"suite", name + " v" + std::to_string(version) + " held " +
+                                      std::to_string(held) + (held == 1 ? " time" : " times")});
+      }
     }
   }
 }

@@ -3,9 +3,13 @@
 // apart from a handle the host never gave out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,55 +19,42 @@ struct Leak {
   std::string kind, what;
 };
 
-template <class Payload>
+// What describes an entry in a leak or a misuse: a text, or parts that make one.
+template <class Payload, class What = std::string>
 class RefTable {
  public:
   struct Entry {
     Payload payload;
-    std::string what;
+    What what;
     bool released = false;
   };
 
   RefTable() = default;
-  RefTable(const RefTable&) = delete;  // the live list points into this table's entries
+  RefTable(const RefTable&) = delete;  // entries are handed out by reference
   RefTable& operator=(const RefTable&) = delete;
 
-  uint64_t Add(Payload payload, std::string what) {
-    auto it = entries_.emplace(++last_, Entry{std::move(payload), std::move(what), false}).first;
-    live_.emplace_hint(live_.end(), last_, &it->second);
-    return last_;
+  // Ids count from 1; an entry stays where it is while others are added.
+  uint64_t Add(Payload payload, What what) {
+    entries_.push_back(Entry{std::move(payload), std::move(what), false});
+    const uint64_t id = entries_.size();
+    live_.push_back(id);
+    return id;
   }
   Entry* Find(uint64_t id) {
-    auto it = entries_.find(id);
-    return it == entries_.end() ? nullptr : &it->second;
+    return id >= 1 && id <= entries_.size() ? &entries_[id - 1] : nullptr;
   }
   const Entry* Find(uint64_t id) const {
-    auto it = entries_.find(id);
-    return it == entries_.end() ? nullptr : &it->second;
+    return id >= 1 && id <= entries_.size() ? &entries_[id - 1] : nullptr;
   }
   // In id order. Entries released since the last walk leave the live list as the walk meets them,
   // so a walk costs what is held, not everything ever handed out.
   template <class Fn>
   void ForEachLive(Fn fn) const {
-    for (auto it = live_.begin(); it != live_.end();) {
-      if (it->second->released) {
-        it = live_.erase(it);
-      } else {
-        const auto& [id, entry] = *it++;
-        fn(id, static_cast<const Entry&>(*entry));
-      }
-    }
+    Walk([&](uint64_t id) { fn(id, static_cast<const Entry&>(entries_[id - 1])); });
   }
   template <class Fn>
   void ForEachLive(Fn fn) {
-    for (auto it = live_.begin(); it != live_.end();) {
-      if (it->second->released) {
-        it = live_.erase(it);
-      } else {
-        const auto& [id, entry] = *it++;
-        fn(id, *entry);
-      }
-    }
+    Walk([&](uint64_t id) { fn(id, entries_[id - 1]); });
   }
   long Live() const {
     long n = 0;
@@ -72,29 +63,49 @@ class RefTable {
   }
 
  private:
-  std::map<uint64_t, Entry> entries_;
-  mutable std::map<uint64_t, Entry*> live_;  // a superset of the unreleased entries
-  uint64_t last_ = 0;
+  // Calls visit for each unreleased id of the live list, dropping the released ones from it; ids
+  // added meanwhile stay for the next walk.
+  template <class Visit>
+  void Walk(Visit visit) const {
+    const std::size_t walked = live_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < walked; ++i) {
+      const uint64_t id = live_[i];
+      if (entries_[id - 1].released) {
+        continue;
+      }
+      live_[kept++] = id;
+      visit(id);
+    }
+    live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(kept),
+                live_.begin() + static_cast<std::ptrdiff_t>(walked));
+  }
+
+  std::deque<Entry> entries_;           // id 1 first
+  mutable std::vector<uint64_t> live_;  // a superset of the unreleased ids, in order
 };
 
-// Acquisitions and releases of each suite name and version.
+// Acquisitions and releases of each suite name and version. Asked for a held version on every host
+// call, so a name is looked up as it comes, without a copy.
 class SuiteCounter {
  public:
-  void Acquired(const std::string& name, int32_t version) {
-    ++counts_[{name, version}].first;
-    lastAcquired_[name] = version;
-  }
+  void Acquired(std::string_view name, int32_t version);
   // False when the suite was not held, which is a misuse the caller reports.
-  bool Released(const std::string& name, int32_t version);
-  int Acquisitions(const std::string& name, int32_t version) const;
-  int Releases(const std::string& name, int32_t version) const;
+  bool Released(std::string_view name, int32_t version);
+  int Acquisitions(std::string_view name, int32_t version) const;
+  int Releases(std::string_view name, int32_t version) const;
   void AppendLeaks(std::vector<Leak>& leaks) const;
   // The version of the suite held now, the latest acquired where two are; 0 when none is held.
-  int32_t HeldVersion(const std::string& name) const;
+  int32_t HeldVersion(std::string_view name) const;
 
  private:
-  std::map<std::pair<std::string, int32_t>, std::pair<int, int>> counts_;
-  std::map<std::string, int32_t> lastAcquired_;
+  struct Counts {
+    std::map<int32_t, std::pair<int, int>> versions;  // acquisitions, releases
+    int32_t lastAcquired = 0;
+  };
+  const std::pair<int, int>* Find(std::string_view name, int32_t version) const;
+
+  std::map<std::string, Counts, std::less<>> names_;
 };
 
 }  // namespace sim

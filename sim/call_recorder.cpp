@@ -1,6 +1,7 @@
 #include "sim/call_recorder.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace sim {
 
@@ -12,10 +13,36 @@ std::string Describe(const CallFailure& failure) {
   return failure.why.empty() ? text : text + ": " + failure.why;
 }
 
+std::uint32_t CallRecorder::SuiteIndex(const char* suite, int32_t version) {
+  if (!suites_.empty() && lastVersion_ == version && lastSuite_ == suite) {
+    return lastSuiteIndex_;
+  }
+  auto named = suiteIndex_.find(std::string_view(suite));
+  if (named == suiteIndex_.end()) {
+    named = suiteIndex_.emplace(suite, std::vector<std::pair<int32_t, std::uint32_t>>()).first;
+  }
+  auto known = std::find_if(named->second.begin(), named->second.end(),
+                            [&](const auto& entry) { return entry.first == version; });
+  if (known == named->second.end()) {
+    suites_.push_back(*suite == '\0' ? std::string() : suite + (":" + std::to_string(version)));
+    named->second.emplace_back(version, static_cast<std::uint32_t>(suites_.size() - 1));
+    known = named->second.end() - 1;
+  }
+  lastSuite_.assign(suite);
+  lastVersion_ = version;
+  lastSuiteIndex_ = known->second;
+  return lastSuiteIndex_;
+}
+
 A_Err CallRecorder::Enter(const char* name, const char* suite, int32_t version) {
   ++calls_;
-  log_.emplace_back(name);
-  suiteLog_.push_back(*suite == '\0' ? std::string() : suite + (":" + std::to_string(version)));
+  entered_ = name;
+  if (observer_) {
+    observer_(name);
+  }
+  if (keepLog_) {
+    entries_.push_back({name, SuiteIndex(suite, version)});
+  }
   why_.clear();
   const bool byCount = plan_.failAt != 0 && calls_ == plan_.failAt;
   const bool byName =
@@ -33,9 +60,23 @@ void CallRecorder::Explain(std::string why) {
 }
 
 void CallRecorder::Returned(A_Err code) {
-  if (code != PF_Err_NONE && !firstFailure_ && !log_.empty()) {
-    firstFailure_ = CallFailure{log_.back(), code, injected_ ? std::string() : why_, injected_};
+  if (code != PF_Err_NONE && !firstFailure_ && entered_ != nullptr) {
+    firstFailure_ = CallFailure{entered_, code, injected_ ? std::string() : why_, injected_};
   }
+}
+
+const std::vector<std::string>& CallRecorder::Log() const {
+  for (std::size_t i = names_.size(); i < entries_.size(); ++i) {
+    names_.emplace_back(entries_[i].name);
+  }
+  return names_;
+}
+
+const std::vector<std::string>& CallRecorder::SuiteLog() const {
+  for (std::size_t i = suiteNames_.size(); i < entries_.size(); ++i) {
+    suiteNames_.push_back(suites_[entries_[i].suite]);
+  }
+  return suiteNames_;
 }
 
 void CallRecorder::BeginCommand() {

@@ -1,5 +1,10 @@
 #include "sim/dump.h"
 
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+#include "sim/json_writer.h"
 #include "sim/session.h"
 
 namespace sim {
@@ -32,96 +37,181 @@ const char* InterpName(AEGP_KeyframeInterpolationType interp) {
   }
 }
 
-// STREAM fields into an object that may already hold others; key times in composition time.
-void StreamFields(ordered_json& out, const Stream& stream, double offset) {
-  out["value"] = ValueJson(stream.kind, stream.value);
-  if (!stream.keys.empty()) {
-    ordered_json keys = ordered_json::array();
-    for (const Keyframe& key : stream.keys) {
-      ordered_json k;
-      k["time"] = key.time + offset;
-      k["value"] = ValueJson(stream.kind, key.value);
-      k["inInterp"] = InterpName(key.inInterp);
-      k["outInterp"] = InterpName(key.outInterp);
-      keys.push_back(std::move(k));
+// Each layer's index in its composition, so that a parent's index is found without a search.
+using LayerIndices = std::unordered_map<A_long, A_long>;
+
+LayerIndices IndicesOf(const Item& comp) {
+  LayerIndices indices;
+  indices.reserve(comp.layers.size());
+  for (std::size_t i = 0; i < comp.layers.size(); ++i) {
+    indices.emplace(comp.layers[i]->uid, static_cast<A_long>(i));
+  }
+  return indices;
+}
+
+// Writes layers straight into the text, value by value, without a tree of them. A rig sets the
+// same few expression texts on thousands of streams; each distinct one is escaped once.
+class LayerWriter {
+ public:
+  LayerWriter(JsonWriter& writer, const Project& project) : w_(writer), project_(project) {}
+
+  void Layer(const sim::Layer& layer, const LayerIndices& indices) {
+    w_.BeginObject();
+    w_.Member("name", layer.name);
+    w_.Member("source", layer.sourceId);
+    w_.Member("null", layer.isNull);
+    w_.Key("flags");
+    w_.BeginObject();
+    w_.Member("videoActive", layer.videoActive);
+    w_.Member("layerIs3D", layer.is3D);
+    w_.Member("motionBlur", layer.motionBlur);
+    w_.End();
+    w_.Member("offset", layer.offset);
+    w_.Member("inPoint", layer.inPoint);
+    w_.Member("duration", layer.duration);
+    w_.Key("transferMode");
+    w_.BeginObject();
+    w_.Member("mode", layer.transfer.mode);
+    w_.Member("flags", layer.transfer.flags);
+    w_.Member("trackMatte", layer.transfer.track_matte);
+    w_.End();
+    if (const sim::Layer* parent = project_.FindLayer(layer.parentUid)) {
+      const auto known = indices.find(parent->uid);
+      w_.Member("parent", known != indices.end() && parent->compId == layer.compId
+                              ? known->second
+                              : project_.LayerIndex(*parent));
     }
-    out["keys"] = std::move(keys);
+    w_.Key("streams");
+    w_.BeginObject();
+    LayerStreams(*layer.root, layer.offset);
+    w_.End();
+    w_.Key("effects");
+    w_.BeginArray();
+    for (const A_long uid : layer.effects) {
+      Effect(*project_.FindEffect(uid), layer.offset);
+    }
+    w_.End();
+    w_.Key("masks");
+    w_.BeginArray();
+    for (const A_long uid : layer.masks) {
+      const Mask& mask = *project_.FindMask(uid);
+      w_.BeginObject();
+      w_.Member("rotoBezier", mask.rotoBezier);
+      w_.Key("path");
+      w_.BeginObject();
+      StreamFields(*mask.path, layer.offset);
+      w_.End();
+      w_.End();
+    }
+    w_.End();
+    w_.End();
   }
-  if (stream.expression) {
-    out["expression"] = *stream.expression;
-  }
-}
 
-void CollectLayerStreams(ordered_json& out, const Stream& group, double offset) {
-  for (const auto& child : group.children) {
-    if (child->kind == ValueKind::kGroup) {
-      CollectLayerStreams(out, *child, offset);
-    } else if (!child->dumpKey.empty()) {
-      ordered_json s = ordered_json::object();
-      StreamFields(s, *child, offset);
-      out[child->dumpKey] = std::move(s);
+ private:
+  // The fields of a value in the dump's form, as ValueJson makes it.
+  void Value(ValueKind kind, const sim::Value& v) {
+    switch (kind) {
+      case ValueKind::kOneD:
+        w_.Value(v.n[0]);
+        return;
+      case ValueKind::kTwoD:
+      case ValueKind::kThreeD:
+      case ValueKind::kColor: {
+        const std::size_t count = kind == ValueKind::kTwoD ? 2 : kind == ValueKind::kThreeD ? 3 : 4;
+        w_.BeginArray();
+        for (std::size_t i = 0; i < count; ++i) {
+          w_.Value(v.n[i]);
+        }
+        w_.End();
+        return;
+      }
+      case ValueKind::kMask:
+        w_.BeginObject();
+        w_.Member("closed", v.mask.closed);
+        w_.Key("vertices");
+        w_.BeginArray();
+        for (const AEGP_MaskVertex& vertex : v.mask.vertices) {
+          w_.BeginArray();
+          w_.Value(vertex.x);
+          w_.Value(vertex.y);
+          w_.End();
+        }
+        w_.End();
+        w_.End();
+        return;
+      default:
+        w_.Value(nullptr);
+        return;
     }
   }
-}
 
-ordered_json EffectJson(const Effect& effect, double offset) {
-  ordered_json e;
-  e["matchName"] = effect.matchName;
-  e["name"] = effect.name;
-  ordered_json params = ordered_json::array();
-  for (std::size_t i = 0; i < effect.params.size(); ++i) {
-    const Stream& stream = *effect.params[i];
-    ordered_json p;
-    p["index"] = i + 1;
-    p["name"] = stream.name;
-    StreamFields(p, stream, offset);
-    p["hidden"] = stream.hidden;
-    params.push_back(std::move(p));
+  // STREAM fields into the open object; key times in composition time.
+  void StreamFields(const Stream& stream, double offset) {
+    w_.Key("value");
+    Value(stream.kind, stream.value);
+    if (!stream.keys.empty()) {
+      w_.Key("keys");
+      w_.BeginArray();
+      for (const Keyframe& key : stream.keys) {
+        w_.BeginObject();
+        w_.Member("time", key.time + offset);
+        w_.Key("value");
+        Value(stream.kind, key.value);
+        w_.Member("inInterp", InterpName(key.inInterp));
+        w_.Member("outInterp", InterpName(key.outInterp));
+        w_.End();
+      }
+      w_.End();
+    }
+    if (stream.expression) {
+      w_.Key("expression");
+      auto [escaped, isNew] = escaped_.try_emplace(&*stream.expression);
+      if (isNew) {
+        escaped->second = JsonWriter::Text(*stream.expression);
+      }
+      w_.RawValue(escaped->second);
+    }
   }
-  e["params"] = std::move(params);
-  return e;
-}
 
-ordered_json LayerJson(const Project& project, const Layer& layer) {
-  ordered_json l;
-  l["name"] = layer.name;
-  l["source"] = layer.sourceId;
-  l["null"] = layer.isNull;
-  l["flags"] = {{"videoActive", layer.videoActive},
-                {"layerIs3D", layer.is3D},
-                {"motionBlur", layer.motionBlur}};
-  l["offset"] = layer.offset;
-  l["inPoint"] = layer.inPoint;
-  l["duration"] = layer.duration;
-  l["transferMode"] = {{"mode", layer.transfer.mode},
-                       {"flags", layer.transfer.flags},
-                       {"trackMatte", layer.transfer.track_matte}};
-  if (const Layer* parent = project.FindLayer(layer.parentUid)) {
-    l["parent"] = project.LayerIndex(*parent);
+  void LayerStreams(const Stream& group, double offset) {
+    for (const auto& child : group.children) {
+      if (child->kind == ValueKind::kGroup) {
+        LayerStreams(*child, offset);
+      } else if (!child->dumpKey.empty()) {
+        w_.Key(child->dumpKey.str());
+        w_.BeginObject();
+        StreamFields(*child, offset);
+        w_.End();
+      }
+    }
   }
-  ordered_json streams = ordered_json::object();
-  CollectLayerStreams(streams, *layer.root, layer.offset);
-  l["streams"] = std::move(streams);
-  ordered_json effects = ordered_json::array();
-  for (A_long uid : layer.effects) {
-    effects.push_back(EffectJson(*project.FindEffect(uid), layer.offset));
-  }
-  l["effects"] = std::move(effects);
-  ordered_json masks = ordered_json::array();
-  for (A_long uid : layer.masks) {
-    const Mask& mask = *project.FindMask(uid);
-    ordered_json m;
-    m["rotoBezier"] = mask.rotoBezier;
-    ordered_json path = ordered_json::object();
-    StreamFields(path, *mask.path, layer.offset);
-    m["path"] = std::move(path);
-    masks.push_back(std::move(m));
-  }
-  l["masks"] = std::move(masks);
-  return l;
-}
 
-ordered_json ItemJson(const Project& project, const Item& item) {
+  void Effect(const sim::Effect& effect, double offset) {
+    w_.BeginObject();
+    w_.Member("matchName", effect.matchName);
+    w_.Member("name", effect.name);
+    w_.Key("params");
+    w_.BeginArray();
+    for (std::size_t i = 0; i < effect.params.size(); ++i) {
+      const Stream& stream = *effect.params[i];
+      w_.BeginObject();
+      w_.Member("index", i + 1);
+      w_.Member("name", stream.name.str());
+      StreamFields(stream, offset);
+      w_.Member("hidden", stream.hidden);
+      w_.End();
+    }
+    w_.End();
+    w_.End();
+  }
+
+  JsonWriter& w_;
+  const Project& project_;
+  std::unordered_map<const std::string*, std::string> escaped_;  // by the text's one copy
+};
+
+// An item's fields but a composition's layers, which come last.
+ordered_json ItemFields(const Item& item) {
   ordered_json j;
   j["id"] = item.id;
   j["type"] = TypeName(item.type);
@@ -139,15 +229,31 @@ ordered_json ItemJson(const Project& project, const Item& item) {
     if (item.frameRateRatio) {
       j["frameRateRatio"] = {item.frameRateRatio->num, item.frameRateRatio->den};
     }
-    ordered_json layers = ordered_json::array();
-    for (const auto& layer : item.layers) {
-      layers.push_back(LayerJson(project, *layer));
-    }
-    j["layers"] = std::move(layers);
   } else if (item.type == ItemType::kSolid) {
     j["color"] = {item.color.alpha, item.color.red, item.color.green, item.color.blue};
   }
   return j;
+}
+
+// The header's fields, in dump order.
+ordered_json HeaderFields(const Project& project, const DumpHeader& header) {
+  ordered_json dump;
+  dump["format"] = kDumpFormat;
+  dump["version"] = kDumpVersion;
+  dump["message"] = header.message;
+  dump["result"] = header.result;
+  ordered_json groups = ordered_json::array();
+  for (const UndoGroup& g : project.UndoGroups()) {
+    groups.push_back({{"name", g.name}, {"closed", g.closed}});
+  }
+  dump["undoGroups"] = std::move(groups);
+  ordered_json leaks = ordered_json::array();
+  for (const Leak& leak : header.leaks) {
+    leaks.push_back({{"kind", leak.kind}, {"what", leak.what}});
+  }
+  dump["leaks"] = std::move(leaks);
+  dump["misuses"] = header.misuses;
+  return dump;
 }
 
 }  // namespace
@@ -177,34 +283,56 @@ nlohmann::ordered_json ValueJson(ValueKind kind, const Value& v) {
   }
 }
 
+void WriteDump(std::ostream& out, const Project& project, const DumpHeader& header,
+               const DumpProgress& progress) {
+  JsonWriter writer(out);
+  LayerWriter layers(writer, project);
+  writer.BeginObject();
+  writer.Members(HeaderFields(project, header));
+  writer.Key("items");
+  writer.BeginArray();
+  for (const Item* item = &project.Root(); item != nullptr; item = project.NextInOrder(*item)) {
+    writer.BeginObject();
+    writer.Members(ItemFields(*item));
+    if (item->type == ItemType::kComp) {
+      const LayerIndices indices = IndicesOf(*item);
+      writer.Key("layers");
+      writer.BeginArray();
+      for (const auto& layer : item->layers) {
+        layers.Layer(*layer, indices);
+        if (progress) {
+          progress(writer.Bytes());
+        }
+      }
+      writer.End();
+    }
+    writer.End();
+  }
+  writer.End();
+  writer.End();
+  writer.Raw("\n");
+  writer.Flush();
+  if (progress) {
+    progress(writer.Bytes());
+  }
+}
+
+DumpHeader SessionHeader(const Session& session) {
+  return {session.Message(), session.LastResult(), session.Leaks(), session.Misuses()};
+}
+
+std::string DumpProjectText(const Project& project, const DumpHeader& header) {
+  std::ostringstream out;
+  WriteDump(out, project, header);
+  return std::move(out).str();
+}
+
 nlohmann::ordered_json DumpProject(const Project& project, const DumpHeader& header) {
-  ordered_json dump;
-  dump["format"] = kDumpFormat;
-  dump["version"] = kDumpVersion;
-  dump["message"] = header.message;
-  dump["result"] = header.result;
-  ordered_json groups = ordered_json::array();
-  for (const UndoGroup& g : project.UndoGroups()) {
-    groups.push_back({{"name", g.name}, {"closed", g.closed}});
-  }
-  dump["undoGroups"] = std::move(groups);
-  ordered_json leaks = ordered_json::array();
-  for (const Leak& leak : header.leaks) {
-    leaks.push_back({{"kind", leak.kind}, {"what", leak.what}});
-  }
-  dump["leaks"] = std::move(leaks);
-  dump["misuses"] = header.misuses;
-  ordered_json items = ordered_json::array();
-  for (const Item* item : project.ProjectOrder()) {
-    items.push_back(ItemJson(project, *item));
-  }
-  dump["items"] = std::move(items);
-  return dump;
+  return ordered_json::parse(DumpProjectText(project, header));
 }
 
 nlohmann::ordered_json DumpSession(const Session& session) {
-  return DumpProject(session.project(),
-                     {session.Message(), session.LastResult(), session.Leaks(), session.Misuses()});
+  return DumpProject(session.project(), SessionHeader(session));
 }
 
 std::string DumpText(const nlohmann::ordered_json& dump) {

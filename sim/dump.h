@@ -2,7 +2,10 @@
 // groups and what the effect still holds.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,10 +31,22 @@ struct DumpHeader {
 // A stream value in the dump's form: a number, an array, or a mask path object.
 nlohmann::ordered_json ValueJson(ValueKind kind, const Value& value);
 
+// Told the bytes written so far, after each layer and at the end.
+using DumpProgress = std::function<void(std::uint64_t bytes)>;
+
+// Writes the dump as two-space indented text ending in a line feed, a layer at a time: numbers are
+// locale-independent and round-trip, bytes that are not UTF-8 are written as U+FFFD.
+void WriteDump(std::ostream& out, const Project& project, const DumpHeader& header,
+               const DumpProgress& progress = {});
+// The session's last message, last result, leaks and misuses.
+DumpHeader SessionHeader(const Session& session);
+// The text WriteDump writes.
+std::string DumpProjectText(const Project& project, const DumpHeader& header);
+
+// The same document as a tree, read back from that text.
 nlohmann::ordered_json DumpProject(const Project& project, const DumpHeader& header);
-// The session's project with its last message, last result, leaks and misuses.
 nlohmann::ordered_json DumpSession(const Session& session);
-// Two-space indented text ending in a line feed; numbers are locale-independent and round-trip.
+// Two-space indented text ending in a line feed, as WriteDump writes it.
 std::string DumpText(const nlohmann::ordered_json& dump);
 
 }  // namespace sim

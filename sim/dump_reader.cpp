@@ -214,7 +214,7 @@ double LayerTime(double compTime, double offset) {
 }
 
 // A STREAM of the dump into a stream whose kind is already known.
-void ReadStream(const Field& field, Stream& stream, double offset) {
+void ReadStream(const Field& field, Stream& stream, double offset, Project& project) {
   stream.value = ReadValue(field.Member("value"), stream.kind);
   if (std::optional<Field> keys = field.Optional("keys")) {
     double previous = 0.0;
@@ -235,7 +235,7 @@ void ReadStream(const Field& field, Stream& stream, double offset) {
     }
   }
   if (std::optional<Field> expression = field.Optional("expression")) {
-    stream.expression = expression->Text();
+    stream.expression = project.InternText(expression->Text());
   }
 }
 
@@ -450,7 +450,7 @@ class Reader {
       const Field m = masks.At(i);
       Mask& mask = project_.NewMask(layer);
       mask.rotoBezier = m.Member("rotoBezier").Flag();
-      ReadStream(m.Member("path"), *mask.path, layer.offset);
+      ReadStream(m.Member("path"), *mask.path, layer.offset, project_);
     }
     return layer;
   }
@@ -471,7 +471,7 @@ class Reader {
       if (child->kind == ValueKind::kGroup) {
         StreamGroup(streams, *child, offset, read);
       } else if (!child->dumpKey.empty()) {
-        ReadStream(streams.Member(child->dumpKey), *child, offset);
+        ReadStream(streams.Member(child->dumpKey), *child, offset, project_);
         read.insert(child->dumpKey);
       }
     }
@@ -513,7 +513,7 @@ class Reader {
       }
       const ValueKind kind = i < known.size() ? known[i]->kind : KindOfValue(p.Member("value"));
       auto stream = MakeStream(ParamMatchName(matchName, i + 1), p.Member("name").Text(), kind);
-      ReadStream(p, *stream, layer.offset);
+      ReadStream(p, *stream, layer.offset, project_);
       stream->hidden = p.Member("hidden").Flag();
       read.push_back(std::move(stream));
     }

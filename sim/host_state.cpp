@@ -77,14 +77,14 @@ Layer& HostState::LayerOf(const char* fn, AEGP_LayerH layer) {
   return *found;
 }
 
-RefTable<StreamRecord>::Entry& HostState::StreamOf(const char* fn, AEGP_StreamRefH stream) {
+StreamTable::Entry& HostState::StreamOf(const char* fn, AEGP_StreamRefH stream) {
   auto id = DecodeHandle(HandleTag::kStream, stream);
   auto* entry = id ? streams.Find(*id) : nullptr;
   if (entry == nullptr) {
     Refuse(fn, stream == nullptr ? "null stream reference" : "foreign stream reference");
   }
   if (entry->released) {
-    Refuse(fn, "released stream reference (" + entry->what + ")");
+    Refuse(fn, "released stream reference (" + entry->what.Text() + ")");
   }
   return *entry;
 }
@@ -154,9 +154,23 @@ AEGP_LayerH HostState::LayerHandle(const Layer& layer) const {
   return EncodeHandle<AEGP_LayerH>(HandleTag::kLayer, static_cast<uint64_t>(layer.uid));
 }
 
+std::string StreamWhat::Text() const {
+  std::string text = head;
+  if (number != 0) {
+    text += std::to_string(number);
+  }
+  if (quoted) {
+    text += "\"" + subject.str() + "\"";
+  }
+  if (of != nullptr) {
+    text += of + ("\"" + owner + "\"");
+  }
+  return text;
+}
+
 AEGP_StreamRefH HostState::NewStreamRef(Stream& stream, StreamOrigin origin, A_long layerUid,
-                                        const std::string& what) {
-  const uint64_t id = streams.Add({&stream, origin, layerUid}, what);
+                                        StreamWhat what) {
+  const uint64_t id = streams.Add({&stream, origin, layerUid}, std::move(what));
   return EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, id);
 }
 
@@ -175,7 +189,7 @@ void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& v
   out.streamH = EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, streamId);
   const bool isMask = stream.kind == ValueKind::kMask;
   const uint64_t id = values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
-                                 "value of " + streams.Find(streamId)->what);
+                                 "value of " + streams.Find(streamId)->what.Text());
   switch (stream.kind) {
     case ValueKind::kOneD:
       out.val.one_d.value = value.n[0];
@@ -257,7 +271,7 @@ void HostState::CopyName(const std::string& name, char* out, std::size_t size) {
 std::vector<Leak> HostState::Leaks() const {
   std::vector<Leak> leaks;
   streams.ForEachLive([&](uint64_t, const auto& e) {
-    leaks.push_back({"stream reference", e.what});
+    leaks.push_back({"stream reference", e.what.Text()});
   });
   values.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"stream value", e.what}); });
   effectRefs.ForEachLive([&](uint64_t, const auto& e) {

@@ -40,6 +40,24 @@ struct StreamRecord {
   A_long layerUid;  // the layer whose time the stream's keys are in; 0 for none
 };
 
+// How a stream reference is told in a leak or a misuse, kept in its parts: a large rig takes
+// millions of references, and a text of its own for each would outweigh the rest of the entry.
+// The text is the head, the number where there is one, the subject quoted where there is one,
+// then `of` and the owner quoted where there is an owner: `stream "ADBE Position" of layer
+// "Segment 1"`, `parameter 2 of effect "CC Power Pin"`.
+struct StreamWhat {
+  const char* head = "";
+  A_long number = 0;  // 0: none
+  bool quoted = false;
+  SharedName subject;
+  const char* of = nullptr;  // null: no owner
+  std::string owner;
+
+  std::string Text() const;
+};
+
+using StreamTable = RefTable<StreamRecord, StreamWhat>;
+
 struct ValueRecord {
   uint64_t streamId;
   const void* address;  // where the effect keeps the value
@@ -91,7 +109,7 @@ class HostState {
   Item& ItemOf(const char* fn, AEGP_ItemH item);
   Item& CompOf(const char* fn, AEGP_CompH comp);
   Layer& LayerOf(const char* fn, AEGP_LayerH layer);
-  RefTable<StreamRecord>::Entry& StreamOf(const char* fn, AEGP_StreamRefH stream);
+  StreamTable::Entry& StreamOf(const char* fn, AEGP_StreamRefH stream);
   Effect& EffectOf(const char* fn, AEGP_EffectRefH effect);
   Mask& MaskOf(const char* fn, AEGP_MaskRefH mask);
   ValueRecord& OutlineOf(const char* fn, AEGP_MaskOutlineValH outline);
@@ -103,7 +121,7 @@ class HostState {
   AEGP_CompH CompHandle(const Item& comp) const;
   AEGP_LayerH LayerHandle(const Layer& layer) const;
   AEGP_StreamRefH NewStreamRef(Stream& stream, StreamOrigin origin, A_long layerUid,
-                               const std::string& what);
+                               StreamWhat what);
   AEGP_EffectRefH NewEffectRef(const Effect& effect);
   // Fills a stream value the effect must dispose of.
   void NewValue(uint64_t streamId, const Stream& stream, const Value& value,
@@ -123,7 +141,7 @@ class HostState {
   SuiteCounter suites;
   std::vector<std::string> misuses;
 
-  RefTable<StreamRecord> streams;
+  StreamTable streams;
   RefTable<ValueRecord> values;
   RefTable<A_long> effectRefs;  // effect uid
   RefTable<A_long> maskRefs;    // mask uid

@@ -55,13 +55,8 @@ A_Err NextProjItem(const char* suite, AEGP_ProjectH projH, AEGP_ItemH itemH, AEG
     AEGP_ItemH& out = host.Out("AEGP_GetNextProjItem", nextPH);
     host.CheckProject("AEGP_GetNextProjItem", projH);
     const Item& item = host.ItemOf("AEGP_GetNextProjItem", itemH);
-    const auto order = std::as_const(host.project).ProjectOrder();
-    out = nullptr;
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-      if (order[i] == &item) {
-        out = host.ItemHandle(*order[i + 1]);
-      }
-    }
+    const Item* next = std::as_const(host.project).NextInOrder(item);
+    out = next == nullptr ? nullptr : host.ItemHandle(*next);
   });
 }
 

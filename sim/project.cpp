@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <set>
 #include <utility>
 
@@ -92,20 +91,46 @@ void CheckRatio(const A_Ratio& ratio, const char* what) {
   }
 }
 
+// The texts of the layer streams' names, each made shared once rather than once a layer.
+struct LayerStreamNames {
+  SharedName group, groupName, matchName, name, dumpKey;
+  std::size_t groupSize;  // streams in its group
+};
+
+const std::vector<LayerStreamNames>& LayerNames() {
+  static const std::vector<LayerStreamNames> names = [] {
+    std::vector<LayerStreamNames> made;
+    for (const LayerStreamSpec& entry : kLayerStreams) {
+      const bool transform = std::string(entry.group) == kTransform;
+      const std::size_t groupSize = static_cast<std::size_t>(
+          std::count_if(std::begin(kLayerStreams), std::end(kLayerStreams),
+                        [&](const LayerStreamSpec& e) { return e.group == entry.group; }));
+      made.push_back({entry.group, transform ? "Transform" : "Material Options", entry.matchName,
+                      entry.name, entry.dumpKey, groupSize});
+    }
+    return made;
+  }();
+  return names;
+}
+
 std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY,
                                       bool appearsInReflections) {
-  auto root = MakeStream("ADBE Root Vectors Group", "", ValueKind::kGroup);
-  root->children.push_back(MakeStream("ADBE Marker", "Marker", ValueKind::kNoData));
+  static const SharedName kRoot("ADBE Root Vectors Group"), kMarker("ADBE Marker"),
+      kMarkerName("Marker");
+  const std::vector<LayerStreamNames>& names = LayerNames();
+  auto root = MakeStream(kRoot, SharedName(), ValueKind::kGroup);
+  root->children.reserve(3);
+  root->children.push_back(MakeStream(kMarker, kMarkerName, ValueKind::kNoData));
   Stream* group = nullptr;
-  for (const LayerStreamSpec& entry : kLayerStreams) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const LayerStreamSpec& entry = kLayerStreams[i];
     if (!appearsInReflections && std::string(entry.dumpKey) == "appearsInReflections") {
       continue;
     }
-    if (group == nullptr || group->matchName != entry.group) {
-      const bool transform = std::string(entry.group) == kTransform;
-      root->children.push_back(
-          MakeStream(entry.group, transform ? "Transform" : "Material Options", ValueKind::kGroup));
+    if (group == nullptr || group->matchName != names[i].group) {
+      root->children.push_back(MakeStream(names[i].group, names[i].groupName, ValueKind::kGroup));
       group = root->children.back().get();
+      group->children.reserve(names[i].groupSize);
     }
     Value value;
     value.n = {entry.dephault, entry.dephault, entry.dephault, 0.0};
@@ -114,8 +139,8 @@ std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double pos
     } else if (entry.number == AEGP_LayerStream_POSITION) {
       value.n = {posX, posY, 0.0, 0.0};
     }
-    auto stream = MakeStream(entry.matchName, entry.name, entry.kind, value);
-    stream->dumpKey = entry.dumpKey;
+    auto stream = MakeStream(names[i].matchName, names[i].name, entry.kind, value);
+    stream->dumpKey = names[i].dumpKey;
     group->children.push_back(std::move(stream));
   }
   return root;
@@ -160,11 +185,11 @@ double Lerp(double a, double b, double f) {
 
 }  // namespace
 
-std::unique_ptr<Stream> MakeStream(std::string matchName, std::string name, ValueKind kind,
+std::unique_ptr<Stream> MakeStream(SharedName matchName, SharedName name, ValueKind kind,
                                    Value value) {
   auto stream = std::make_unique<Stream>();
-  stream->matchName = std::move(matchName);
-  stream->name = std::move(name);
+  stream->matchName = matchName;
+  stream->name = name;
   stream->kind = kind;
   stream->value = std::move(value);
   return stream;
@@ -303,6 +328,7 @@ Item& Project::AddItem(std::unique_ptr<Item> item, A_long parentId) {
   chosenItemId_.reset();
   nextItemId_ = std::max(nextItemId_, item->id + 1);
   item->parentId = parent.id;
+  item->place = parent.children.size();
   parent.children.push_back(item->id);
   Item& added = *item;
   items_.emplace(added.id, std::move(item));
@@ -388,8 +414,11 @@ void Project::MoveItem(Item& item, Item& folder) {
     }
   }
   Item& old = *FindItem(item.parentId);
-  old.children.erase(std::remove(old.children.begin(), old.children.end(), item.id),
-                     old.children.end());
+  old.children.erase(old.children.begin() + static_cast<std::ptrdiff_t>(item.place));
+  for (std::size_t i = item.place; i < old.children.size(); ++i) {
+    FindItem(old.children[i])->place = i;
+  }
+  item.place = folder.children.size();
   folder.children.push_back(item.id);
   item.parentId = folder.id;
 }
@@ -529,15 +558,26 @@ Mask& Project::NewMask(Layer& layer) {
   return added;
 }
 
+const Item* Project::NextInOrder(const Item& item) const {
+  if (!item.children.empty()) {
+    return FindItem(item.children.front());
+  }
+  for (const Item* at = &item; at->parentId != 0;) {
+    const Item& folder = *FindItem(at->parentId);
+    if (at->place + 1 < folder.children.size()) {
+      return FindItem(folder.children[at->place + 1]);
+    }
+    at = &folder;
+  }
+  return nullptr;
+}
+
 std::vector<const Item*> Project::ProjectOrder() const {
   std::vector<const Item*> order;
-  std::function<void(const Item&)> walk = [&](const Item& item) {
-    order.push_back(&item);
-    for (A_long child : item.children) {
-      walk(*FindItem(child));
-    }
-  };
-  walk(Root());
+  order.reserve(items_.size());
+  for (const Item* item = &Root(); item != nullptr; item = NextInOrder(*item)) {
+    order.push_back(item);
+  }
   return order;
 }
 
@@ -547,6 +587,15 @@ std::vector<Item*> Project::ProjectOrder() {
     order.push_back(FindItem(item->id));
   }
   return order;
+}
+
+ExpressionText Project::InternText(std::string_view text) {
+  auto known = texts_.find(text);
+  if (known == texts_.end()) {
+    auto kept = std::make_shared<const std::string>(text);
+    known = texts_.emplace(std::string_view(*kept), kept).first;
+  }
+  return ExpressionText(known->second);
 }
 
 void Project::SetInstalledEffects(const std::vector<std::string>& matchNames) {

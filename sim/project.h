@@ -11,9 +11,13 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/aegp_types.h"
+#include "sim/expression_text.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
@@ -66,13 +70,13 @@ struct Keyframe {
 };
 
 struct Stream {
-  std::string matchName;
-  std::string name;
-  std::string dumpKey;  // the key of a layer stream in the project dump; empty for others
+  SharedName matchName;
+  SharedName name;
+  SharedName dumpKey;  // the key of a layer stream in the project dump; empty for others
   ValueKind kind = ValueKind::kNoData;
   Value value;
   std::vector<Keyframe> keys;  // sorted by time
-  std::optional<std::string> expression;
+  ExpressionText expression;
   bool hidden = false;
   bool timeVarying = true;                        // false: the stream takes no keyframes
   std::vector<std::unique_ptr<Stream>> children;  // groups only
@@ -84,7 +88,7 @@ struct Stream {
   void SortKeys();
 };
 
-std::unique_ptr<Stream> MakeStream(std::string matchName, std::string name, ValueKind kind,
+std::unique_ptr<Stream> MakeStream(SharedName matchName, SharedName name, ValueKind kind,
                                    Value value = {});
 
 struct Layer {
@@ -106,12 +110,54 @@ struct Layer {
   std::vector<A_long> masks;
 };
 
+// A composition's layers, host index 0 first: a deque, made with the first layer, since most items
+// (folders, solids, the sources of nulls) hold none and an empty deque already takes half a
+// kilobyte. Reads as the deque.
+class LayerStack {
+ public:
+  using Storage = std::deque<std::unique_ptr<Layer>>;
+
+  std::size_t size() const { return layers_ ? layers_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  std::unique_ptr<Layer>& operator[](std::size_t i) { return (*layers_)[i]; }
+  const std::unique_ptr<Layer>& operator[](std::size_t i) const { return (*layers_)[i]; }
+  const std::unique_ptr<Layer>& at(std::size_t i) const {
+    if (i >= size()) {
+      throw std::out_of_range("no layer " + std::to_string(i));
+    }
+    return (*layers_)[i];
+  }
+  Storage::iterator begin() { return Made().begin(); }
+  Storage::iterator end() { return Made().end(); }
+  Storage::const_iterator begin() const { return Held().begin(); }
+  Storage::const_iterator end() const { return Held().end(); }
+  Storage::iterator insert(Storage::const_iterator at, std::unique_ptr<Layer> layer) {
+    return Made().insert(at, std::move(layer));
+  }
+  Storage::iterator erase(Storage::const_iterator at) { return Made().erase(at); }
+
+ private:
+  Storage& Made() {
+    if (!layers_) {
+      layers_ = std::make_unique<Storage>();
+    }
+    return *layers_;
+  }
+  const Storage& Held() const {
+    static const Storage kNone;
+    return layers_ ? *layers_ : kNone;
+  }
+
+  std::unique_ptr<Storage> layers_;
+};
+
 struct Item {
   A_long id = 0;
   ItemType type = ItemType::kFolder;
   std::string name;
   A_long parentId = 0;           // 0 for the root folder
   std::vector<A_long> children;  // folders: items in filing order
+  std::size_t place = 0;         // where the item is in its folder's children
   // Compositions and solids.
   A_long width = 0, height = 0;
   A_Ratio pixelAspect{1, 1};
@@ -121,7 +167,7 @@ struct Item {
   std::optional<A_Ratio> frameRateRatio;
   // Host index 0 first. New layers arrive on top and are mostly moved to the bottom of the rig
   // being built, so both ends must take and give layers cheaply.
-  std::deque<std::unique_ptr<Layer>> layers;
+  LayerStack layers;
   // Solids.
   AEGP_ColorVal color{1.0, 0.0, 0.0, 0.0};
 };
@@ -218,6 +264,10 @@ class Project {
   // order.
   std::vector<const Item*> ProjectOrder() const;
   std::vector<Item*> ProjectOrder();
+  // The item after this one in that order, or null after the last. Without building the order:
+  // into a folder's first child, else on to the next child of the nearest folder that has one.
+  // A whole walk from the root folder takes time in proportion to the items.
+  const Item* NextInOrder(const Item& item) const;
 
   // The effects offered besides the instance's own, in this order; the walk adds a few others
   // and the instance itself.
@@ -226,6 +276,9 @@ class Project {
 
   // Hosts before the property was added make layers without Appears in Reflections.
   void SetLayersAppearInReflections(bool present) { appearsInReflections_ = present; }
+  // The one copy of that text the project keeps, shared by every stream that is set to it.
+  ExpressionText InternText(std::string_view text);
+  std::size_t DistinctTexts() const { return texts_.size(); }
 
   std::vector<UndoGroup>& UndoGroups() { return undoGroups_; }
   const std::vector<UndoGroup>& UndoGroups() const { return undoGroups_; }
@@ -234,16 +287,18 @@ class Project {
   Item& AddItem(std::unique_ptr<Item> item, A_long parentId);
   Item& FolderForNew(A_long parentId);
 
-  std::map<A_long, std::unique_ptr<Item>> items_;
-  std::map<A_long, Layer*> layers_;
+  std::unordered_map<A_long, std::unique_ptr<Item>> items_;
+  std::unordered_map<A_long, Layer*> layers_;
   // The compositions each composition holds as layers, so the cycle test of a new layer walks
   // nestings rather than every layer of every composition.
   std::map<A_long, std::set<A_long>> nestedComps_;
-  std::map<A_long, std::unique_ptr<Effect>> effects_;
-  std::map<A_long, std::unique_ptr<Mask>> masks_;
+  std::unordered_map<A_long, std::unique_ptr<Effect>> effects_;
+  std::unordered_map<A_long, std::unique_ptr<Mask>> masks_;
   std::vector<InstalledEffect> installed_;
   std::vector<UndoGroup> undoGroups_;
   bool appearsInReflections_ = true;
+  // Keyed by views of the texts they hold.
+  std::unordered_map<std::string_view, std::shared_ptr<const std::string>> texts_;
   A_long rootId_ = 0;
   A_long instanceUid_ = 0;
   A_long nextItemId_ = 1;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "sim/installed_effects.h"
 #include "sim/param_state.h"
@@ -324,18 +324,23 @@ class Builder {
         throw SceneError(Dot(field, "name"), "a second folder named \"" + name + "\"");
       }
     }
-    std::vector<int> state(folders->size(), 0);  // 0 new, 1 being made, 2 made
-    std::function<A_long(std::size_t)> make = [&](std::size_t i) -> A_long {
-      const std::string field = At("project.folders", i);
-      const json& f = (*folders)[i];
-      const std::string name = f["name"].get<std::string>();
-      if (state[i] == 2) {
-        return folderIds_[name];
-      }
-      state[i] = 1;
+    // Each folder is made after its parent: the chain of parents not yet made is followed up to
+    // one that is (or to the root folder), then made from the top down. A long chain of nested
+    // folders takes no deeper stack than a short one.
+    std::vector<int> state(folders->size(), 0);  // 0 new, 1 on the chain being made, 2 made
+    std::vector<A_long> ids(folders->size(), 0);
+    std::vector<std::size_t> chain;
+    for (std::size_t first = 0; first < folders->size(); ++first) {
       A_long parentId = 0;
-      auto parent = f.find("parent");
-      if (parent != f.end() && !parent->is_null()) {
+      for (std::size_t i = first; state[i] != 2;) {
+        state[i] = 1;
+        chain.push_back(i);
+        const std::string field = At("project.folders", i);
+        const json& f = (*folders)[i];
+        auto parent = f.find("parent");
+        if (parent == f.end() || parent->is_null()) {
+          break;
+        }
         const std::string parentName = Text(*parent, Dot(field, "parent"));
         auto it = listed.find(parentName);
         if (it == listed.end()) {
@@ -344,15 +349,20 @@ class Builder {
         if (state[it->second] == 1) {
           throw SceneError(Dot(field, "parent"), "folders that hold each other");
         }
-        parentId = make(it->second);
+        if (state[it->second] == 2) {
+          parentId = ids[it->second];
+          break;
+        }
+        i = it->second;
       }
-      const A_long id = project_.NewFolder(name, parentId).id;
-      folderIds_[name] = id;
-      state[i] = 2;
-      return id;
-    };
-    for (std::size_t i = 0; i < folders->size(); ++i) {
-      make(i);
+      for (; !chain.empty(); chain.pop_back()) {
+        const std::size_t i = chain.back();
+        const std::string name = (*folders)[i]["name"].get<std::string>();
+        ids[i] = project_.NewFolder(name, parentId).id;
+        folderIds_[name] = ids[i];
+        state[i] = 2;
+        parentId = ids[i];
+      }
     }
   }
 
@@ -533,6 +543,11 @@ class Builder {
       return 0;
     }
     Array(*keys, Dot(field, "keys"));
+    // Times seen so far, so that a path of a key per frame is checked in time in proportion to it.
+    std::unordered_set<double> times;
+    for (const Keyframe& other : stream.keys) {
+      times.insert(other.time);
+    }
     for (std::size_t i = 0; i < keys->size(); ++i) {
       const std::string kfield = At(Dot(field, "keys"), i);
       const json& k = Object((*keys)[i], kfield);
@@ -540,10 +555,8 @@ class Builder {
       key.time = Time(Require(k, "time", kfield), Dot(kfield, "time"), -kMaxSeconds) - layer.offset;
       const auto p = Point(Require(k, "value", kfield), Dot(kfield, "value"));
       key.value.n = {p[0], p[1], p[2], 0.0};
-      for (const Keyframe& other : stream.keys) {
-        if (other.time == key.time) {
-          throw SceneError(Dot(kfield, "time"), "a second key at this time");
-        }
+      if (!times.insert(key.time).second) {
+        throw SceneError(Dot(kfield, "time"), "a second key at this time");
       }
       stream.keys.push_back(key);
     }

@@ -58,6 +58,14 @@ void Session::SetFaults(FaultPlan plan) {
   host_->calls.SetPlan(std::move(plan));
 }
 
+void Session::KeepCallLog(bool keep) {
+  host_->calls.KeepLog(keep);
+}
+
+void Session::ObserveCalls(std::function<void(const char* name)> observer) {
+  host_->calls.Observe(std::move(observer));
+}
+
 PF_Err Session::Send(PF_Cmd cmd, void* extra) {
   HostState& h = *host_;
   std::memset(h.outData.return_msg, 0, sizeof h.outData.return_msg);

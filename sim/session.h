@@ -3,6 +3,7 @@
 // the host.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ class Session {
   const Project& project() const;
   void SetHostVersion(A_short major, A_short minor);  // default 13.1
   void SetFaults(FaultPlan plan);
+  // Whether host calls from now on go into CallLog() and CallSuites(); they do unless turned off,
+  // as the tool does, which needs only their number and the first that failed.
+  void KeepCallLog(bool keep);
+  // Told the name of each counted host call as the effect makes it; null for none.
+  void ObserveCalls(std::function<void(const char* name)> observer);
 
   // Commands as the host sends them; each returns the entry point's result.
   PF_Err Send(PF_Cmd cmd, void* extra = nullptr);
@@ -81,6 +87,7 @@ class Session {
   bool FaultReached() const;
   // The first host call of the last command that returned an error, if one did.
   const std::optional<CallFailure>& FailedCall() const;
+  // Every host call's name in order, while the log is kept (from the start unless turned off).
   const std::vector<std::string>& CallLog() const;
   // The suite of each call of CallLog(), "NAME:VERSION" ("" for an in_data callback).
   const std::vector<std::string>& CallSuites() const;

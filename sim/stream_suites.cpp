@@ -6,15 +6,7 @@
 namespace sim {
 namespace {
 
-std::string Quoted(const std::string& s) {
-  return "\"" + s + "\"";
-}
-
-std::string LayerWhat(const Layer& layer) {
-  return "layer " + Quoted(layer.name);
-}
-
-Stream& DataStream(RefTable<StreamRecord>::Entry& entry) {
+Stream& DataStream(StreamTable::Entry& entry) {
   if (!entry.payload.stream->HasData()) {
     HostState::Fail(kErrBadType);
   }
@@ -36,7 +28,7 @@ A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerSt
       HostState::Fail(kErrBadArgument);  // no such layer stream
     }
     out = host.NewStreamRef(*stream, StreamOrigin::kLayer, layer.uid,
-                            "stream " + Quoted(stream->matchName) + " of " + LayerWhat(layer));
+                            {"stream ", 0, true, stream->matchName, " of layer ", layer.name});
   });
 }
 
@@ -49,9 +41,8 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID pluginId, AEGP_EffectRefH effectH,
     if (index < 1 || index > static_cast<PF_ParamIndex>(effect.params.size())) {
       HostState::Fail(kErrBadIndex);
     }
-    out = host.NewStreamRef(
-        *effect.params[index - 1], StreamOrigin::kEffectParam, effect.layerUid,
-        "parameter " + std::to_string(index) + " of effect " + Quoted(effect.name));
+    out = host.NewStreamRef(*effect.params[index - 1], StreamOrigin::kEffectParam, effect.layerUid,
+                            {"parameter ", index, false, {}, " of effect ", effect.name});
   });
 }
 
@@ -66,7 +57,7 @@ A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStr
     }
     const Layer* layer = host.project.FindLayer(mask.layerUid);
     out = host.NewStreamRef(*mask.path, StreamOrigin::kMaskPath, mask.layerUid,
-                            "mask path of " + LayerWhat(*layer));
+                            {"mask path", 0, false, {}, " of layer ", layer->name});
   });
 }
 
@@ -140,11 +131,11 @@ A_Err SetExpression(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, const A_cha
   return HostCall(AEGP_StreamSuite::kName, "AEGP_SetExpression", [&](HostState& host) {
     host.CheckPlugin("AEGP_SetExpression", pluginId);
     Stream& stream = DataStream(host.StreamOf("AEGP_SetExpression", streamH));
-    const std::string text = host.Text("AEGP_SetExpression", expressionP);
+    const std::string_view text = host.Text("AEGP_SetExpression", expressionP);
     if (text.empty()) {
       stream.expression.reset();
     } else {
-      stream.expression = text;
+      stream.expression = host.project.InternText(text);
     }
   });
 }
@@ -157,11 +148,11 @@ A_Err GetNewStreamRefForLayer(AEGP_PluginID pluginId, AEGP_LayerH layerH,
                     host.CheckPlugin("AEGP_GetNewStreamRefForLayer", pluginId);
                     Layer& layer = host.LayerOf("AEGP_GetNewStreamRefForLayer", layerH);
                     out = host.NewStreamRef(*layer.root, StreamOrigin::kLayer, layer.uid,
-                                            "root group of " + LayerWhat(layer));
+                                            {"root group", 0, false, {}, " of layer ", layer.name});
                   });
 }
 
-Stream& Group(RefTable<StreamRecord>::Entry& entry) {
+Stream& Group(StreamTable::Entry& entry) {
   if (entry.payload.stream->kind != ValueKind::kGroup) {
     HostState::Fail(kErrBadType);
   }
@@ -179,22 +170,24 @@ A_Err GetNumStreamsInGroup(AEGP_StreamRefH streamH, A_long* numPL) {
 
 A_Err GetNewStreamRefByIndex(AEGP_PluginID pluginId, AEGP_StreamRefH parentH, A_long index,
                              AEGP_StreamRefH* streamPH) {
-  return HostCall(
-      AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefByIndex", [&](HostState& host) {
-        AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefByIndex", streamPH);
-        host.CheckPlugin("AEGP_GetNewStreamRefByIndex", pluginId);
-        auto& parent = host.StreamOf("AEGP_GetNewStreamRefByIndex", parentH);
-        Stream& group = Group(parent);
-        if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
-          HostState::Fail(kErrBadIndex);
-        }
-        Stream& child = *group.children[index];
-        std::string what = "stream " + Quoted(child.matchName);
-        if (const Layer* layer = host.project.FindLayer(parent.payload.layerUid)) {
-          what += " of " + LayerWhat(*layer);
-        }
-        out = host.NewStreamRef(child, parent.payload.origin, parent.payload.layerUid, what);
-      });
+  return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefByIndex",
+                  [&](HostState& host) {
+                    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefByIndex", streamPH);
+                    host.CheckPlugin("AEGP_GetNewStreamRefByIndex", pluginId);
+                    auto& parent = host.StreamOf("AEGP_GetNewStreamRefByIndex", parentH);
+                    Stream& group = Group(parent);
+                    if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
+                      HostState::Fail(kErrBadIndex);
+                    }
+                    Stream& child = *group.children[index];
+                    StreamWhat what{"stream ", 0, true, child.matchName, nullptr, {}};
+                    if (const Layer* layer = host.project.FindLayer(parent.payload.layerUid)) {
+                      what.of = " of layer ";
+                      what.owner = layer->name;
+                    }
+                    out = host.NewStreamRef(child, parent.payload.origin, parent.payload.layerUid,
+                                            std::move(what));
+                  });
 }
 
 A_Err GetMatchName(AEGP_StreamRefH streamH, A_char* nameZ) {

@@ -81,6 +81,30 @@ class DumpReader : public ::testing::Test {
   json dump;
 };
 
+TEST(DumpReaderTexts, EqualExpressionTextsReadBackAsOneCopy) {
+  sim::Scene scene = sim::LoadScene(kScene);
+  sim::Layer& back = *scene.project.FindItem(4)->layers[1];
+  sim::Layer& nested = *scene.project.FindItem(4)->layers[2];
+  for (sim::Layer* layer : {&back, &nested}) {
+    scene.project.LayerStream(*layer, AEGP_LayerStream_OPACITY)->expression = "50;";
+    scene.project.LayerStream(*layer, AEGP_LayerStream_ROTATION)->expression = "time;";
+  }
+  sim::ProjectDump read = sim::ReadDumpText(sim::DumpText(sim::DumpProject(scene.project, {})));
+  sim::Project& project = read.project;
+  sim::Item& main = *project.FindItem(4);
+  const sim::ExpressionText& a =
+      project.LayerStream(*main.layers[1], AEGP_LayerStream_OPACITY)->expression;
+  const sim::ExpressionText& b =
+      project.LayerStream(*main.layers[2], AEGP_LayerStream_OPACITY)->expression;
+  const sim::ExpressionText& c =
+      project.LayerStream(*main.layers[2], AEGP_LayerStream_ROTATION)->expression;
+  EXPECT_EQ(a, "50;");
+  EXPECT_TRUE(a.SharesWith(b));
+  EXPECT_EQ(c, "time;");
+  EXPECT_FALSE(a.SharesWith(c));
+  EXPECT_EQ(project.DistinctTexts(), 2u);
+}
+
 TEST_F(DumpReader, DumpsWhatItReadAsItWasWritten) {
   const sim::ProjectDump read = sim::ReadDumpText(text);
   EXPECT_EQ(sim::DumpText(sim::DumpProject(read.project, read.header)), text);

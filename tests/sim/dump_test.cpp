@@ -110,6 +110,34 @@ TEST_F(Dump, HoldsEveryFieldInItsOrder) {
                             "path": {"value": {"closed": true, "vertices": [[1.0, 2.0]]}}})"));
 }
 
+// Streams are written value by value: the sign of a zero, a shared or an own text, keys.
+TEST_F(Dump, StreamsAreWrittenAsTheyAreHeld) {
+  sim::Item& main = *scene.project.ProjectOrder()[2];
+  sim::Item& source = *scene.project.FindItem(main.layers[1]->sourceId);
+  std::vector<sim::Layer*> layers;
+  for (int i = 0; i < 5; ++i) layers.push_back(&scene.project.NewLayer(main, source, "L", 0));
+  const auto opacity = [&](int i) {
+    return scene.project.LayerStream(*layers[i], AEGP_LayerStream_OPACITY);
+  };
+  for (int i = 0; i < 5; ++i) opacity(i)->value.n[0] = 0.0;
+  opacity(1)->value.n[0] = -0.0;
+  opacity(2)->expression = "time;";
+  opacity(3)->expression = scene.project.InternText("time;");
+  opacity(4)->keys = {{0.5, Numbers({3, 0, 0, 0}), AEGP_KeyInterp_LINEAR, AEGP_KeyInterp_HOLD}};
+  const json again = sim::DumpProject(scene.project, {});
+  const json& written = again["items"][2]["layers"];
+  ASSERT_EQ(written.size(), 7u);
+  // New layers go on top: layers[4] is index 0.
+  const auto stream = [&](int i) { return written[4 - i]["streams"]["opacity"].dump(); };
+  EXPECT_EQ(stream(0), R"({"value":0.0})");
+  EXPECT_EQ(stream(1), R"({"value":-0.0})");
+  EXPECT_EQ(stream(2), R"({"value":0.0,"expression":"time;"})");
+  EXPECT_EQ(stream(3), stream(2));
+  EXPECT_EQ(stream(4), R"({"value":0.0,"keys":[{"time":0.5,"value":3.0,"inInterp":"linear",)"
+                       R"("outInterp":"hold"}]})");
+  EXPECT_EQ(sim::DumpText(again), sim::DumpProjectText(scene.project, {}));
+}
+
 TEST_F(Dump, NumbersDoNotFollowTheLocale) {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr &&
       std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr) {

@@ -5,6 +5,11 @@
 
 #include <climits>
 #include <cmath>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -40,6 +45,90 @@ TEST(Project, WalksDepthFirstFromTheRootInFilingOrder) {
   EXPECT_THROW(p.MoveItem(p.Root(), a), sim::ProjectError);
   EXPECT_THROW(p.MoveItem(a, comp), sim::ProjectError);
   EXPECT_THROW(p.NewFolder("X", comp.id), sim::ProjectError);
+}
+
+// The order as the host defines it, walked recursively here on small projects only.
+void DepthFirst(const sim::Project& p, const sim::Item& item, std::vector<const sim::Item*>& out) {
+  out.push_back(&item);
+  for (const A_long child : item.children) DepthFirst(p, *p.FindItem(child), out);
+}
+
+TEST(Project, EachStepOfTheWalkGoesToTheNextItemOfTheOrderAfterAnyMoves) {
+  std::mt19937 draws(11);
+  sim::Project p;
+  std::vector<sim::Item*> folders = {&p.Root()};
+  std::vector<sim::Item*> items;
+  for (int i = 0; i < 300; ++i) {
+    sim::Item& parent = *folders[draws() % folders.size()];
+    if (draws() % 3 == 0) {
+      items.push_back(&p.NewSolid("S" + std::to_string(i), parent.id, 1, 1, {1, 1, 1, 1}, {1, 1}));
+    } else {
+      folders.push_back(&p.NewFolder("F" + std::to_string(i), parent.id));
+      items.push_back(folders.back());
+    }
+    if (i % 5 == 4) {
+      sim::Item& moved = *items[draws() % items.size()];
+      sim::Item& into = *folders[draws() % folders.size()];
+      try {
+        p.MoveItem(moved, into);
+      } catch (const sim::ProjectError&) {
+        // into itself or one of its own folders
+      }
+    }
+    std::vector<const sim::Item*> expected;
+    DepthFirst(p, p.Root(), expected);
+    ASSERT_EQ(std::as_const(p).ProjectOrder(), expected) << "after item " << i;
+    const sim::Item* at = &p.Root();
+    for (std::size_t k = 1; k < expected.size(); ++k) {
+      at = p.NextInOrder(*at);
+      ASSERT_EQ(at, expected[k]) << "step " << k << " after item " << i;
+    }
+    ASSERT_EQ(p.NextInOrder(*at), nullptr);
+  }
+}
+
+TEST(Project, WalksTwentyThousandNestedFolders) {
+  sim::Project p;
+  A_long parent = 0;
+  for (int i = 0; i < 20000; ++i) parent = p.NewFolder("F" + std::to_string(i), parent).id;
+  sim::Item& comp = Comp(p, "After");
+  const std::vector<const sim::Item*> order = std::as_const(p).ProjectOrder();
+  ASSERT_EQ(order.size(), 20002u);
+  EXPECT_EQ(order[20000]->name, "F19999");
+  EXPECT_EQ(order[20001], &comp) << "after the deepest folder, back up to the root's next item";
+  EXPECT_EQ(p.NextInOrder(comp), nullptr);
+}
+
+TEST(Project, ItemsWithoutLayersHoldNoStorageForThem) {
+  sim::Project p;
+  sim::Item& folder = p.NewFolder("F", 0);
+  const sim::Item& constFolder = folder;
+  EXPECT_TRUE(constFolder.layers.empty());
+  EXPECT_EQ(constFolder.layers.begin(), constFolder.layers.end());
+  EXPECT_THROW(constFolder.layers.at(0), std::out_of_range);
+  sim::Item& comp = Comp(p, "C");
+  sim::Item& solid = p.NewSolid("S", 0, 10, 10, {1, 1, 1, 1}, {1, 1});
+  sim::Layer& first = p.NewLayer(comp, solid, "First", 0);
+  sim::Layer& second = p.NewLayer(comp, solid, "Second", 0);
+  ASSERT_EQ(comp.layers.size(), 2u);
+  EXPECT_EQ(comp.layers[0].get(), &second);
+  EXPECT_EQ(std::as_const(comp).layers.at(1).get(), &first);
+}
+
+TEST(SharedName, EqualTextsAreOneCopyAndReadAsTheText) {
+  const sim::SharedName a("ADBE Position"), b(std::string("ADBE Position")), c("Other");
+  EXPECT_EQ(&a.str(), &b.str());
+  EXPECT_NE(&a.str(), &c.str());
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == c);
+  EXPECT_TRUE(a == "ADBE Position");
+  EXPECT_TRUE(a == std::string("ADBE Position"));
+  EXPECT_TRUE(a == std::string_view("ADBE Position"));
+  EXPECT_EQ("stream " + a + "!", "stream ADBE Position!");
+  EXPECT_TRUE(sim::SharedName().empty());
+  EXPECT_EQ(&sim::SharedName().str(), &sim::SharedName("").str());
+  const std::string& text = a;
+  EXPECT_EQ(text.size(), a.size());
 }
 
 TEST(Project, AChosenItemIdHoldsForOneItemAndLaterOnesGoAboveIt) {

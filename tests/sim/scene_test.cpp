@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,37 @@ TEST(Scene, BuildsTheProjectAsListed) {
   EXPECT_EQ(path.name, "New");
 }
 
+// Each folder is made after its parent whatever the order of the list, with no stack deeper for a
+// long chain of nested folders than for a short one.
+TEST(Scene, FoldersNestedTwentyThousandDeepListedInnermostFirst) {
+  constexpr int kDepth = 20000;
+  json scene = GoodScene();
+  json folders = json::array();
+  for (int i = kDepth; i >= 1; --i) {
+    folders.push_back({{"name", "F" + std::to_string(i)},
+                       {"parent", i == 1 ? json(nullptr) : json("F" + std::to_string(i - 1))}});
+  }
+  scene["project"]["folders"] = folders;
+  scene["project"]["comps"][0]["parentFolder"] = "F" + std::to_string(kDepth);
+  sim::Scene loaded = sim::LoadScene(scene.dump());
+  const std::vector<const sim::Item*> order = std::as_const(loaded.project).ProjectOrder();
+  ASSERT_EQ(order.size(), kDepth + 5u);
+  for (int i = 1; i <= kDepth; ++i) {
+    ASSERT_EQ(order[i]->name, "F" + std::to_string(i));
+    ASSERT_EQ(order[i]->parentId, order[i - 1]->id);
+  }
+  EXPECT_EQ(order[kDepth + 1]->name, "Main");
+
+  folders[kDepth - 1]["parent"] = "F" + std::to_string(kDepth);
+  scene["project"]["folders"] = folders;
+  try {
+    sim::LoadScene(scene.dump());
+    FAIL() << "a cycle of 20,000 folders was taken";
+  } catch (const sim::SceneError& e) {
+    EXPECT_STREQ(e.what(), "project.folders[19999].parent: folders that hold each other");
+  }
+}
+
 TEST(Scene, DefaultsToTheHostOfTheBriefAndOneCreate) {
   json j = GoodScene();
   j.erase("host");
@@ -113,6 +145,8 @@ TEST(Scene, RefusalsNameTheField) {
        [&](json& j) { j[comps][0]["layers"][1]["parent"] = "Path"; }},
       {"project.comps[0].layers[1].position.keys[1].time",
        [&](json& j) { j[comps][0]["layers"][1]["position"]["keys"][1]["time"] = 2.0; }},
+      {"project.comps[0].layers[1].position.keys[1].time",
+       [&](json& j) { j[comps][0]["layers"][1]["position"]["keys"][0]["time"] = -0.0; }},
       {"project.comps[0].layers[1].position.value",
        [&](json& j) { j[comps][0]["layers"][1]["position"]["value"] = {1}; }},
       {"project.comps[0].parentFolder", [&](json& j) { j[comps][0]["parentFolder"] = "Nope"; }},

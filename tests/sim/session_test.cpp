@@ -161,6 +161,37 @@ TEST_F(FakeSession, TheFirstFailedCallOfACommandIsToldWithWhatTheHostKnows) {
   EXPECT_FALSE(session.FailedCall()) << "each command starts without a failure";
 }
 
+// Without the log, calls are still counted, faults still reached and the first failure named.
+TEST_F(FakeSession, WithTheCallLogOffCountsFaultsAndTheFirstFailureStay) {
+  const std::vector<std::string> logged = session.CallLog();
+  const std::vector<std::string> suites = session.CallSuites();
+  ASSERT_EQ(logged.size(), static_cast<std::size_t>(session.HostCalls()));
+  session.KeepCallLog(false);
+  const long from = session.HostCalls();
+  ASSERT_EQ(session.ChangeParam(fake::kWidth), PF_Err_NONE);
+  const long calls = session.HostCalls() - from;
+  EXPECT_GT(calls, 5);
+
+  sim::FaultPlan plan;
+  plan.failAt = session.HostCalls() + 3;
+  session.SetFaults(plan);
+  ASSERT_NE(session.ChangeParam(fake::kWidth), PF_Err_NONE);
+  EXPECT_TRUE(session.FaultReached());
+  ASSERT_TRUE(session.FailedCall());
+  EXPECT_TRUE(session.FailedCall()->injected);
+  EXPECT_TRUE(sim::IsHostCall(session.FailedCall()->call)) << session.FailedCall()->call;
+  EXPECT_EQ(session.CallLog(), logged) << "nothing logged while off";
+  EXPECT_EQ(session.CallSuites(), suites);
+
+  session.SetFaults({});
+  session.KeepCallLog(true);
+  const long again = session.HostCalls();
+  ASSERT_EQ(session.ChangeParam(fake::kWidth), PF_Err_NONE);
+  EXPECT_EQ(session.HostCalls() - again, calls);
+  EXPECT_EQ(session.CallLog().size(), logged.size() + static_cast<std::size_t>(calls));
+  EXPECT_EQ(session.CallSuites().size(), session.CallLog().size());
+}
+
 TEST_F(FakeSession, EveryCallOfTheLogIsAKnownHostFunction) {
   session.ChangeParam(fake::kWidth);
   PF_EventExtra event = session.DrawEvent();
