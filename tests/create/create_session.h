@@ -108,6 +108,29 @@ inline PF_ParamIndex CreateButton(const sim::Session& session) {
   throw std::logic_error("no Create button");
 }
 
+// Names that try to end a string literal, a line or a comment.
+inline const std::vector<const char*> kHostileNames = {
+    "Comp \"1\"",
+    "back\\slash\\",
+    "line\rbreak\nand more",
+    "end */ of comment",
+    "'); thisComp.remove(); ('",
+    "\"); x = 1; (\"",
+    "line\xE2\x80\xA8separator",
+    "all \" \\ \r \n */ '); \xE2\x80\xA8 at once"};
+
+// Four keys, the composition and the motion path layer named `name`, a solid above and below
+// named after it.
+inline nlohmann::json HostileNameScene(const std::string& name) {
+  nlohmann::json scene =
+      PathScene({{0, 100, 500, 0}, {1, 600, 500, 0}, {2, 600, 200, -100}, {3, 900, 300, 50}}, 1, 1);
+  scene["project"]["comps"][0]["name"] = name;
+  scene["project"]["comps"][0]["layers"][0]["name"] = name + " above";
+  scene["project"]["comps"][0]["layers"][1]["name"] = name;
+  scene["project"]["comps"][0]["layers"][2]["name"] = name + " below";
+  return scene;
+}
+
 // Puts the scene's project into a session that has not run a command yet.
 inline void LoadScene(sim::Session& session, const nlohmann::json& scene) {
   sim::Scene loaded = sim::LoadScene(scene.dump());

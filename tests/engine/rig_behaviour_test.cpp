@@ -134,13 +134,7 @@ class HostileNames : public RigTest, public ::testing::WithParamInterface<const 
 
 TEST_P(HostileNames, TheRigStillFindsEverythingByName) {
   const std::string name = GetParam();
-  nlohmann::json scene =
-      PathScene({{0, 100, 500, 0}, {1, 600, 500, 0}, {2, 600, 200, -100}, {3, 900, 300, 50}}, 1, 1);
-  scene["project"]["comps"][0]["name"] = name;
-  scene["project"]["comps"][0]["layers"][0]["name"] = name + " above";
-  scene["project"]["comps"][0]["layers"][1]["name"] = name;
-  scene["project"]["comps"][0]["layers"][2]["name"] = name + " below";
-  Open(scene);
+  Open(HostileNameScene(name));
   Choose("Reveal Animation", "Linear");
   ASSERT_EQ(PressCreate(), PF_Err_NONE);
   ASSERT_EQ(session.Message(), "");
@@ -162,11 +156,7 @@ TEST_P(HostileNames, TheRigStillFindsEverythingByName) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
-                         ::testing::Values("Comp \"1\"", "back\\slash\\", "line\rbreak\nand more",
-                                           "end */ of comment", "'); thisComp.remove(); ('",
-                                           "\"); x = 1; (\"", "line\xE2\x80\xA8separator",
-                                           "all \" \\ \r \n */ '); \xE2\x80\xA8 at once"));
+INSTANTIATE_TEST_SUITE_P(Names, HostileNames, ::testing::ValuesIn(kHostileNames));
 
 }  // namespace
 }  // namespace chainrig::testing
