@@ -44,37 +44,53 @@ def dump(out):
         return f.read()
 
 
-env = dict(os.environ, CHAINRIG_PROGRESS_AFTER="0")
+def have_terminal():
+    """Whether this machine gives out pseudo-terminals (a bare chroot may have none)."""
+    try:
+        master, slave = os.openpty()
+    except OSError:
+        return False
+    os.close(master)
+    os.close(slave)
+    return True
 
-# On a terminal: both steps shown, then cleared before the summary.
-text, status = on_terminal(build("terminal"), env)
-if status != 0:
-    failures.append(f"terminal: exit {status}: {text}")
-for wanted in ("chainrig: building the rig: ", " segments built", "chainrig: writing the dump: ",
-               " MB written"):
-    if wanted not in text:
-        failures.append(f"terminal: no '{wanted}' in {text!r}")
-summary = text.find("Layers of")
-last = text.rfind("chainrig: writing the dump: ")
-if summary < 0 or last > summary:
-    failures.append(f"terminal: the summary does not follow the progress: {text!r}")
-else:
-    line = text[last:summary]
-    shown = line.split("\r")[0]
-    if f"\r{' ' * len(shown)}\r" not in line:
-        failures.append(f"terminal: the last progress line is not cleared: {line!r}")
+
+env = dict(os.environ, CHAINRIG_PROGRESS_AFTER="0")
+terminal = have_terminal()
+if not terminal:
+    print("progress: no pseudo-terminal here; the terminal cases are skipped")
+
+if terminal:
+    # On a terminal: both steps shown, then cleared before the summary.
+    text, status = on_terminal(build("terminal"), env)
+    if status != 0:
+        failures.append(f"terminal: exit {status}: {text}")
+    for wanted in ("chainrig: building the rig: ", " segments built", "chainrig: writing the dump: ",
+                   " MB written"):
+        if wanted not in text:
+            failures.append(f"terminal: no '{wanted}' in {text!r}")
+    summary = text.find("Layers of")
+    last = text.rfind("chainrig: writing the dump: ")
+    if summary < 0 or last > summary:
+        failures.append(f"terminal: the summary does not follow the progress: {text!r}")
+    else:
+        line = text[last:summary]
+        shown = line.split("\r")[0]
+        if f"\r{' ' * len(shown)}\r" not in line:
+            failures.append(f"terminal: the last progress line is not cleared: {line!r}")
 
 # Not a terminal: nothing but the summary, and the same dump.
 piped = subprocess.run([tool] + build("piped"), env=env, capture_output=True, text=True)
 if piped.returncode != 0 or piped.stderr != "" or "segments built" in piped.stdout:
     failures.append(f"piped: status {piped.returncode}, stderr {piped.stderr!r}")
-elif dump("piped") != dump("terminal"):
+elif terminal and dump("piped") != dump("terminal"):
     failures.append("piped: the dump differs from the one built on a terminal")
 
-# On a terminal, but the run is over before the wait: nothing shown.
-text, status = on_terminal(build("waited"), dict(os.environ, CHAINRIG_PROGRESS_AFTER="3600"))
-if status != 0 or "segments built" in text or "writing the dump" in text:
-    failures.append(f"waited: status {status}, progress shown: {text!r}")
+if terminal:
+    # On a terminal, but the run is over before the wait: nothing shown.
+    text, status = on_terminal(build("waited"), dict(os.environ, CHAINRIG_PROGRESS_AFTER="3600"))
+    if status != 0 or "segments built" in text or "writing the dump" in text:
+        failures.append(f"waited: status {status}, progress shown: {text!r}")
 
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
