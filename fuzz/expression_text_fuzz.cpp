@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "rig/layers/expression/expression_format.h"
+#include "rig/expression/expression_format.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/host_text.h"
 #include "host/rig_errors.h"
 #include "rig/builder/rig_names.h"
-#include "rig/layers/expression/expression_format.h"
+#include "rig/expression/expression_format.h"
 
 namespace chainrig {
 

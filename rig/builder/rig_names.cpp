@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "rig/layers/expression/expression_format.h"
+#include "rig/expression/expression_format.h"
 
 namespace chainrig {
 namespace {

@@ -10,9 +10,9 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/host_text.h"
+#include "rig/expression/expression_format.h"
+#include "rig/expression/install_expression.h"
 #include "rig/geometry/corner_joint_bodies.h"
-#include "rig/layers/expression/expression_format.h"
-#include "rig/layers/expression/install_expression.h"
 
 namespace chainrig {
 namespace {

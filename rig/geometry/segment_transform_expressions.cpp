@@ -7,9 +7,9 @@
 
 #include "host/error_chain.h"
 #include "host/guards.h"
+#include "rig/expression/expression_format.h"
+#include "rig/expression/install_expression.h"
 #include "rig/geometry/transform_bodies.h"
-#include "rig/layers/expression/expression_format.h"
-#include "rig/layers/expression/install_expression.h"
 
 namespace chainrig {
 namespace {

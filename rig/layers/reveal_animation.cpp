@@ -9,8 +9,8 @@
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/host_text.h"
-#include "rig/layers/expression/expression_format.h"
-#include "rig/layers/expression/install_expression.h"
+#include "rig/expression/expression_format.h"
+#include "rig/expression/install_expression.h"
 #include "rig/layers/reveal_body.h"
 
 namespace chainrig {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rig/layers/expression/expression_format.h"
+#include "rig/expression/expression_format.h"
 
 namespace chainrig {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "rig/expression/expression_format.h"
 #include "rig/geometry/corner_joint_bodies.h"
 #include "rig/geometry/transform_bodies.h"
-#include "rig/layers/expression/expression_format.h"
 #include "rig/layers/material_bodies.h"
 #include "rig/layers/reveal_body.h"
 #include "rig/layers/segment_framing_bodies.h"

@@ -1,4 +1,4 @@
-#include "rig/layers/expression/expression_format.h"
+#include "rig/expression/expression_format.h"
 
 #include <chainrig/rights_notice.h>
 #include <gtest/gtest.h>

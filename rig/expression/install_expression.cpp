@@ -1,4 +1,4 @@
-#include "rig/layers/expression/install_expression.h"
+#include "rig/expression/install_expression.h"
 
 namespace chainrig {
 
