@@ -1,5 +1,5 @@
 # What the cross build for Windows needs beyond the toolchain file: the libraries that come from
-# Debian as Linux packages, made usable by the cross compiler, and the tests that run under Wine.
+# Debian as Linux packages, made usable by the cross compiler.
 
 function(chainrig_add_windows_dependencies)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -74,13 +74,3 @@ function(chainrig_add_windows_dependencies)
   endif()
 endfunction()
 
-# The tests that say something about Windows: the builder's (its clock and local time are the
-# builder's platform code), the property list, the effect and the substitute host run through the
-# loaded library, and the checks of the built library itself. The tool's and the examples' tests
-# run it from bash on the Linux side; under Windows the example dumps are compared by a script.
-function(chainrig_add_windows_tests)
-  include(GoogleTest)
-  foreach(dir IN ITEMS support resources builder shell sim windows)
-    add_subdirectory("${CHAINRIG_SOURCE_ROOT}/tests/${dir}" "${CMAKE_BINARY_DIR}/tests/${dir}")
-  endforeach()
-endfunction()

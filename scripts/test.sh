@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: formatting, a release build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the whole-tool benchmark once briefly, the tool under valgrind
+# UndefinedBehaviorSanitizer, every benchmark once briefly, the tool under valgrind
 # memcheck, each fuzz target for a bounded time, and the Windows cross build under Wine (skipped,
 # with a message, where the cross compiler and Wine are missing and cannot be installed).
 set -euo pipefail
@@ -17,8 +17,12 @@ for preset in release sanitizers; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-echo "== tool benchmark, once briefly (the figures are not checked) =="
+echo "== benchmarks, once briefly (the figures are not checked) =="
 build/release/bench/chainrig_tool_bench --brief
+# The smallest rig of each, so that a benchmark that no longer runs fails here.
+for bench in chainrig_create_bench chainrig_eval_bench; do
+  "build/release/bench/$bench" --benchmark_filter='/10(/|$)' --benchmark_min_time=0.01
+done
 
 echo "== memcheck =="
 bash scripts/memcheck.sh
