@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "resources/effect_identity.h"
+#include "chainrig/effect_identity.h"
 
 // The plug-in property list through which the host finds the effect before calling it.
 namespace chainrig {

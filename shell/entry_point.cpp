@@ -1,4 +1,5 @@
 // The only door into the effect. Nothing thrown inside a handler crosses back into the host.
+#include "chainrig/effect_identity.h"
 #include "host/pf_types.h"
 #include "shell/catch_ladder.h"
 #include "shell/command.h"
@@ -8,7 +9,7 @@
 namespace chainrig {
 namespace {
 
-constexpr const char* kVersionMessage = "Chainrig plug-in requires AE CS5.5 or later.";
+constexpr auto kVersionMessage = JoinTexts(kEffectName, " plug-in requires AE CS5.5 or later.");
 
 // Effect API 13.1 is the oldest host the effect supports.
 bool HostIsSupported(const PF_SpecVersion& version) {
@@ -24,7 +25,7 @@ extern "C" CHAINRIG_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
   using namespace chainrig;
   return RunCaught([&]() -> PF_Err {
     if (!HostIsSupported(in_data->version)) {
-      in_data->utils->ansi.sprintf(out_data->return_msg, kVersionMessage);
+      in_data->utils->ansi.sprintf(out_data->return_msg, kVersionMessage.data());
       return PF_Err_NONE;
     }
     const CommandHandler handler = FindHandler(cmd);

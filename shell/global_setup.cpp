@@ -1,8 +1,8 @@
+#include "chainrig/effect_identity.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
-#include "resources/effect_identity.h"
 #include "rig/builder/global_data.h"
 #include "shell/command.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chainrig/effect_identity.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/host_text.h"
@@ -115,13 +116,13 @@ std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigContext& ri
                                          const std::optional<std::string>& layerName) {
   if (!layerName || !SegmentTransformTextsFit(numSegs, *layerName) ||
       !MaterialTextsFit(*layerName)) {
-    return kLayerNameTooLongMessage;
+    return kLayerNameTooLongMessage.data();
   }
   if (global.revealAnimation >= kRevealLinear) {
     const std::optional<std::string> compName =
         ReadRigCompName(chain, rig.suites.comps, rig.suites.items, context.rigComp);
     if (chain.Ok() && (!compName || !ComposeRevealText(*compName, *layerName, kStartKeyIndex))) {
-      return kCompNameTooLongMessage;
+      return kCompNameTooLongMessage.data();
     }
   }
   return std::nullopt;
@@ -230,7 +231,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
     return chain.Result();
   }
 
-  const std::string effectName(kRigEffectName);
+  const std::string effectName(kEffectName);
   UndoGroup undo(chain, suites.utility);
   undo.Open(effectName.c_str());
 

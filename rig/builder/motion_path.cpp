@@ -22,17 +22,18 @@ A_long CountKeyframes(ErrorChain& chain, const AEGP_KeyframeSuite& keyframes,
 void WriteWarning(const HostMessage& message, const PathMeasure& measure, bool readAll) {
   switch (measure.outcome) {
     case PathOutcome::SegmentTooLong:
-      message.Write(kSegmentTooLongMessage, measure.segmentNumber, kMaxPathPixels, measure.current);
+      message.Write(kSegmentTooLongMessage.data(), measure.segmentNumber, kMaxPathPixels,
+                    measure.current);
       break;
     case PathOutcome::PathTooLong:
-      message.Write(kPathTooLongMessage, kMaxPathPixels, measure.current);
+      message.Write(kPathTooLongMessage.data(), kMaxPathPixels, measure.current);
       break;
     case PathOutcome::NoLength:
-      message.Write(kNoLengthMessage);
+      message.Write(kNoLengthMessage.data());
       break;
     case PathOutcome::TooFewPoints:
       if (readAll) {
-        message.Write(kKeyframesMessage);
+        message.Write(kKeyframesMessage.data());
       }
       break;
     case PathOutcome::Accepted:
@@ -69,7 +70,7 @@ MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow
   chain.Call(streams.AEGP_GetNewLayerStream, global.pluginId, motionPathLayer,
              AEGP_LayerStream_POSITION, position.Out());
   if (CountKeyframes(chain, keyframes, position.Get()) < kMinKeyframes) {
-    message.Write(kKeyframesMessage);
+    message.Write(kKeyframesMessage.data());
     position.Release();
     result.outcome = chain.Ok() ? MotionPathOutcome::Refused : MotionPathOutcome::Failed;
     return result;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "chainrig/effect_identity.h"
 #include "host/host_text.h"
 #include "host/rig_errors.h"
 #include "rig/builder/rig_names.h"
@@ -24,7 +25,7 @@ AEGP_ItemH FindEffectFolder(const AEGP_ProjSuite& projects, const AEGP_ItemSuite
     std::array<A_char, AEGP_MAX_ITEM_NAME_SIZE> name{};
     search.Call(items.AEGP_GetItemType, item, &type);
     search.Call(items.AEGP_GetItemName, item, name.data());
-    if (search.Ok() && type == AEGP_ItemType_FOLDER && HostText(name) == kRigEffectName) {
+    if (search.Ok() && type == AEGP_ItemType_FOLDER && HostText(name) == kEffectName) {
       return item;
     }
     AEGP_ItemH next = nullptr;
@@ -41,7 +42,7 @@ RigFolders MakeRigFolders(ErrorChain& chain, const AEGP_ProjSuite& projects,
     folders.effectFolder = FindEffectFolder(projects, items);
   }
   if (folders.effectFolder == nullptr) {
-    const std::string effectName(kRigEffectName);
+    const std::string effectName(kEffectName);
     chain.Call(items.AEGP_CreateNewFolder, effectName.c_str(), AEGP_ItemH{nullptr},
                &folders.effectFolder);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "chainrig/effect_identity.h"
 #include "rig/expression/expression_format.h"
 
 namespace chainrig {
@@ -88,13 +89,13 @@ std::string MakeTimeStamp(const CalendarTime& time) {
 }
 
 std::optional<std::string> MotionPathLayerName(std::string_view rigTag) {
-  std::string name(kRigEffectName);
+  std::string name(kEffectName);
   name.append(" [").append(rigTag).append("]");
   return FitName(std::move(name));
 }
 
 std::optional<std::string> ElementsFolderName(std::string_view timeStamp) {
-  std::string name(kRigEffectName);
+  std::string name(kEffectName);
   name.append(" Elements ").append(timeStamp);
   return FitName(std::move(name));
 }

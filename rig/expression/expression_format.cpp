@@ -1,9 +1,9 @@
 #include "rig/expression/expression_format.h"
 
-#include <chainrig/rights_notice.h>
-
 #include <array>
 #include <utility>
+
+#include "chainrig/effect_identity.h"
 
 namespace chainrig {
 namespace {
@@ -43,7 +43,7 @@ void AppendTextLine(std::string& out, std::string_view name, std::string_view va
 
 std::string ExpressionHeader() {
   std::string header("/* ");
-  header.append(kRigEffectName).append(", v").append(kRigVersionText).append(". ");
+  header.append(kEffectName).append(", v").append(kEffectVersionText).append(". ");
   header.append(kNotice).append(" */");
   return header;
 }

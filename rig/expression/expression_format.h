@@ -14,16 +14,12 @@
 
 namespace chainrig {
 
-// The registered effect name; expressions find the effect on the motion path layer by it.
-inline constexpr std::string_view kRigEffectName = "Chainrig";
-inline constexpr std::string_view kRigVersionText = "1.2.0";
-
 // Buffer sizes, terminating zero included.
 inline constexpr std::size_t kPreludeBufferSize = 256;
 inline constexpr std::size_t kRevealPreludeBufferSize = 512;
 inline constexpr std::size_t kExpressionBufferSize = 4096;
 
-// "/* Chainrig, v1.2.0. <rights notice> */"
+// "/* <effect name>, v<version text>. <rights notice> */"
 std::string ExpressionHeader();
 
 // The content of a double-quoted string literal that evaluates to `text`: backslash, double

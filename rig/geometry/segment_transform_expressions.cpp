@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "chainrig/effect_identity.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "rig/expression/expression_format.h"
@@ -26,7 +27,7 @@ std::array<TransformExpression, 4> TransformExpressions(A_long numSegs,
       {AEGP_LayerStream_ANCHORPOINT, ComposeExpression(kSegmentAnchorBody)},
       {AEGP_LayerStream_POSITION, ComposeWithPrelude(numSegsPrelude, kSegmentPositionBody)},
       {AEGP_LayerStream_SCALE,
-       ComposeWithPrelude(PreludeSegmentScale(numSegs, motionPathLayerName, kRigEffectName),
+       ComposeWithPrelude(PreludeSegmentScale(numSegs, motionPathLayerName, kEffectName),
                           kSegmentScaleBody)},
       {AEGP_LayerStream_ORIENTATION, ComposeWithPrelude(numSegsPrelude, kSegmentOrientationBody)},
   }};

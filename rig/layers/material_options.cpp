@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "chainrig/effect_identity.h"
 #include "host/error_chain.h"
 #include "host/guards.h"
 #include "host/host_text.h"
@@ -96,7 +97,7 @@ void SetAppearsInReflections(ErrorChain& chain, const RigSuites& suites, AEGP_Pl
 }  // namespace
 
 bool MaterialTextsFit(std::string_view motionPathLayerName) {
-  const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
+  const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kEffectName);
   return prelude &&
          std::all_of(kMaterialOptions.begin(), kMaterialOptions.end(),
                      [&](const MaterialOption& option) {
@@ -110,7 +111,7 @@ PF_Err LinkMaterialOptions(const RigContext& rig, const CapturedControls& switch
                            AEGP_LayerH segmentLayer, std::string_view motionPathLayerName) {
   const RigSuites& suites = rig.suites;
   const AEGP_PluginID pluginId = rig.pluginId;
-  const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kRigEffectName);
+  const std::optional<std::string> prelude = PreludeMaterial(motionPathLayerName, kEffectName);
 
   ErrorChain chain;
   for (std::size_t i = 0; i < kMaterialOptions.size() && chain.Ok(); ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chainrig/effect_identity.h"
 #include "rig/expression/expression_format.h"
 
 namespace chainrig {
@@ -70,7 +71,7 @@ TEST(RigNames, Formats) {
             "Chainrig Elements Tue Mar 05 14:07:09 2024\n");
   EXPECT_EQ(PointLayerName(0), "0");
   EXPECT_EQ(PointLayerName(12), "12");
-  EXPECT_EQ(kRigEffectName, "Chainrig");
+  EXPECT_EQ(std::string_view(kEffectName), "Chainrig");
   EXPECT_STREQ(kSolidsFolderName, "Solids");
   EXPECT_STREQ(kPathPrecompName, "Path Precomp");
 }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chainrig/rights_notice.h"
+#include "chainrig/effect_identity.h"
 #include "sim/scene.h"
 #include "tests/support/effect_session.h"
 #include "tests/support/scoped_environment.h"

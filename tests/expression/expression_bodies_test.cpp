@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chainrig/effect_identity.h"
 #include "rig/expression/expression_format.h"
 #include "rig/geometry/corner_joint_bodies.h"
 #include "rig/geometry/transform_bodies.h"
@@ -100,7 +101,7 @@ TEST(ExpressionBodies, ComposedTextsEndWithTheFormsSemicolon) {
   EXPECT_TRUE(ComposeExpression(kSegmentAnchorBody)->ends_with("0];;"));
   EXPECT_TRUE(ComposeExpression(prelude, kSegmentOrientationBody)->ends_with("\r\n};;"));
   EXPECT_TRUE(ComposeExpression(prelude, kSegmentPositionBody)->ends_with("\n};"));
-  const std::string scalePrelude = *PreludeSegmentScale(3, "Path [AbCd]", kRigEffectName);
+  const std::string scalePrelude = *PreludeSegmentScale(3, "Path [AbCd]", kEffectName);
   EXPECT_TRUE(ComposeExpression(scalePrelude, kSegmentScaleBody)->ends_with("\n};"));
 }
 

@@ -1,10 +1,11 @@
 #include "rig/expression/expression_format.h"
 
-#include <chainrig/rights_notice.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "chainrig/effect_identity.h"
 
 namespace chainrig {
 namespace {
@@ -21,7 +22,7 @@ TEST(ComposeExpression, WithoutPreludeIsHeaderCrBodySemicolon) {
 
 TEST(ComposeExpression, MaterialPreludeIsFollowedByAnEmptyLine) {
   const std::string body = "try {\n    x;\n} catch (e) {\n    value;\n}";
-  const auto prelude = PreludeMaterial("Motion [AbCd]", kRigEffectName);
+  const auto prelude = PreludeMaterial("Motion [AbCd]", kEffectName);
   ASSERT_TRUE(prelude);
   EXPECT_EQ(ComposeExpression(*prelude, body), Header() +
                                                    "\r"
@@ -92,10 +93,9 @@ TEST(Prelude, OverlongNameIsRefusedNeverCut) {
     std::size_t bufferSize;
   };
   const Case cases[] = {
-      {"segment scale",
-       [](const std::string& n) { return PreludeSegmentScale(7, n, kRigEffectName); },
+      {"segment scale", [](const std::string& n) { return PreludeSegmentScale(7, n, kEffectName); },
        kPreludeBufferSize},
-      {"material", [](const std::string& n) { return PreludeMaterial(n, kRigEffectName); },
+      {"material", [](const std::string& n) { return PreludeMaterial(n, kEffectName); },
        kPreludeBufferSize},
       {"corner pin", [](const std::string& n) { return PreludeCornerPin(n); }, kPreludeBufferSize},
       {"reveal composition",

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "chainrig/effect_identity.h"
 #include "rig/expression/expression_format.h"
 #include "rig/geometry/corner_joint_bodies.h"
 #include "rig/geometry/transform_bodies.h"
@@ -73,7 +74,7 @@ std::vector<std::pair<std::string, std::string>> ComposedTexts() {
       {"segment anchor", ComposeExpression(kSegmentAnchorBody)},
       {"segment position", ComposeExpression(*PreludeNumSegs(3), kSegmentPositionBody)},
       {"segment scale",
-       ComposeExpression(*PreludeSegmentScale(3, layer, kRigEffectName), kSegmentScaleBody)},
+       ComposeExpression(*PreludeSegmentScale(3, layer, kEffectName), kSegmentScaleBody)},
       {"segment orientation", ComposeExpression(*PreludeNumSegs(3), kSegmentOrientationBody)},
       {"next plane", ComposeExpression(kNextPlaneBody)},
       {"previous corner",
@@ -89,7 +90,7 @@ std::vector<std::pair<std::string, std::string>> ComposedTexts() {
   for (const MaterialOption& option : kMaterialOptions) {
     if (option.setBy == MaterialSetBy::kExpression) {
       texts.emplace_back(std::string(option.controlName),
-                         ComposeExpression(*PreludeMaterial(layer, kRigEffectName),
+                         ComposeExpression(*PreludeMaterial(layer, kEffectName),
                                            LinkedMaterialBody(option.controlName)));
     }
   }

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "chainrig/effect_identity.h"
 #include "pipl_decoder.h"
-#include "resources/effect_identity.h"
 
 namespace chainrig::tests {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "chainrig/rights_notice.h"
+#include "chainrig/effect_identity.h"
 #include "pipl_decoder.h"
 #include "tests/support/effect_session.h"
 
