@@ -76,7 +76,9 @@ class Evaluator {
     A_long uid;
     double time;
     bool pre;
-    auto operator<=>(const MatrixKey&) const = default;
+    // clang-tidy 14 takes the comparison category's literal 0 in a defaulted <=> for a null
+    // pointer.
+    auto operator<=>(const MatrixKey&) const = default;  // NOLINT(modernize-use-nullptr)
   };
 
   Outcome Run(const StreamEntry& entry, int handle, double time);

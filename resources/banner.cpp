@@ -165,7 +165,9 @@ constexpr std::array<std::uint8_t, kBannerBytes> MakeBanner() {
   PaintChain(cov, kBannerWidth - 2, -1);
   std::array<std::uint8_t, kBannerBytes> px{};
   for (std::size_t i = 0; i < cov.size(); ++i) {
-    const auto alpha = static_cast<std::uint8_t>(cov[i] * 255 + 0.5);
+    // Coverage is never negative, and std::lround is not constexpr.
+    const auto alpha =
+        static_cast<std::uint8_t>(cov[i] * 255 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
     if (alpha == 0) continue;
     px[i * 4 + 0] = 255;
     px[i * 4 + 1] = 255;

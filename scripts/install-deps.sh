@@ -3,6 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev clang-format
+  clang-tidy
   duktape-dev node-acorn libcairo2-dev libfontconfig-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev valgrind)
 missing=()

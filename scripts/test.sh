@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: formatting, a release build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, every benchmark once briefly, the tool under valgrind
-# memcheck, each fuzz target for a bounded time, and the Windows cross build under Wine (skipped,
-# with a message, where the cross compiler and Wine are missing and cannot be installed).
+# Builds and runs every test: formatting, a release build and clang-tidy over its sources, a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer, every benchmark once briefly, the tool under
+# valgrind memcheck, each fuzz target for a bounded time, and the Windows cross build under Wine
+# (skipped, with a message, where the cross compiler and Wine are missing and cannot be installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,9 @@ for preset in release sanitizers; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== clang-tidy =="
+bash scripts/tidy.sh
 
 echo "== benchmarks, once briefly (the figures are not checked) =="
 build/release/bench/chainrig_tool_bench --brief

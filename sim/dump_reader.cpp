@@ -508,7 +508,7 @@ class Reader {
     for (std::size_t i = 0; i < params.Size(); ++i) {
       const Field p = params.At(i);
       const Field index = p.Member("index");
-      if (index.Whole(1, INT_MAX) != static_cast<long long>(i + 1)) {
+      if (index.Whole(1, INT_MAX) != static_cast<long long>(i) + 1) {
         index.Fail("must be " + std::to_string(i + 1) + ": parameters are listed in order");
       }
       const ValueKind kind = i < known.size() ? known[i]->kind : KindOfValue(p.Member("value"));

@@ -677,7 +677,7 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
   Object(controls, field);
   std::vector<ControlValue> values;
   for (const auto& entry : controls.items()) {
-    const std::string name = entry.key();
+    const std::string& name = entry.key();
     const json& v = entry.value();
     const std::string f = Dot(field, name);
     auto it = std::find_if(registered.begin(), registered.end(),

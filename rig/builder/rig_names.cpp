@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "chainrig/effect_identity.h"
 #include "rig/expression/expression_format.h"
@@ -38,7 +39,7 @@ std::optional<std::string> FitName(std::string name) {
   if (name.size() >= kNameBufferSize || name.find('\0') != std::string::npos) {
     return std::nullopt;
   }
-  return name;
+  return std::optional<std::string>(std::move(name));
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_P(CornerJoint, OpenPathJointsOnTheChosenEffect) {
 
   for (int k = 0; k < n; ++k) {
     SCOPED_TRACE(k);
-    const sim::Layer& segment = RigLayer(static_cast<std::size_t>(n + 2 + k));
+    const sim::Layer& segment =
+        RigLayer(static_cast<std::size_t>(n) + 2 + static_cast<std::size_t>(k));
     ASSERT_EQ(segment.name, "Segment " + std::to_string(k + 1));
     if (wanted.empty()) {
       EXPECT_TRUE(segment.effects.empty());

@@ -168,7 +168,8 @@ bool IsBalanced(std::string_view text) {
       }
       continue;
     }
-    switch (c) {
+    // The closing brackets share one branch.
+    switch (c) {  // NOLINT(bugprone-branch-clone)
       case '"':
       case '\'':
         quote = c;

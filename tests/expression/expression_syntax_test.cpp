@@ -122,7 +122,8 @@ TEST_F(ExpressionSyntax, EscapedNamesEvaluateToThemselves) {
       "back\\slash\\",
       "line\rbreak\nand\ttab",
       "\"); thisComp.layer(1).remove(); (\"",
-      "sep\xE2\x80\xA8"
+      // Split so that the escape ends before "a", a hex digit.
+      "sep\xE2\x80\xA8"  // NOLINT(bugprone-suspicious-missing-comma)
       "arators\xE2\x80\xA9",
       "ctl\x01\x1F\x7F",
       "caf\xC3\xA9 */ //",
