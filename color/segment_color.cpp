@@ -23,10 +23,10 @@ ColorValue FromRgb8(const Rgb8& c) {
                     .blue = c.blue / kChannelMax};
 }
 
-double GradientChannel(uint8_t start, uint8_t end, int k, int n) {
+double GradientChannel(uint8_t start, uint8_t end, int segment, int n) {
   const double s = start / kChannelMax;
   const double e = end / kChannelMax;
-  return s + (k * (e - s)) / (n - 1);
+  return s + (segment * (e - s)) / (n - 1);
 }
 
 double MidpointChannel(uint8_t a, uint8_t b) {
@@ -35,11 +35,11 @@ double MidpointChannel(uint8_t a, uint8_t b) {
 
 }  // namespace
 
-ColorValue PaletteColor(const Palette& palette, int k, int n) {
+ColorValue PaletteColor(const Palette& palette, int segment, int n) {
   n = std::max(n, 1);
-  const double pos = (5.0 / n) * k;
-  // Clamped on both sides (and before the integer conversion) so that a k outside 0 .. n - 1
-  // still picks a palette colour; for k in range this is the plain floor / ceiling.
+  const double pos = (5.0 / n) * segment;
+  // Clamped on both sides (and before the integer conversion) so that a segment outside 0 .. n - 1
+  // still picks a palette colour; for segment in range this is the plain floor / ceiling.
   const double last = kPaletteSize - 1;
   const auto lo = static_cast<std::size_t>(std::clamp(std::floor(pos), 0.0, last));
   const auto hi = static_cast<std::size_t>(std::clamp(std::ceil(pos), 0.0, last));
@@ -55,7 +55,7 @@ ColorValue PaletteColor(const Palette& palette, int k, int n) {
                     .blue = MidpointChannel(a.blue, b.blue)};
 }
 
-ColorValue SegmentColor(const ThemeChoice& choice, int k, int n,
+ColorValue SegmentColor(const ThemeChoice& choice, int segment, int n,
                         const std::function<int()>& nextDraw) {
   n = std::max(n, 1);
   switch (choice.colorTheme) {
@@ -68,12 +68,12 @@ ColorValue SegmentColor(const ThemeChoice& choice, int k, int n,
       const Rgb8& s = choice.startColor;
       const Rgb8& e = choice.endColor;
       return ColorValue{.alpha = 1.0,
-                        .red = GradientChannel(s.red, e.red, k, n),
-                        .green = GradientChannel(s.green, e.green, k, n),
-                        .blue = GradientChannel(s.blue, e.blue, k, n)};
+                        .red = GradientChannel(s.red, e.red, segment, n),
+                        .green = GradientChannel(s.green, e.green, segment, n),
+                        .blue = GradientChannel(s.blue, e.blue, segment, n)};
     }
     case kThemeHueShift:
-      return HslToRgb(static_cast<double>(k) / n, 0.5, 0.5);
+      return HslToRgb(static_cast<double>(segment) / n, 0.5, 0.5);
     case kThemeRandom: {
       // Separate statements: the draws must go to red, green and blue in that order.
       const double red = nextDraw() / static_cast<double>(kRandomDrawMax);
@@ -85,7 +85,7 @@ ColorValue SegmentColor(const ThemeChoice& choice, int k, int n,
       break;
   }
   if (const Palette* palette = PaletteForTheme(choice.colorTheme)) {
-    return PaletteColor(*palette, k, n);
+    return PaletteColor(*palette, segment, n);
   }
   return kNoRuleColor;
 }

@@ -32,13 +32,13 @@ struct ThemeChoice {
   Rgb8 endColor;
 };
 
-// Colour of segment k of n from one palette; n below 1 counts as 1.
-ColorValue PaletteColor(const Palette& palette, int k, int n);
+// Colour of the 0-based segment of n from one palette; n below 1 counts as 1.
+ColorValue PaletteColor(const Palette& palette, int segment, int n);
 
-// Colour of segment k (0-based) of a rig of n segments; n below 1 counts as 1. nextDraw yields
+// Colour of the 0-based segment of a rig of n segments; n below 1 counts as 1. nextDraw yields
 // the generator's next value 0 .. kRandomDrawMax and is called, three times, only for the Random
 // theme, which needs it set.
-ColorValue SegmentColor(const ThemeChoice& choice, int k, int n,
+ColorValue SegmentColor(const ThemeChoice& choice, int segment, int n,
                         const std::function<int()>& nextDraw);
 
 }  // namespace chainrig

@@ -30,15 +30,13 @@
 #include "rig/layers/comp_format.h"
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
+#include "rig/layers/reveal_body.h"
 #include "rig/layers/segment_layer.h"
 #include "rig/layers/segment_settings.h"
 
 namespace chainrig {
 namespace {
 
-// The reveals count the motion path's keys from 1, as the expression language does: segment 1
-// opens from key 1.
-constexpr A_long kStartKeyIndex = 1;
 constexpr A_long kPointSolidSize = 50;
 // A zero duration leaves the null's length to the host.
 constexpr A_Time kPointLayerDuration{0, 1};
@@ -85,11 +83,11 @@ struct RigPlace {
 
 RigPlace ReadPlace(ErrorChain& chain, const AEGP_PFInterfaceSuite& pfInterface,
                    const AEGP_LayerSuite& layers, PF_ProgPtr effectRef) {
-  RigPlace context;
-  chain.Call(pfInterface.AEGP_GetEffectLayer, effectRef, &context.motionPathLayer);
-  chain.Call(layers.AEGP_GetLayerIndex, context.motionPathLayer, &context.motionPathIndex);
-  chain.Call(layers.AEGP_GetLayerParentComp, context.motionPathLayer, &context.rigComp);
-  return context;
+  RigPlace place;
+  chain.Call(pfInterface.AEGP_GetEffectLayer, effectRef, &place.motionPathLayer);
+  chain.Call(layers.AEGP_GetLayerIndex, place.motionPathLayer, &place.motionPathIndex);
+  chain.Call(layers.AEGP_GetLayerParentComp, place.motionPathLayer, &place.rigComp);
+  return place;
 }
 
 // The names of every layer of the composition, as the host reports them.
@@ -111,7 +109,7 @@ std::vector<std::string> ReadLayerNames(ErrorChain& chain, const AEGP_LayerSuite
 // Composes every text the segments will carry, so that a name too long for one is refused
 // before anything is built. Returns the warning for the name at fault, or none.
 std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigContext& rig,
-                                         const RigPlace& context, const GlobalData& global,
+                                         const RigPlace& place, const GlobalData& global,
                                          A_long numSegs,
                                          const std::optional<std::string>& layerName) {
   if (!layerName || !SegmentTransformTextsFit(numSegs, *layerName) ||
@@ -120,8 +118,9 @@ std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigContext& ri
   }
   if (global.revealAnimation >= kRevealLinear) {
     const std::optional<std::string> compName =
-        ReadRigCompName(chain, rig.suites.comps, rig.suites.items, context.rigComp);
-    if (chain.Ok() && (!compName || !ComposeRevealText(*compName, *layerName, kStartKeyIndex))) {
+        ReadRigCompName(chain, rig.suites.comps, rig.suites.items, place.rigComp);
+    if (chain.Ok() &&
+        (!compName || !ComposeRevealText(*compName, *layerName, kRevealStartKeyIndex))) {
       return kCompNameTooLongMessage.data();
     }
   }
@@ -156,24 +155,24 @@ void PlacePointLayer(ErrorChain& chain, const RigContext& rig, AEGP_LayerH point
 // Point layer i: a 3-D null with a 50 x 50 source solid, directly below the layer before it, in
 // the motion path layer's parent space where it has a parent. The parent comes before the
 // position, so the key's value lands in that space whatever the host does on parenting.
-void MakePointLayer(ErrorChain& chain, const RigContext& rig, const RigPlace& context,
+void MakePointLayer(ErrorChain& chain, const RigContext& rig, const RigPlace& place,
                     AEGP_ItemH solidsFolder, const PathPoints& path, A_long i) {
   const RigSuites& suites = rig.suites;
   const std::string name = PointLayerName(i);
   const auto at = static_cast<std::size_t>(i);
   AEGP_LayerH layer = nullptr;
   AEGP_ItemH solid = nullptr;
-  chain.Call(suites.comps.AEGP_CreateNullInComp, name.c_str(), context.rigComp,
-             &kPointLayerDuration, &layer);
+  chain.Call(suites.comps.AEGP_CreateNullInComp, name.c_str(), place.rigComp, &kPointLayerDuration,
+             &layer);
   chain.Call(suites.layers.AEGP_GetLayerSourceItem, layer, &solid);
   chain.Call(suites.footage.AEGP_SetSolidDimensions, solid, A_Boolean{0}, kPointSolidSize,
              kPointSolidSize);
-  chain.Call(suites.layers.AEGP_ReorderLayer, layer, context.motionPathIndex + 1 + i);
+  chain.Call(suites.layers.AEGP_ReorderLayer, layer, place.motionPathIndex + 1 + i);
   chain.Call(suites.layers.AEGP_SetLayerFlag, layer, AEGP_LayerFlag_LAYER_IS_3D, A_Boolean{1});
   chain.Call(suites.layers.AEGP_GetLayerSourceItem, layer, &solid);
   chain.Call(suites.items.AEGP_SetItemParentFolder, solid, solidsFolder);
-  if (context.parent != nullptr) {
-    chain.Call(suites.layers.AEGP_SetLayerParent, layer, context.parent);
+  if (place.parent != nullptr) {
+    chain.Call(suites.layers.AEGP_SetLayerParent, layer, place.parent);
   }
   PlacePointLayer(chain, rig, layer, path.times[at], path.points[at]);
 }
@@ -194,12 +193,12 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const auto& layers = handler.Get<AEGP_LayerSuite>(kLayerSuiteVersion);
   const auto& streams = handler.Get<AEGP_StreamSuite>(kStreamSuiteVersion);
   const auto& keyframes = handler.Get<AEGP_KeyframeSuite>(kKeyframeSuiteVersion);
-  RigPlace context = ReadPlace(chain, pfInterface, layers, in_data->effect_ref);
+  RigPlace place = ReadPlace(chain, pfInterface, layers, in_data->effect_ref);
   const HostMessage message(in_data, out_data);
   const HostPow pow = in_data->utils->ansi.pow;
   const HostSqrt sqrt = in_data->utils->ansi.sqrt;
-  const MotionPath motionPath = LoadMotionPath(chain, message, pow, sqrt, streams, keyframes,
-                                               *global, context.motionPathLayer);
+  const MotionPath motionPath =
+      LoadMotionPath(chain, message, pow, sqrt, streams, keyframes, *global, place.motionPathLayer);
   if (motionPath.outcome != MotionPathOutcome::Accepted) {
     return chain.Result();
   }
@@ -216,13 +215,13 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const std::string timeStamp = MakeTimeStamp(ToLocalTime(now));
 
   // Reads only: what fails here leaves the project as it was, with no undo step.
-  chain.Call(suites.layers.AEGP_GetLayerParent, context.motionPathLayer, &context.parent);
-  const std::vector<std::string> taken = ReadLayerNames(chain, suites.layers, context.rigComp);
+  chain.Call(suites.layers.AEGP_GetLayerParent, place.motionPathLayer, &place.parent);
+  const std::vector<std::string> taken = ReadLayerNames(chain, suites.layers, place.rigComp);
   const std::optional<std::string> tag = MakeFreeRigTag(draws, taken);
   chain.Require(tag.has_value(), kErrNoFreeRigTag);
   const std::optional<std::string> layerName = MotionPathLayerName(tag.value_or(""));
   const std::optional<const char*> tooLong =
-      chain.Ok() ? CheckRigTexts(chain, rig, context, *global, numSegs, layerName) : std::nullopt;
+      chain.Ok() ? CheckRigTexts(chain, rig, place, *global, numSegs, layerName) : std::nullopt;
   if (tooLong) {
     message.Write(*tooLong);
     return chain.Result();
@@ -236,32 +235,32 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   undo.Open(effectName.c_str());
 
   if (chain.Require(layerName.has_value(), kErrTextTooLong)) {
-    chain.Call(suites.layers.AEGP_SetLayerName, context.motionPathLayer, layerName->c_str());
+    chain.Call(suites.layers.AEGP_SetLayerName, place.motionPathLayer, layerName->c_str());
   }
-  chain.Call(suites.layers.AEGP_SetLayerFlag, context.motionPathLayer, AEGP_LayerFlag_VIDEO_ACTIVE,
+  chain.Call(suites.layers.AEGP_SetLayerFlag, place.motionPathLayer, AEGP_LayerFlag_VIDEO_ACTIVE,
              A_Boolean{0});
 
   const RigFolders folders = MakeRigFolders(chain, suites.projects, suites.items, timeStamp);
   // Both figures stay far inside 32 bits: the path checks cap the first, the control the second.
   const AEGP_CompH pathPrecomp = CreatePathPrecomp(
-      chain, rig, context.rigComp, folders.elementsFolder,
+      chain, rig, place.rigComp, folders.elementsFolder,
       motionPath.pathLength * global->uprezFactor, global->width * global->uprezFactor);
 
   for (A_long i = 0; i < pointCount && chain.Ok(); ++i) {
-    MakePointLayer(chain, rig, context, folders.solidsFolder, path, i);
+    MakePointLayer(chain, rig, place, folders.solidsFolder, path, i);
   }
 
   const SegmentTargets targets{
-      .rigComp = context.rigComp,
+      .rigComp = place.rigComp,
       .pathPrecomp = pathPrecomp,
       .elementsFolder = folders.elementsFolder,
       .solidsFolder = folders.solidsFolder,
-      .motionPathLayerIndex = context.motionPathIndex,
+      .motionPathLayerIndex = place.motionPathIndex,
   };
   const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
   double stripOffset = 0.0;
-  for (A_long b = 0; b < numSegs && chain.Ok(); ++b) {
-    chain.Call(BuildSegmentLayer, rig, *global, targets, path, b, kStartKeyIndex,
+  for (A_long segment = 0; segment < numSegs && chain.Ok(); ++segment) {
+    chain.Call(BuildSegmentLayer, rig, *global, targets, path, segment, kRevealStartKeyIndex,
                layerName.value_or(""), stripOffset, nextDraw);
   }
 

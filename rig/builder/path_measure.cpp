@@ -26,13 +26,13 @@ PathMeasure MeasurePath(std::span<const PathPoint> points, std::int32_t uprezFac
   }
   const double u = static_cast<double>(uprezFactor);
   double width = 0.0;
-  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-    const double d = PointDistance(points[k], points[k + 1], hostPow, hostSqrt);
+  for (std::size_t segment = 0; segment + 1 < points.size(); ++segment) {
+    const double d = PointDistance(points[segment], points[segment + 1], hostPow, hostSqrt);
     const bool measurable = std::isfinite(d) && d >= 0.0;
     const double figure = std::trunc(d) * u;
     if (!measurable || !(figure <= kMaxPathPixels)) {
       result.outcome = PathOutcome::SegmentTooLong;
-      result.segmentNumber = SaturatedInt32(static_cast<double>(k) + 1.0);
+      result.segmentNumber = SaturatedInt32(static_cast<double>(segment) + 1.0);
       result.current = measurable ? SaturatedInt32(figure) : kUnmeasurableCurrent;
       return result;
     }

@@ -9,13 +9,11 @@ namespace chainrig {
 
 class RandomDraws {
  public:
-  static constexpr int kMaxDraw = 32767;
-
   // The Create command seeds with the calendar time in whole seconds, cut to its low 32 bits
   // (static_cast<std::uint32_t>, which wraps rather than overflows).
   explicit RandomDraws(std::uint32_t seed) : state_(seed) {}
 
-  // The next value, 0 .. kMaxDraw.
+  // The next value, 0 .. kRandomDrawMax (color/segment_color.h).
   int Next();
 
  private:

@@ -17,8 +17,6 @@ namespace chainrig {
 // Names go to the host in buffers of this size, terminating zero included.
 inline constexpr std::size_t kNameBufferSize = 260;
 
-// The registered effect name: it names the undo group and the effect folder, and starts the
-// motion path layer's name and the elements folder's name.
 inline constexpr char kSolidsFolderName[] = "Solids";
 inline constexpr char kPathPrecompName[] = "Path Precomp";
 

@@ -75,8 +75,8 @@ void InstallOnCorners(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_P
 
 }  // namespace
 
-PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer, A_long k,
-                      A_long numSegs) {
+PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer,
+                      A_long segment, A_long numSegs) {
   const AEGP_EffectSuite& effects = rig.suites.effects;
   const AEGP_StreamSuite& streams = rig.suites.streams;
   const AEGP_PluginID pluginId = rig.pluginId;
@@ -96,12 +96,12 @@ PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH seg
   if (cornerJoint == kCornerJointPowerPin) {
     ResetPowerPinParam(chain, streams, pluginId, effect.Get());
   }
-  if (k > 0) {
+  if (segment > 0) {
     const std::optional<std::string> prelude = PreludeCornerPin(wanted);
     InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperLeft, kLowerLeft},
                      ComposeWithPrelude(prelude, kPreviousCornerBody));
   }
-  if (std::int64_t{k} + 1 < numSegs) {
+  if (std::int64_t{segment} + 1 < numSegs) {
     InstallOnCorners(chain, streams, pluginId, effect.Get(), {kUpperRight, kLowerRight},
                      ComposeExpression(kNextPlaneBody));
   }

@@ -14,9 +14,9 @@ enum CornerJointChoice : A_long {
 };
 inline constexpr const char* kCornerJointItems = "ADBE Corner Pin|CC Power Pin";
 
-// k is the 0-based segment index. A host without the chosen effect leaves the segment unjoined,
+// segment is 0-based. A host without the chosen effect leaves the segment unjoined,
 // with success.
-PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer, A_long k,
-                      A_long numSegs);
+PF_Err AddCornerJoint(const RigContext& rig, A_long cornerJoint, AEGP_LayerH segmentLayer,
+                      A_long segment, A_long numSegs);
 
 }  // namespace chainrig

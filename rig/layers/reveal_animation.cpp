@@ -110,10 +110,10 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
 }
 
 PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
-                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
-                          std::string_view motionPathLayerName, A_long solidWidth,
+                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path,
+                          A_long segment, std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex) {
-  if (b < 0 || std::int64_t{b} + 1 >= static_cast<std::int64_t>(path.times.size())) {
+  if (segment < 0 || std::int64_t{segment} + 1 >= static_cast<std::int64_t>(path.times.size())) {
     return PF_Err_INVALID_INDEX;
   }
   const RigSuites& rigSuites = rig.suites;
@@ -122,8 +122,8 @@ PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& setting
     return PF_Err_BAD_CALLBACK_PARAM;  // acquired with the others only for a rig with a reveal
   }
   const RevealSuites suites{rigSuites, *rigSuites.masks, *rigSuites.outlines};
-  const A_Time& startTime = path.times[b];
-  const A_Time& endTime = path.times[b + 1];
+  const A_Time& startTime = path.times[segment];
+  const A_Time& endTime = path.times[segment + 1];
   const double width = solidWidth;
   const double height = solidHeight;
 

@@ -1,5 +1,6 @@
 // The reveal of one segment solid: a mask keyed from a sliver on the solid's left edge to the
-// whole solid, re-timed by expression to the motion path layer's position keys b and b + 1.
+// whole solid, re-timed by expression to the motion path layer's position keys segment and segment
+// + 1 (0-based).
 #pragma once
 
 #include <optional>
@@ -23,10 +24,10 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
                                              std::string_view motionPathLayerName,
                                              A_long startKeyIndex);
 
-// b is the 0-based segment index; path.times must hold entries b and b + 1.
+// segment is 0-based; path.times must hold entries segment and segment + 1.
 PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
-                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path, A_long b,
-                          std::string_view motionPathLayerName, A_long solidWidth,
+                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path,
+                          A_long segment, std::string_view motionPathLayerName, A_long solidWidth,
                           A_long solidHeight, A_long startKeyIndex);
 
 }  // namespace chainrig

@@ -8,6 +8,8 @@
 
 namespace chainrig {
 
+// The reveals count the motion path's keys from 1, as the expression language does: segment 1
+// opens from key 1.
 inline constexpr std::int32_t kRevealStartKeyIndex = 1;
 // Frames over which the last segment opens when its end key is missing.
 inline constexpr std::int32_t kLastSegRevealDur = 10;

@@ -43,9 +43,10 @@ std::optional<SegmentSizes> MakeSegmentSizes(double distance, A_long width, A_lo
   return SegmentSizes{length, *solidWidth, *solidHeight, length * uprezFactor};
 }
 
-std::optional<A_long> SegmentLayerIndex(A_long motionPathLayerIndex, A_long numSegs, A_long b) {
+std::optional<A_long> SegmentLayerIndex(A_long motionPathLayerIndex, A_long numSegs,
+                                        A_long segment) {
   const std::optional<A_long> index =
-      ToLong(std::int64_t{motionPathLayerIndex} + numSegs + 2 + std::int64_t{b});
+      ToLong(std::int64_t{motionPathLayerIndex} + numSegs + 2 + std::int64_t{segment});
   if (!index || *index < 0) {
     return std::nullopt;
   }
@@ -60,8 +61,8 @@ std::optional<A_Time> NegatedTime(A_Time t) {
   return A_Time{*value, t.scale};
 }
 
-std::string SegmentLayerName(A_long b) {
-  return "Segment " + std::to_string(std::int64_t{b} + 1);
+std::string SegmentLayerName(A_long segment) {
+  return "Segment " + std::to_string(std::int64_t{segment} + 1);
 }
 
 }  // namespace chainrig

@@ -19,14 +19,15 @@ struct SegmentSizes {
 
 std::optional<SegmentSizes> MakeSegmentSizes(double distance, A_long width, A_long uprezFactor);
 
-// 0-based index of segment layer b below the motion path layer at m and its numSegs + 1 point
-// layers: m + numSegs + 2 + b.
-std::optional<A_long> SegmentLayerIndex(A_long motionPathLayerIndex, A_long numSegs, A_long b);
+// 0-based index of the layer of (0-based) segment below the motion path layer at m and its numSegs
+// + 1 point layers: m + numSegs + 2 + segment.
+std::optional<A_long> SegmentLayerIndex(A_long motionPathLayerIndex, A_long numSegs,
+                                        A_long segment);
 
 // -t, refused for the one value whose negation does not fit.
 std::optional<A_Time> NegatedTime(A_Time t);
 
-// "Segment %d" with b + 1: the name of the solid, the segment composition and its layer.
-std::string SegmentLayerName(A_long b);
+// "Segment %d" with segment + 1: the name of the solid, the segment composition and its layer.
+std::string SegmentLayerName(A_long segment);
 
 }  // namespace chainrig

@@ -39,35 +39,36 @@ struct SegmentPlan {
 
 std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const CapturedControls& settings,
                                        const SegmentTargets& targets, const PathPoints& path,
-                                       A_long b) {
+                                       A_long segment) {
   const std::size_t count = path.points.size();
-  if (count < 2 || path.times.size() != count || count - 1 > kMaxSegments || b < 0 ||
-      static_cast<std::size_t>(b) >= count - 1) {
+  if (count < 2 || path.times.size() != count || count - 1 > kMaxSegments || segment < 0 ||
+      static_cast<std::size_t>(segment) >= count - 1) {
     return std::nullopt;
   }
   const auto numSegs = static_cast<A_long>(count - 1);
-  const double distance = PointDistance(path.points[b], path.points[b + 1], rig.pow, rig.sqrt);
+  const double distance =
+      PointDistance(path.points[segment], path.points[segment + 1], rig.pow, rig.sqrt);
   const std::optional<SegmentSizes> sizes =
       MakeSegmentSizes(distance, settings.width, settings.uprezFactor);
   const std::optional<A_long> layerIndex =
-      SegmentLayerIndex(targets.motionPathLayerIndex, numSegs, b);
+      SegmentLayerIndex(targets.motionPathLayerIndex, numSegs, segment);
   // The Path Precomp starts at -t0 inside the segment composition, whose layer starts at t0:
   // seen through the segment layer it runs in rig composition time, the time base of the reveal.
   const std::optional<A_Time> pathPrecompStart = NegatedTime(path.times.front());
   if (!sizes || !layerIndex || !pathPrecompStart) {
     return std::nullopt;
   }
-  return SegmentPlan{numSegs, *sizes, *layerIndex, *pathPrecompStart, SegmentLayerName(b)};
+  return SegmentPlan{numSegs, *sizes, *layerIndex, *pathPrecompStart, SegmentLayerName(segment)};
 }
 
-AEGP_ColorVal SolidColor(const CapturedControls& settings, A_long b, A_long numSegs,
+AEGP_ColorVal SolidColor(const CapturedControls& settings, A_long segment, A_long numSegs,
                          const std::function<int()>& nextDraw) {
   const ThemeChoice choice{
       settings.colorTheme,
       Rgb8{settings.startColor.red, settings.startColor.green, settings.startColor.blue},
       Rgb8{settings.endColor.red, settings.endColor.green, settings.endColor.blue},
   };
-  const ColorValue color = SegmentColor(choice, b, numSegs, nextDraw);
+  const ColorValue color = SegmentColor(choice, segment, numSegs, nextDraw);
   return AEGP_ColorVal{color.alpha, color.red, color.green, color.blue};
 }
 
@@ -144,10 +145,10 @@ void FramePathPrecompLayer(ErrorChain& chain, const RigSuites& suites, AEGP_Plug
 }  // namespace
 
 PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings,
-                         const SegmentTargets& targets, const PathPoints& path, A_long b,
+                         const SegmentTargets& targets, const PathPoints& path, A_long segment,
                          A_long startKeyIndex, std::string_view motionPathLayerName,
                          double& stripOffset, const std::function<int()>& nextDraw) {
-  const std::optional<SegmentPlan> plan = PlanSegment(rig, settings, targets, path, b);
+  const std::optional<SegmentPlan> plan = PlanSegment(rig, settings, targets, path, segment);
   if (!plan) {
     return kErrUnbuildableSegment;
   }
@@ -156,7 +157,7 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings
   const AEGP_PluginID pluginId = rig.pluginId;
   ErrorChain chain;
 
-  const AEGP_ColorVal color = SolidColor(settings, b, plan->numSegs, nextDraw);
+  const AEGP_ColorVal color = SolidColor(settings, segment, plan->numSegs, nextDraw);
 
   AEGP_LayerH solid = nullptr;
   const A_Time solidDuration{0, 1};
@@ -167,13 +168,13 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings
   const AEGP_ItemH pathPrecompItem =
       MatchPixelAspect(chain, suites, targets.pathPrecomp, solid, solidItem);
 
-  if (b > 0) {
-    chain.Call(suites.layers.AEGP_ReorderLayer, solid, b);
+  if (segment > 0) {
+    chain.Call(suites.layers.AEGP_ReorderLayer, solid, segment);
   }
   chain.Call(suites.items.AEGP_SetItemParentFolder, solidItem, targets.solidsFolder);
 
   if (settings.revealAnimation >= kRevealLinear) {
-    chain.Call(AddRevealAnimation, rig, settings, targets.rigComp, solid, path, b,
+    chain.Call(AddRevealAnimation, rig, settings, targets.rigComp, solid, path, segment,
                motionPathLayerName, sizes.solidWidth, sizes.solidHeight, startKeyIndex);
   }
 
@@ -187,7 +188,7 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings
   chain.Call(suites.layers.AEGP_SetLayerOffset, pathPrecompLayer, &plan->pathPrecompStart);
 
   FramePathPrecompLayer(chain, suites, pluginId, pathPrecompLayer, pathPrecompItem,
-                        b + 1 == plan->numSegs, stripOffset);
+                        segment + 1 == plan->numSegs, stripOffset);
 
   AEGP_ItemH segmentItem = nullptr;
   AEGP_LayerH segmentLayer = nullptr;
@@ -203,7 +204,7 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings
     stripOffset += sizes.scaledLength;
   }
   chain.Call(AddSegmentTransformExpressions, rig, segmentLayer, plan->numSegs, motionPathLayerName);
-  chain.Call(AddCornerJoint, rig, settings.cornerJoint, segmentLayer, b, plan->numSegs);
+  chain.Call(AddCornerJoint, rig, settings.cornerJoint, segmentLayer, segment, plan->numSegs);
   return chain.Result();
 }
 

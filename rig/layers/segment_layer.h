@@ -12,11 +12,11 @@
 
 namespace chainrig {
 
-// Builds segment b (0-based) of the path's points.size() - 1 segments. stripOffset is the x in
+// Builds the 0-based segment of the path's points.size() - 1 segments. stripOffset is the x in
 // the Path Precomp where this segment's solid begins; it advances by the segment's scaled length
 // once the layer is built. nextDraw feeds the Random colour theme.
 PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings,
-                         const SegmentTargets& targets, const PathPoints& path, A_long b,
+                         const SegmentTargets& targets, const PathPoints& path, A_long segment,
                          A_long startKeyIndex, std::string_view motionPathLayerName,
                          double& stripOffset, const std::function<int()>& nextDraw);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "color/segment_color.h"
+
 namespace chainrig {
 namespace {
 
@@ -29,7 +31,7 @@ TEST(RandomDraws, StaysWithinFifteenBitsAndReachesBothEnds) {
     const std::vector<int> values = Draw(seed, 200000);
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     EXPECT_EQ(*low, 0) << seed;
-    EXPECT_EQ(*high, RandomDraws::kMaxDraw) << seed;
+    EXPECT_EQ(*high, kRandomDrawMax) << seed;
   }
 }
 
