@@ -3,8 +3,8 @@
 #include "host/guards.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
-#include "rig/builder/global_data.h"
 #include "shell/command.h"
+#include "shell/global_data.h"
 
 namespace chainrig {
 namespace {

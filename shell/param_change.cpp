@@ -8,10 +8,10 @@
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
 #include "rig/builder/create_rig.h"
-#include "rig/builder/global_data.h"
 #include "rig/layers/segment_settings.h"
 #include "shell/command.h"
 #include "shell/controls.h"
+#include "shell/global_data.h"
 
 namespace chainrig {
 namespace {
@@ -84,7 +84,7 @@ PF_Err UserChangedParam(const CommandArgs& args) {
   if (extra->param_index != kCreateControl) {
     return visibility;
   }
-  const PF_Err created = CreateRig(args.in_data, args.out_data);
+  const PF_Err created = CreateRig(args.in_data, args.out_data, *global, global->pluginId);
   if (created != PF_Err_NONE) {
     return created;
   }

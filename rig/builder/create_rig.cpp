@@ -18,7 +18,6 @@
 #include "host/rig_suites.h"
 #include "host/suite_handler.h"
 #include "host/suite_versions.h"
-#include "rig/builder/global_data.h"
 #include "rig/builder/motion_path.h"
 #include "rig/builder/path_messages.h"
 #include "rig/builder/platform_clock.h"
@@ -109,14 +108,14 @@ std::vector<std::string> ReadLayerNames(ErrorChain& chain, const AEGP_LayerSuite
 // Composes every text the segments will carry, so that a name too long for one is refused
 // before anything is built. Returns the warning for the name at fault, or none.
 std::optional<const char*> CheckRigTexts(ErrorChain& chain, const RigContext& rig,
-                                         const RigPlace& place, const GlobalData& global,
+                                         const RigPlace& place, const CapturedControls& controls,
                                          A_long numSegs,
                                          const std::optional<std::string>& layerName) {
   if (!layerName || !SegmentTransformTextsFit(numSegs, *layerName) ||
       !MaterialTextsFit(*layerName)) {
     return kLayerNameTooLongMessage.data();
   }
-  if (global.revealAnimation >= kRevealLinear) {
+  if (controls.revealAnimation >= kRevealLinear) {
     const std::optional<std::string> compName =
         ReadRigCompName(chain, rig.suites.comps, rig.suites.items, place.rigComp);
     if (chain.Ok() &&
@@ -179,11 +178,8 @@ void MakePointLayer(ErrorChain& chain, const RigContext& rig, const RigPlace& pl
 
 }  // namespace
 
-PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
-  const GlobalData* global = GetGlobalData(in_data);
-  if (global == nullptr) {
-    return PF_Err_INTERNAL_STRUCT_DAMAGED;
-  }
+PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data, const CapturedControls& controls,
+                 AEGP_PluginID pluginId) {
   SuiteHandler handler(in_data->pica_basicP);
   ErrorChain chain;
 
@@ -198,7 +194,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const HostPow pow = in_data->utils->ansi.pow;
   const HostSqrt sqrt = in_data->utils->ansi.sqrt;
   const MotionPath motionPath =
-      LoadMotionPath(chain, message, pow, sqrt, streams, keyframes, *global, place.motionPathLayer);
+      LoadMotionPath(chain, message, pow, sqrt, streams, keyframes, pluginId, controls.uprezFactor,
+                     place.motionPathLayer);
   if (motionPath.outcome != MotionPathOutcome::Accepted) {
     return chain.Result();
   }
@@ -207,8 +204,8 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const A_long numSegs = pointCount - 1;
 
   // Everything from here to the end of the rig, before the project changes.
-  const RigSuites suites(handler, global->revealAnimation >= kRevealLinear);
-  const RigContext rig{suites, global->pluginId, pow, sqrt};
+  const RigSuites suites(handler, controls.revealAnimation >= kRevealLinear);
+  const RigContext rig{suites, pluginId, pow, sqrt};
 
   const std::int64_t now = CurrentCalendarSeconds();
   RandomDraws draws(static_cast<std::uint32_t>(now));
@@ -221,7 +218,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   chain.Require(tag.has_value(), kErrNoFreeRigTag);
   const std::optional<std::string> layerName = MotionPathLayerName(tag.value_or(""));
   const std::optional<const char*> tooLong =
-      chain.Ok() ? CheckRigTexts(chain, rig, place, *global, numSegs, layerName) : std::nullopt;
+      chain.Ok() ? CheckRigTexts(chain, rig, place, controls, numSegs, layerName) : std::nullopt;
   if (tooLong) {
     message.Write(*tooLong);
     return chain.Result();
@@ -244,7 +241,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   // Both figures stay far inside 32 bits: the path checks cap the first, the control the second.
   const AEGP_CompH pathPrecomp = CreatePathPrecomp(
       chain, rig, place.rigComp, folders.elementsFolder,
-      motionPath.pathLength * global->uprezFactor, global->width * global->uprezFactor);
+      motionPath.pathLength * controls.uprezFactor, controls.width * controls.uprezFactor);
 
   for (A_long i = 0; i < pointCount && chain.Ok(); ++i) {
     MakePointLayer(chain, rig, place, folders.solidsFolder, path, i);
@@ -260,7 +257,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data) {
   const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
   double stripOffset = 0.0;
   for (A_long segment = 0; segment < numSegs && chain.Ok(); ++segment) {
-    chain.Call(BuildSegmentLayer, rig, *global, targets, path, segment, kRevealStartKeyIndex,
+    chain.Call(BuildSegmentLayer, rig, controls, targets, path, segment, kRevealStartKeyIndex,
                layerName.value_or(""), stripOffset, nextDraw);
   }
 

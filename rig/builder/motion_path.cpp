@@ -64,11 +64,11 @@ PF_Err ReadPathPoints(const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite&
 
 MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow pow, HostSqrt sqrt,
                           const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
-                          const GlobalData& global, AEGP_LayerH motionPathLayer) {
+                          AEGP_PluginID pluginId, A_long uprezFactor, AEGP_LayerH motionPathLayer) {
   MotionPath result;
   StreamRef position(chain, streams);
-  chain.Call(streams.AEGP_GetNewLayerStream, global.pluginId, motionPathLayer,
-             AEGP_LayerStream_POSITION, position.Out());
+  chain.Call(streams.AEGP_GetNewLayerStream, pluginId, motionPathLayer, AEGP_LayerStream_POSITION,
+             position.Out());
   if (CountKeyframes(chain, keyframes, position.Get()) < kMinKeyframes) {
     message.Write(kKeyframesMessage.data());
     position.Release();
@@ -76,11 +76,11 @@ MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow
     return result;
   }
 
-  chain.Call(ReadPathPoints, streams, keyframes, global.pluginId, position.Get(), result.path);
+  chain.Call(ReadPathPoints, streams, keyframes, pluginId, position.Get(), result.path);
   position.Release();
 
   // Keys read before a failure are still checked, so their warning is not lost.
-  const PathMeasure measure = MeasurePath(result.path.points, global.uprezFactor, pow, sqrt);
+  const PathMeasure measure = MeasurePath(result.path.points, uprezFactor, pow, sqrt);
   WriteWarning(message, measure, chain.Ok());
   if (!chain.Ok()) {
     result.outcome = MotionPathOutcome::Failed;

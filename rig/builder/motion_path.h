@@ -6,7 +6,6 @@
 #include "host/error_chain.h"
 #include "host/host_message.h"
 #include "host/suites.h"
-#include "rig/builder/global_data.h"
 #include "rig/layers/path_points.h"
 
 namespace chainrig {
@@ -34,6 +33,6 @@ PF_Err ReadPathPoints(const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite&
 // Warnings go to `message`.
 MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow pow, HostSqrt sqrt,
                           const AEGP_StreamSuite& streams, const AEGP_KeyframeSuite& keyframes,
-                          const GlobalData& global, AEGP_LayerH motionPathLayer);
+                          AEGP_PluginID pluginId, A_long uprezFactor, AEGP_LayerH motionPathLayer);
 
 }  // namespace chainrig

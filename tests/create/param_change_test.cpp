@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "create_session.h"
-#include "rig/builder/global_data.h"
+#include "shell/global_data.h"
 
 namespace chainrig::testing {
 namespace {

@@ -1,5 +1,6 @@
 // The plug-in's one global record, held in the host handle that comes back as
-// in_data->global_data. Control fields are filled by the capture on every parameter change.
+// in_data->global_data. Control fields are filled by the capture on every parameter change; the
+// rig is handed them as plain values, never the record.
 #pragma once
 
 #include "host/aegp_types.h"
