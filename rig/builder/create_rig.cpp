@@ -168,6 +168,8 @@ void MakePointLayer(ErrorChain& chain, const RigContext& rig, const RigPlace& pl
              kPointSolidSize);
   chain.Call(suites.layers.AEGP_ReorderLayer, layer, place.motionPathIndex + 1 + i);
   chain.Call(suites.layers.AEGP_SetLayerFlag, layer, AEGP_LayerFlag_LAYER_IS_3D, A_Boolean{1});
+  // Asked for again rather than reused, so that the folder gets the item of the layer as it now
+  // stands, 3-D; the host has always seen this call sequence, and the call-order tests hold it.
   chain.Call(suites.layers.AEGP_GetLayerSourceItem, layer, &solid);
   chain.Call(suites.items.AEGP_SetItemParentFolder, solid, solidsFolder);
   if (place.parent != nullptr) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chainrig/effect_identity.h"
+#include "rig/builder/platform_clock.h"
 #include "sim/scene.h"
 #include "tests/support/effect_session.h"
 #include "tests/support/scoped_environment.h"
@@ -266,7 +267,7 @@ class CreateTest : public EffectTest {
 
  private:
   ScopedEnvironment zone_{"TZ", "UTC"};
-  ScopedEnvironment clock_{"CHAINRIG_CLOCK", std::to_string(kClock)};
+  ScopedEnvironment clock_{kClockVariable, std::to_string(kClock)};
 };
 
 }  // namespace chainrig::testing
