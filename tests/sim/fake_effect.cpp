@@ -22,12 +22,12 @@ AEGP_PluginID PluginId(PF_InData* in) {
 }
 
 PF_Err GlobalSetup(PF_InData* in, PF_OutData* out) {
-  SuiteHandler suites(in->pica_basicP);
-  const auto& handles = suites.Get<PF_HandleSuite1>(2);
+  SuiteHandler handler(in->pica_basicP);
+  const auto& handles = handler.Get<PF_HandleSuite1>(2);
   chainrig::HostHandle handle(handles);
   if (handle.Allocate(sizeof(GlobalData))) {
     auto* data = static_cast<GlobalData*>(handle.Lock());
-    if (data != nullptr && suites.Get<AEGP_UtilitySuite>(11).AEGP_RegisterWithAEGP(
+    if (data != nullptr && handler.Get<AEGP_UtilitySuite>(11).AEGP_RegisterWithAEGP(
                                nullptr, "Fake", &data->pluginId) == PF_Err_NONE) {
       out->global_data = handle.Detach();
     }
@@ -38,8 +38,8 @@ PF_Err GlobalSetup(PF_InData* in, PF_OutData* out) {
 
 PF_Err GlobalSetdown(PF_InData* in, PF_ParamDef* params[]) {
   if (in->global_data != nullptr && params[fake::kLeak]->u.bd.value == 0) {
-    SuiteHandler suites(in->pica_basicP);
-    suites.Get<PF_HandleSuite1>(2).host_dispose_handle(in->global_data);
+    SuiteHandler handler(in->pica_basicP);
+    handler.Get<PF_HandleSuite1>(2).host_dispose_handle(in->global_data);
   }
   return PF_Err_NONE;
 }
@@ -109,16 +109,16 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out) {
 
 // Reads Width and hides Tint when it is above 100, releasing everything on every path.
 PF_Err CleanChange(PF_InData* in, PF_OutData* out, PF_ParamDef* params[]) {
-  SuiteHandler suites(in->pica_basicP);
-  const auto& effects = suites.Get<AEGP_EffectSuite>(2);
-  const auto& streams = suites.Get<AEGP_StreamSuite>(7);
-  const auto& dynamic = suites.Get<AEGP_DynamicStreamSuite>(2);
+  SuiteHandler handler(in->pica_basicP);
+  const auto& effects = handler.Get<AEGP_EffectSuite>(2);
+  const auto& streams = handler.Get<AEGP_StreamSuite>(7);
+  const auto& dynamic = handler.Get<AEGP_DynamicStreamSuite>(2);
   const AEGP_PluginID id = PluginId(in);
   ErrorChain chain;
   chainrig::EffectRef effect(chain, effects);
   chainrig::StreamRef width(chain, streams);
   chainrig::StreamRef tint(chain, streams);
-  chain.Call(suites.Get<AEGP_PFInterfaceSuite>(1).AEGP_GetNewEffectForEffect, id, in->effect_ref,
+  chain.Call(handler.Get<AEGP_PFInterfaceSuite>(1).AEGP_GetNewEffectForEffect, id, in->effect_ref,
              effect.Out());
   chain.Call(streams.AEGP_GetNewEffectStreamByIndex, id, effect.Get(), fake::kWidth, width.Out());
   chain.Call(streams.AEGP_GetNewEffectStreamByIndex, id, effect.Get(), fake::kTint, tint.Out());
@@ -142,27 +142,27 @@ PF_Err LeakOnPurpose(PF_InData* in) {
   const void* raw = nullptr;
   in->pica_basicP->AcquireSuite(AEGP_StreamSuite::kName, 9, &raw);  // never released
   const auto& streams = *static_cast<const AEGP_StreamSuite*>(raw);
-  SuiteHandler suites(in->pica_basicP);
+  SuiteHandler handler(in->pica_basicP);
   const AEGP_PluginID id = PluginId(in);
   AEGP_EffectRefH effect = nullptr;
   AEGP_StreamRefH stream = nullptr;
   AEGP_StreamValue2 value{};
   const A_Time zero{0, 1};
-  suites.Get<AEGP_PFInterfaceSuite>(1).AEGP_GetNewEffectForEffect(id, in->effect_ref, &effect);
+  handler.Get<AEGP_PFInterfaceSuite>(1).AEGP_GetNewEffectForEffect(id, in->effect_ref, &effect);
   streams.AEGP_GetNewEffectStreamByIndex(id, effect, fake::kAmount, &stream);
   streams.AEGP_GetNewStreamValue(id, stream, AEGP_LTimeMode_CompTime, &zero, 1, &value);
-  suites.Get<PF_HandleSuite1>(2).host_new_handle(16);
+  handler.Get<PF_HandleSuite1>(2).host_new_handle(16);
   return PF_Err_NONE;
 }
 
 PF_Err MisuseOnPurpose(PF_InData* in) {
-  SuiteHandler suites(in->pica_basicP);
-  const auto& effects = suites.Get<AEGP_EffectSuite>(2);
-  const auto& streams = suites.Get<AEGP_StreamSuite>(7);
+  SuiteHandler handler(in->pica_basicP);
+  const auto& effects = handler.Get<AEGP_EffectSuite>(2);
+  const auto& streams = handler.Get<AEGP_StreamSuite>(7);
   const AEGP_PluginID id = PluginId(in);
   AEGP_EffectRefH effect = nullptr;
   AEGP_StreamRefH stream = nullptr;
-  suites.Get<AEGP_PFInterfaceSuite>(1).AEGP_GetNewEffectForEffect(id, in->effect_ref, &effect);
+  handler.Get<AEGP_PFInterfaceSuite>(1).AEGP_GetNewEffectForEffect(id, in->effect_ref, &effect);
   streams.AEGP_GetNewEffectStreamByIndex(id, effect, fake::kWidth, &stream);
   effects.AEGP_DisposeEffect(effect);
   streams.AEGP_DisposeStream(stream);
@@ -174,19 +174,19 @@ PF_Err MisuseOnPurpose(PF_InData* in) {
 
 // Builds a little rig-like project through the project suites.
 PF_Err Build(PF_InData* in) {
-  SuiteHandler suites(in->pica_basicP);
-  const auto& pfi = suites.Get<AEGP_PFInterfaceSuite>(1);
-  const auto& util = suites.Get<AEGP_UtilitySuite>(11);
-  const auto& layers = suites.Get<AEGP_LayerSuite>(13);
-  const auto& comps = suites.Get<AEGP_CompSuite>(11);
-  const auto& items = suites.Get<AEGP_ItemSuite>(13);
-  const auto& footage = suites.Get<AEGP_FootageSuite>(11);
-  const auto& streams = suites.Get<AEGP_StreamSuite>(9);
-  const auto& dynamic = suites.Get<AEGP_DynamicStreamSuite>(5);
-  const auto& keys = suites.Get<AEGP_KeyframeSuite>(4);
-  const auto& effects = suites.Get<AEGP_EffectSuite>(2);
-  const auto& masks = suites.Get<AEGP_LayerMaskSuite>(5);
-  const auto& outlines = suites.Get<AEGP_MaskOutlineSuite>(3);
+  SuiteHandler handler(in->pica_basicP);
+  const auto& pfi = handler.Get<AEGP_PFInterfaceSuite>(1);
+  const auto& util = handler.Get<AEGP_UtilitySuite>(11);
+  const auto& layers = handler.Get<AEGP_LayerSuite>(13);
+  const auto& comps = handler.Get<AEGP_CompSuite>(11);
+  const auto& items = handler.Get<AEGP_ItemSuite>(13);
+  const auto& footage = handler.Get<AEGP_FootageSuite>(11);
+  const auto& streams = handler.Get<AEGP_StreamSuite>(9);
+  const auto& dynamic = handler.Get<AEGP_DynamicStreamSuite>(5);
+  const auto& keys = handler.Get<AEGP_KeyframeSuite>(4);
+  const auto& effects = handler.Get<AEGP_EffectSuite>(2);
+  const auto& masks = handler.Get<AEGP_LayerMaskSuite>(5);
+  const auto& outlines = handler.Get<AEGP_MaskOutlineSuite>(3);
   const AEGP_PluginID id = PluginId(in);
   ErrorChain chain;
 
@@ -334,19 +334,19 @@ PF_Err SmartRender(PF_InData* in, PF_ParamDef* params[], PF_SmartRenderExtra* ex
 
 PF_Err Event(PF_InData* in, PF_EventExtra* extra) {
   if (extra->e_type != PF_Event_DRAW) return PF_Err_NONE;
-  SuiteHandler suites(in->pica_basicP);
-  const auto& draw = suites.Get<DRAWBOT_DrawbotSuite1>(1);
-  const auto& supplier = suites.Get<DRAWBOT_SupplierSuite1>(1);
-  const auto& surface = suites.Get<DRAWBOT_SurfaceSuite1>(1);
+  SuiteHandler handler(in->pica_basicP);
+  const auto& draw = handler.Get<DRAWBOT_DrawbotSuite1>(1);
+  const auto& supplier = handler.Get<DRAWBOT_SupplierSuite1>(1);
+  const auto& surface = handler.Get<DRAWBOT_SurfaceSuite1>(1);
   ErrorChain chain;
   DRAWBOT_DrawRef ref = nullptr;
   DRAWBOT_SupplierRef sup = nullptr;
   DRAWBOT_SurfaceRef surf = nullptr;
-  chain.Call(suites.Get<PF_EffectCustomUISuite1>(1).PF_GetDrawingReference, extra->contextH, &ref);
+  chain.Call(handler.Get<PF_EffectCustomUISuite1>(1).PF_GetDrawingReference, extra->contextH, &ref);
   chain.Call(draw.GetSupplier, ref, &sup);
   chain.Call(draw.GetSurface, ref, &surf);
   if (chain.Ok()) {
-    chainrig::HostHandle pixels(suites.Get<PF_HandleSuite1>(2));
+    chainrig::HostHandle pixels(handler.Get<PF_HandleSuite1>(2));
     auto* bgra = static_cast<unsigned char*>(pixels.Allocate(4 * 2 * 4) ? pixels.Lock() : nullptr);
     if (bgra != nullptr) {
       for (int i = 0; i < 8; ++i) {
