@@ -33,114 +33,118 @@ HostState* HostState::Current() {
   return current;
 }
 
+const char* HostState::RunningFunction() const {
+  return running_ != nullptr ? running_ : "host";
+}
+
 void HostState::Misuse(const std::string& fn, const std::string& what) {
   misuses.push_back(fn + ": " + what);
 }
 
-void HostState::Refuse(const std::string& fn, const std::string& what, A_Err code) {
-  Misuse(fn, what);
+void HostState::Refuse(const std::string& what, A_Err code) {
+  Misuse(RunningFunction(), what);
   calls.Explain(what);
   Fail(code);
 }
 
-const char* HostState::Text(const char* fn, const char* text) {
+const char* HostState::Text(const char* text) {
   if (text == nullptr) {
-    Refuse(fn, "null text", kErrBadArgument);
+    Refuse("null text", kErrBadArgument);
   }
   return text;
 }
 
-Item& HostState::ItemOf(const char* fn, AEGP_ItemH item) {
+Item& HostState::ItemOf(AEGP_ItemH item) {
   auto id = DecodeHandle(HandleTag::kItem, item);
   Item* found = id ? project.FindItem(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr) {
-    Refuse(fn, item == nullptr ? "null item handle" : "foreign item handle");
+    Refuse(item == nullptr ? "null item handle" : "foreign item handle");
   }
   return *found;
 }
 
-Item& HostState::CompOf(const char* fn, AEGP_CompH comp) {
+Item& HostState::CompOf(AEGP_CompH comp) {
   auto id = DecodeHandle(HandleTag::kComp, comp);
   Item* found = id ? project.FindItem(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr || found->type != ItemType::kComp) {
-    Refuse(fn, comp == nullptr ? "null composition handle" : "foreign composition handle");
+    Refuse(comp == nullptr ? "null composition handle" : "foreign composition handle");
   }
   return *found;
 }
 
-Layer& HostState::LayerOf(const char* fn, AEGP_LayerH layer) {
+Layer& HostState::LayerOf(AEGP_LayerH layer) {
   auto id = DecodeHandle(HandleTag::kLayer, layer);
   Layer* found = id ? project.FindLayer(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr) {
-    Refuse(fn, layer == nullptr ? "null layer handle" : "foreign layer handle");
+    Refuse(layer == nullptr ? "null layer handle" : "foreign layer handle");
   }
   return *found;
 }
 
-StreamTable::Entry& HostState::StreamOf(const char* fn, AEGP_StreamRefH stream) {
+StreamTable::Entry& HostState::StreamOf(AEGP_StreamRefH stream) {
   auto id = DecodeHandle(HandleTag::kStream, stream);
   auto* entry = id ? streams.Find(*id) : nullptr;
   if (entry == nullptr) {
-    Refuse(fn, stream == nullptr ? "null stream reference" : "foreign stream reference");
+    Refuse(stream == nullptr ? "null stream reference" : "foreign stream reference");
   }
   if (entry->released) {
-    Refuse(fn, "released stream reference (" + entry->what.Text() + ")");
+    Refuse("released stream reference (" + entry->what.Text() + ")");
   }
   return *entry;
 }
 
-Effect& HostState::EffectOf(const char* fn, AEGP_EffectRefH effect) {
+Effect& HostState::EffectOf(AEGP_EffectRefH effect) {
   auto id = DecodeHandle(HandleTag::kEffect, effect);
   auto* entry = id ? effectRefs.Find(*id) : nullptr;
   if (entry == nullptr) {
-    Refuse(fn, effect == nullptr ? "null effect reference" : "foreign effect reference");
+    Refuse(effect == nullptr ? "null effect reference" : "foreign effect reference");
   }
   if (entry->released) {
-    Refuse(fn, "released effect reference (" + entry->what + ")");
+    Refuse("released effect reference (" + entry->what + ")");
   }
   return *project.FindEffect(entry->payload);
 }
 
-Mask& HostState::MaskOf(const char* fn, AEGP_MaskRefH mask) {
+Mask& HostState::MaskOf(AEGP_MaskRefH mask) {
   auto id = DecodeHandle(HandleTag::kMask, mask);
   auto* entry = id ? maskRefs.Find(*id) : nullptr;
   if (entry == nullptr) {
-    Refuse(fn, mask == nullptr ? "null mask reference" : "foreign mask reference");
+    Refuse(mask == nullptr ? "null mask reference" : "foreign mask reference");
   }
   if (entry->released) {
-    Refuse(fn, "released mask reference (" + entry->what + ")");
+    Refuse("released mask reference (" + entry->what + ")");
   }
   return *project.FindMask(entry->payload);
 }
 
-ValueRecord& HostState::OutlineOf(const char* fn, AEGP_MaskOutlineValH outline) {
+ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
   auto id = DecodeHandle(HandleTag::kOutline, outline);
   auto* entry = id ? values.Find(*id) : nullptr;
   if (entry == nullptr || !entry->payload.isMask) {
-    Refuse(fn, outline == nullptr ? "null mask outline" : "foreign mask outline");
+    Refuse(outline == nullptr ? "null mask outline" : "foreign mask outline");
   }
   if (entry->released) {
-    Refuse(fn, "mask outline of a disposed stream value (" + entry->what + ")");
+    Refuse("mask outline of a disposed stream value (" + entry->what + ")");
   }
   return entry->payload;
 }
 
-void HostState::CheckEffectRef(const char* fn, PF_ProgPtr effectRef) {
+void HostState::CheckEffectRef(PF_ProgPtr effectRef) {
   if (effectRef != inData.effect_ref) {
-    Refuse(fn, effectRef == nullptr ? "null effect_ref" : "foreign effect_ref");
+    Refuse(effectRef == nullptr ? "null effect_ref" : "foreign effect_ref");
   }
 }
 
-void HostState::CheckPlugin(const char* fn, AEGP_PluginID id) {
+void HostState::CheckPlugin(AEGP_PluginID id) {
   if (!registered || id != pluginId) {
-    Refuse(fn, "plug-in id " + std::to_string(id) + " was not registered", kErrBadArgument);
+    Refuse("plug-in id " + std::to_string(id) + " was not registered", kErrBadArgument);
   }
 }
 
-void HostState::CheckProject(const char* fn, AEGP_ProjectH handle) {
+void HostState::CheckProject(AEGP_ProjectH handle) {
   auto id = DecodeHandle(HandleTag::kProject, handle);
   if (!id || *id != 1) {
-    Refuse(fn, handle == nullptr ? "null project handle" : "foreign project handle");
+    Refuse(handle == nullptr ? "null project handle" : "foreign project handle");
   }
 }
 
@@ -211,7 +215,7 @@ void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& v
   }
 }
 
-Value HostState::ReadValue(const char* fn, const Stream& stream, const AEGP_StreamValue2& in) {
+Value HostState::ReadValue(const Stream& stream, const AEGP_StreamValue2& in) {
   Value value = stream.value;
   switch (stream.kind) {
     case ValueKind::kOneD:
@@ -230,14 +234,14 @@ Value HostState::ReadValue(const char* fn, const Stream& stream, const AEGP_Stre
       value.n = {in.val.color.alpha, in.val.color.red, in.val.color.green, in.val.color.blue};
       break;
     case ValueKind::kMask:
-      value.mask = OutlineOf(fn, in.val.mask).shape;
+      value.mask = OutlineOf(in.val.mask).shape;
       break;
     default:
-      Refuse(fn, "stream \"" + stream.matchName + "\" holds no value", kErrBadType);
+      Refuse("stream \"" + stream.matchName + "\" holds no value", kErrBadType);
   }
   for (double n : value.n) {
     if (!std::isfinite(n)) {
-      Refuse(fn, "a value that is not a finite number", kErrBadArgument);
+      Refuse("a value that is not a finite number", kErrBadArgument);
     }
   }
   return value;

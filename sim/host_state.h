@@ -89,33 +89,50 @@ class HostState {
 
   static HostState* Current();
 
+  // The host function being run while one is: HostCall and HostRelease name it once, where the
+  // function is defined, and every check below names it in the misuse it records.
+  class Running {
+   public:
+    Running(HostState& host, const char* fn) : host_(host), outer_(host.running_) {
+      host.running_ = fn;
+    }
+    ~Running() { host_.running_ = outer_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    HostState& host_;
+    const char* outer_;
+  };
+  const char* RunningFunction() const;
+
   void Misuse(const std::string& fn, const std::string& what);
-  // Records a misuse and throws its error; the misuse is also why the call failed.
-  [[noreturn]] void Refuse(const std::string& fn, const std::string& what,
-                           A_Err code = kErrBadHandle);
+  // Records a misuse of the running function and throws its error; the misuse is also why the
+  // call failed.
+  [[noreturn]] void Refuse(const std::string& what, A_Err code = kErrBadHandle);
   [[noreturn]] static void Fail(A_Err code) { throw HostError{code}; }
 
   template <class T>
-  T& Out(const char* fn, T* p) {
+  T& Out(T* p) {
     if (p == nullptr) {
-      Refuse(fn, "null result pointer", kErrBadArgument);
+      Refuse("null result pointer", kErrBadArgument);
     }
     return *p;
   }
-  const char* Text(const char* fn, const char* text);
+  const char* Text(const char* text);
 
   // Lookups of the handles the effect passes back; each records a misuse and throws for a null,
   // foreign or released handle.
-  Item& ItemOf(const char* fn, AEGP_ItemH item);
-  Item& CompOf(const char* fn, AEGP_CompH comp);
-  Layer& LayerOf(const char* fn, AEGP_LayerH layer);
-  StreamTable::Entry& StreamOf(const char* fn, AEGP_StreamRefH stream);
-  Effect& EffectOf(const char* fn, AEGP_EffectRefH effect);
-  Mask& MaskOf(const char* fn, AEGP_MaskRefH mask);
-  ValueRecord& OutlineOf(const char* fn, AEGP_MaskOutlineValH outline);
-  void CheckEffectRef(const char* fn, PF_ProgPtr effectRef);
-  void CheckPlugin(const char* fn, AEGP_PluginID pluginId);
-  void CheckProject(const char* fn, AEGP_ProjectH project);
+  Item& ItemOf(AEGP_ItemH item);
+  Item& CompOf(AEGP_CompH comp);
+  Layer& LayerOf(AEGP_LayerH layer);
+  StreamTable::Entry& StreamOf(AEGP_StreamRefH stream);
+  Effect& EffectOf(AEGP_EffectRefH effect);
+  Mask& MaskOf(AEGP_MaskRefH mask);
+  ValueRecord& OutlineOf(AEGP_MaskOutlineValH outline);
+  void CheckEffectRef(PF_ProgPtr effectRef);
+  void CheckPlugin(AEGP_PluginID pluginId);
+  void CheckProject(AEGP_ProjectH project);
 
   AEGP_ItemH ItemHandle(const Item& item) const;
   AEGP_CompH CompHandle(const Item& comp) const;
@@ -127,7 +144,7 @@ class HostState {
   void NewValue(uint64_t streamId, const Stream& stream, const Value& value,
                 AEGP_StreamValue2& out);
   // The value as the stream takes it.
-  Value ReadValue(const char* fn, const Stream& stream, const AEGP_StreamValue2& in);
+  Value ReadValue(const Stream& stream, const AEGP_StreamValue2& in);
   double LayerTime(const StreamRecord& record, AEGP_LTimeMode mode, const A_Time& time) const;
   double ToMode(const StreamRecord& record, AEGP_LTimeMode mode, double layerTime) const;
   // Writes a name into a host-sized buffer, cut to fit.
@@ -165,10 +182,14 @@ class HostState {
   PF_ContextH context = nullptr;
   uint64_t eventSerial = 0;  // drawing references are valid during one event only
   bool inEvent = false;
+
+ private:
+  const char* running_ = nullptr;
 };
 
 template <class Body>
 A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
+  const HostState::Running running(host, fn);
   try {
     body(host);
     return PF_Err_NONE;
