@@ -21,8 +21,8 @@ HostState::HostState() {
     throw std::logic_error("only one sim::Session may exist at a time");
   }
   current = this;
-  contextBox = reinterpret_cast<PF_Context*>(EncodeHandle<void*>(HandleTag::kContext, 1));
-  context = &contextBox;
+  panel.contextBox = reinterpret_cast<PF_Context*>(EncodeHandle<void*>(HandleTag::kContext, 1));
+  panel.context = &panel.contextBox;
 }
 
 HostState::~HostState() {
@@ -83,7 +83,7 @@ Layer& HostState::LayerOf(AEGP_LayerH layer) {
 
 StreamTable::Entry& HostState::StreamOf(AEGP_StreamRefH stream) {
   auto id = DecodeHandle(HandleTag::kStream, stream);
-  auto* entry = id ? streams.Find(*id) : nullptr;
+  auto* entry = id ? refs.streams.Find(*id) : nullptr;
   if (entry == nullptr) {
     Refuse(stream == nullptr ? "null stream reference" : "foreign stream reference");
   }
@@ -95,7 +95,7 @@ StreamTable::Entry& HostState::StreamOf(AEGP_StreamRefH stream) {
 
 Effect& HostState::EffectOf(AEGP_EffectRefH effect) {
   auto id = DecodeHandle(HandleTag::kEffect, effect);
-  auto* entry = id ? effectRefs.Find(*id) : nullptr;
+  auto* entry = id ? refs.effects.Find(*id) : nullptr;
   if (entry == nullptr) {
     Refuse(effect == nullptr ? "null effect reference" : "foreign effect reference");
   }
@@ -107,7 +107,7 @@ Effect& HostState::EffectOf(AEGP_EffectRefH effect) {
 
 Mask& HostState::MaskOf(AEGP_MaskRefH mask) {
   auto id = DecodeHandle(HandleTag::kMask, mask);
-  auto* entry = id ? maskRefs.Find(*id) : nullptr;
+  auto* entry = id ? refs.masks.Find(*id) : nullptr;
   if (entry == nullptr) {
     Refuse(mask == nullptr ? "null mask reference" : "foreign mask reference");
   }
@@ -119,7 +119,7 @@ Mask& HostState::MaskOf(AEGP_MaskRefH mask) {
 
 ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
   auto id = DecodeHandle(HandleTag::kOutline, outline);
-  auto* entry = id ? values.Find(*id) : nullptr;
+  auto* entry = id ? refs.values.Find(*id) : nullptr;
   if (entry == nullptr || !entry->payload.isMask) {
     Refuse(outline == nullptr ? "null mask outline" : "foreign mask outline");
   }
@@ -130,13 +130,13 @@ ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
 }
 
 void HostState::CheckEffectRef(PF_ProgPtr effectRef) {
-  if (effectRef != inData.effect_ref) {
+  if (effectRef != command.inData.effect_ref) {
     Refuse(effectRef == nullptr ? "null effect_ref" : "foreign effect_ref");
   }
 }
 
 void HostState::CheckPlugin(AEGP_PluginID id) {
-  if (!registered || id != pluginId) {
+  if (!plugin.registered || id != plugin.id) {
     Refuse("plug-in id " + std::to_string(id) + " was not registered", kErrBadArgument);
   }
 }
@@ -174,7 +174,7 @@ std::string StreamWhat::Text() const {
 
 AEGP_StreamRefH HostState::NewStreamRef(Stream& stream, StreamOrigin origin, A_long layerUid,
                                         StreamWhat what) {
-  const uint64_t id = streams.Add({&stream, origin, layerUid}, std::move(what));
+  const uint64_t id = refs.streams.Add({&stream, origin, layerUid}, std::move(what));
   return EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, id);
 }
 
@@ -183,7 +183,7 @@ AEGP_EffectRefH HostState::NewEffectRef(const Effect& effect) {
   if (const Layer* layer = project.FindLayer(effect.layerUid)) {
     what += " on layer " + Quoted(layer->name);
   }
-  const uint64_t id = effectRefs.Add(effect.uid, what);
+  const uint64_t id = refs.effects.Add(effect.uid, what);
   return EncodeHandle<AEGP_EffectRefH>(HandleTag::kEffect, id);
 }
 
@@ -192,8 +192,8 @@ void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& v
   out = AEGP_StreamValue2{};
   out.streamH = EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, streamId);
   const bool isMask = stream.kind == ValueKind::kMask;
-  const uint64_t id = values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
-                                 "value of " + streams.Find(streamId)->what.Text());
+  const uint64_t id = refs.values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
+                                      "value of " + refs.streams.Find(streamId)->what.Text());
   switch (stream.kind) {
     case ValueKind::kOneD:
       out.val.one_d.value = value.n[0];
@@ -274,24 +274,26 @@ void HostState::CopyName(const std::string& name, char* out, std::size_t size) {
 
 std::vector<Leak> HostState::Leaks() const {
   std::vector<Leak> leaks;
-  streams.ForEachLive([&](uint64_t, const auto& e) {
+  refs.streams.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"stream reference", e.what.Text()});
   });
-  values.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"stream value", e.what}); });
-  effectRefs.ForEachLive([&](uint64_t, const auto& e) {
+  refs.values.ForEachLive([&](uint64_t, const auto& e) {
+    leaks.push_back({"stream value", e.what});
+  });
+  refs.effects.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"effect reference", e.what});
   });
-  maskRefs.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
-  for (const auto& [handle, record] : handles) {
-    if (!record.disposed && handle != installedGlobal) {
+  refs.masks.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
+  for (const auto& [handle, record] : memory.handles) {
+    if (!record.disposed && handle != memory.installedGlobal) {
       leaks.push_back({"handle", "handle of " + std::to_string(record.memory.size()) + " bytes"});
     }
   }
-  drawObjects.ForEachLive([&](uint64_t, const auto& e) {
+  panel.drawObjects.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"drawbot object", e.what});
   });
   suites.AppendLeaks(leaks);
-  for (const auto& [id, held] : pixelCheckouts) {
+  for (const auto& [id, held] : render.pixelCheckouts) {
     if (held) {
       leaks.push_back({"checkout", "layer pixels of checkout " + std::to_string(id)});
     }

@@ -80,6 +80,51 @@ struct DrawObject {
   std::vector<unsigned char> bgra;
 };
 
+// What the effect holds into the project, each until it is released.
+struct ProjectRefs {
+  StreamTable streams;
+  RefTable<ValueRecord> values;
+  RefTable<A_long> effects;  // effect uid
+  RefTable<A_long> masks;    // mask uid
+};
+
+// The command being sent and the records that go with it.
+struct CommandRecords {
+  PF_Cmd sent = -1;  // -1 between commands
+  PF_InData inData{};
+  PF_OutData outData{};
+};
+
+// Memory handed out as handles, and the global data the host keeps from global setup to setdown.
+struct HandleStore {
+  std::map<PF_Handle, HandleRecord> handles;
+  PF_Handle installedGlobal = nullptr;
+};
+
+// The worlds a render reads and writes, and the layer checkouts of smart rendering.
+struct RenderState {
+  World input{64, 36};
+  World output{64, 36};
+  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
+  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
+};
+
+// The Effect Controls panel, and what drawing in it holds during an event.
+struct PanelState {
+  Canvas canvas{400, 120};
+  PF_Context* contextBox = nullptr;  // what the context handle points to
+  PF_ContextH context = nullptr;
+  uint64_t eventSerial = 0;  // drawing references are valid during one event only
+  bool inEvent = false;
+  RefTable<DrawObject> drawObjects;
+};
+
+// The effect's registration with the host's project suites.
+struct Registration {
+  AEGP_PluginID id = 0;
+  bool registered = false;
+};
+
 class HostState {
  public:
   HostState();
@@ -152,36 +197,17 @@ class HostState {
 
   std::vector<Leak> Leaks() const;
 
-  // --- State ---------------------------------------------------------------------------------
   Project project;
   CallRecorder calls;
   SuiteCounter suites;
   std::vector<std::string> misuses;
-
-  StreamTable streams;
-  RefTable<ValueRecord> values;
-  RefTable<A_long> effectRefs;  // effect uid
-  RefTable<A_long> maskRefs;    // mask uid
-  std::map<PF_Handle, HandleRecord> handles;
-  RefTable<DrawObject> drawObjects;
-  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
-  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
-
   ParamState params;
-  PF_Cmd command = -1;  // the command being sent; -1 between commands
-  PF_Handle installedGlobal = nullptr;
-  AEGP_PluginID pluginId = 0;
-  bool registered = false;
-
-  PF_InData inData{};
-  PF_OutData outData{};
-  World input{64, 36};
-  World output{64, 36};
-  Canvas canvas{400, 120};
-  PF_Context* contextBox = nullptr;  // what the context handle points to
-  PF_ContextH context = nullptr;
-  uint64_t eventSerial = 0;  // drawing references are valid during one event only
-  bool inEvent = false;
+  CommandRecords command;
+  ProjectRefs refs;
+  HandleStore memory;
+  RenderState render;
+  PanelState panel;
+  Registration plugin;
 
  private:
   const char* running_ = nullptr;

@@ -11,8 +11,8 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
     AEGP_MaskRefH& out = host.Out(maskPH);
     Layer& layer = host.LayerOf(layerH);
     Mask& mask = host.project.NewMask(layer);
-    const uint64_t id = host.maskRefs.Add(mask.uid, "mask " + std::to_string(layer.masks.size()) +
-                                                        " of layer \"" + layer.name + "\"");
+    const uint64_t id = host.refs.masks.Add(mask.uid, "mask " + std::to_string(layer.masks.size()) +
+                                                          " of layer \"" + layer.name + "\"");
     out = EncodeHandle<AEGP_MaskRefH>(HandleTag::kMask, id);
     if (indexPL0 != nullptr) {
       *indexPL0 = static_cast<A_long>(layer.masks.size()) - 1;
@@ -23,7 +23,7 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
 A_Err DisposeMask(AEGP_MaskRefH maskH) {
   return HostRelease(AEGP_LayerMaskSuite::kName, "AEGP_DisposeMask", [&](HostState& host) {
     host.MaskOf(maskH);
-    host.maskRefs.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
+    host.refs.masks.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
   });
 }
 

@@ -87,18 +87,18 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
     // The value is found by its outline, else by where the effect keeps it, else by its stream.
     RefTable<ValueRecord>::Entry* found = nullptr;
     if (auto outline = DecodeHandle(HandleTag::kOutline, value.val.mask)) {
-      auto* e = host.values.Find(*outline);
+      auto* e = host.refs.values.Find(*outline);
       if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
         found = e;
       }
     }
-    host.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    host.refs.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
       if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId &&
           e.payload.address == valueP) {
         found = &e;
       }
     });
-    host.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    host.refs.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
       if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId) {
         found = &e;
       }

@@ -12,8 +12,8 @@ A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginI
   return HostCall(AEGP_UtilitySuite::kName, "AEGP_RegisterWithAEGP", [&](HostState& host) {
     AEGP_PluginID& out = host.Out(pluginId);
     host.Text(pluginName);
-    host.pluginId = kPluginId;
-    host.registered = true;
+    host.plugin.id = kPluginId;
+    host.plugin.registered = true;
     out = kPluginId;
   });
 }
