@@ -5,14 +5,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sim/quoted.h"
+
 namespace sim {
 namespace {
 
 HostState* current = nullptr;
-
-std::string Quoted(const std::string& s) {
-  return "\"" + s + "\"";
-}
 
 }  // namespace
 
@@ -164,10 +162,10 @@ std::string StreamWhat::Text() const {
     text += std::to_string(number);
   }
   if (quoted) {
-    text += "\"" + subject.str() + "\"";
+    text += Quoted(subject.str());
   }
   if (of != nullptr) {
-    text += of + ("\"" + owner + "\"");
+    text += of + Quoted(owner);
   }
   return text;
 }
@@ -237,7 +235,7 @@ Value HostState::ReadValue(const Stream& stream, const AEGP_StreamValue2& in) {
       value.mask = OutlineOf(in.val.mask).shape;
       break;
     default:
-      Refuse("stream \"" + stream.matchName + "\" holds no value", kErrBadType);
+      Refuse("stream " + Quoted(stream.matchName.str()) + " holds no value", kErrBadType);
   }
   for (double n : value.n) {
     if (!std::isfinite(n)) {

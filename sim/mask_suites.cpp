@@ -1,6 +1,7 @@
 // The Layer Mask and Mask Outline suites. An outline belongs to the stream value it came with and
 // lives as long as that value.
 #include "sim/host_state.h"
+#include "sim/quoted.h"
 #include "sim/suite_tables.h"
 
 namespace sim {
@@ -11,8 +12,8 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
     AEGP_MaskRefH& out = host.Out(maskPH);
     Layer& layer = host.LayerOf(layerH);
     Mask& mask = host.project.NewMask(layer);
-    const uint64_t id = host.refs.masks.Add(mask.uid, "mask " + std::to_string(layer.masks.size()) +
-                                                          " of layer \"" + layer.name + "\"");
+    const uint64_t id = host.refs.masks.Add(
+        mask.uid, "mask " + std::to_string(layer.masks.size()) + " of layer " + Quoted(layer.name));
     out = EncodeHandle<AEGP_MaskRefH>(HandleTag::kMask, id);
     if (indexPL0 != nullptr) {
       *indexPL0 = static_cast<A_long>(layer.masks.size()) - 1;

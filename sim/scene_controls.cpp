@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sim/param_state.h"
+#include "sim/quoted.h"
 #include "sim/scene.h"
 #include "sim/scene_json.h"
 #include "sim/session.h"
@@ -16,7 +17,7 @@ std::string ItemsText(const std::vector<std::string>& items) {
   std::string all;
   for (const std::string& item : items) {
     if (item != kSeparatorItem) {
-      all += (all.empty() ? "\"" : ", \"") + item + "\"";
+      all += (all.empty() ? "" : ", ") + Quoted(item);
     }
   }
   return all;
@@ -62,7 +63,8 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
           const std::string item = v.get<std::string>();
           auto at = std::find(items.begin(), items.end(), item);
           if (item == kSeparatorItem || at == items.end()) {
-            throw SceneError(f, "unknown item \"" + item + "\" (items: " + ItemsText(items) + ")");
+            throw SceneError(f,
+                             "unknown item " + Quoted(item) + " (items: " + ItemsText(items) + ")");
           }
           n = (at - items.begin()) + 1;
         } else if (v.is_number()) {

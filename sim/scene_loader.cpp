@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "sim/installed_effects.h"
+#include "sim/quoted.h"
 #include "sim/scene.h"
 #include "sim/scene_json.h"
 
@@ -52,7 +53,7 @@ class Builder {
         const std::string field = At("host.installedEffects", i);
         names.push_back(Text((*e)[i], field));
         if (!IsKnownEffect(names.back())) {
-          throw SceneError(field, "unknown effect \"" + names.back() + "\"");
+          throw SceneError(field, "unknown effect " + Quoted(names.back()));
         }
       }
       project_.SetInstalledEffects(names);
@@ -71,7 +72,7 @@ class Builder {
       const std::string name =
           Name(Require(Object((*folders)[i], field), "name", field), Dot(field, "name"));
       if (!listed.emplace(name, i).second) {
-        throw SceneError(Dot(field, "name"), "a second folder named \"" + name + "\"");
+        throw SceneError(Dot(field, "name"), "a second folder named " + Quoted(name));
       }
     }
     // Each folder is made after its parent: the chain of parents not yet made is followed up to
@@ -94,7 +95,7 @@ class Builder {
         const std::string parentName = Text(*parent, Dot(field, "parent"));
         auto it = listed.find(parentName);
         if (it == listed.end()) {
-          throw SceneError(Dot(field, "parent"), "no listed folder \"" + parentName + "\"");
+          throw SceneError(Dot(field, "parent"), "no listed folder " + Quoted(parentName));
         }
         if (state[it->second] == 1) {
           throw SceneError(Dot(field, "parent"), "folders that hold each other");
@@ -124,14 +125,14 @@ class Builder {
       const json& c = Object(comps[i], field);
       const std::string name = Name(Require(c, "name", field), Dot(field, "name"));
       if (compIds_.count(name) != 0) {
-        throw SceneError(Dot(field, "name"), "a second composition named \"" + name + "\"");
+        throw SceneError(Dot(field, "name"), "a second composition named " + Quoted(name));
       }
       A_long parentId = 0;
       if (auto p = c.find("parentFolder"); p != c.end() && !p->is_null()) {
         const std::string folder = Text(*p, Dot(field, "parentFolder"));
         auto it = folderIds_.find(folder);
         if (it == folderIds_.end()) {
-          throw SceneError(Dot(field, "parentFolder"), "no listed folder \"" + folder + "\"");
+          throw SceneError(Dot(field, "parentFolder"), "no listed folder " + Quoted(folder));
         }
         parentId = it->second;
       }
@@ -208,7 +209,7 @@ class Builder {
         }
       }
       if (found == nullptr) {
-        throw SceneError(pfield, "no other layer \"" + name + "\" in this composition");
+        throw SceneError(pfield, "no other layer " + Quoted(name) + " in this composition");
       }
       made[n]->parentUid = found->uid;
     }
@@ -229,9 +230,9 @@ class Builder {
       const Layer* up = parentOf(layers[n]);
       for (std::size_t steps = 0; up != nullptr && steps < layers.size(); ++steps) {
         if (up == layers[n]) {
-          throw SceneError(Dot(At(field, n), "parent"),
-                           "layers that are each other's parents, through \"" +
-                               parentOf(layers[n])->name + "\"");
+          throw SceneError(
+              Dot(At(field, n), "parent"),
+              "layers that are each other's parents, through " + Quoted(parentOf(layers[n])->name));
         }
         up = parentOf(up);
       }
@@ -260,11 +261,11 @@ class Builder {
       const std::string sourceName = Text(Require(l, "source", field), sfield);
       auto it = compIds_.find(sourceName);
       if (it == compIds_.end()) {
-        throw SceneError(sfield, "no composition \"" + sourceName + "\"");
+        throw SceneError(sfield, "no composition " + Quoted(sourceName));
       }
       return *project_.FindItem(it->second);
     }
-    throw SceneError(Dot(field, "kind"), "unknown kind \"" + kind + "\" (null, solid or comp)");
+    throw SceneError(Dot(field, "kind"), "unknown kind " + Quoted(kind) + " (null, solid or comp)");
   }
 
   Layer& OneLayer(const json& l, Item& comp, Item& source, const std::string& field) {
@@ -319,13 +320,13 @@ class Builder {
     for (const LayerRef& ref : layerRefs_) {
       if (ref.layer->name == name) {
         if (found != nullptr) {
-          throw SceneError(field, "more than one layer is named \"" + name + "\"");
+          throw SceneError(field, "more than one layer is named " + Quoted(name));
         }
         found = &ref;
       }
     }
     if (found == nullptr) {
-      throw SceneError(field, "no layer \"" + name + "\"");
+      throw SceneError(field, "no layer " + Quoted(name));
     }
     return *found;
   }
@@ -344,7 +345,7 @@ class Builder {
       action.field = field;
       if (p.is_string()) {
         if (p.get<std::string>() != "Create") {
-          throw SceneError(field, "unknown action \"" + p.get<std::string>() + "\"");
+          throw SceneError(field, "unknown action " + Quoted(p.get<std::string>()));
         }
         action.kind = PressAction::Kind::kCreate;
       } else if (p.is_object() && p.size() == 1 && p.contains("set")) {
