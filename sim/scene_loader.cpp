@@ -334,7 +334,7 @@ class Builder {
   void Press(const json& root) {
     auto press = root.find("press");
     if (press == root.end()) {
-      scene_.press.push_back({PressAction::Kind::kCreate, "press[0]", {}, 0, {}, 0, 0.0});
+      scene_.press.push_back({"press[0]", PressCreate{}});
       return;
     }
     Array(*press, "press");
@@ -347,31 +347,32 @@ class Builder {
         if (p.get<std::string>() != "Create") {
           throw SceneError(field, "unknown action " + Quoted(p.get<std::string>()));
         }
-        action.kind = PressAction::Kind::kCreate;
+        action.act = PressCreate{};
       } else if (p.is_object() && p.size() == 1 && p.contains("set")) {
-        action.kind = PressAction::Kind::kSet;
-        action.set = Object(p["set"], Dot(field, "set"));
+        action.act = PressSet{Object(p["set"], Dot(field, "set"))};
       } else if (p.is_object() && p.size() == 1 && p.contains("rename")) {
         const std::string f = Dot(field, "rename");
         const json& r = Object(p["rename"], f);
-        action.kind = PressAction::Kind::kRename;
-        action.layerUid =
+        PressRename rename;
+        rename.layerUid =
             FindLayer(Text(Require(r, "layer", f), Dot(f, "layer")), Dot(f, "layer")).layer->uid;
-        action.to = Name(Require(r, "to", f), Dot(f, "to"));
+        rename.to = Name(Require(r, "to", f), Dot(f, "to"));
+        action.act = std::move(rename);
       } else if (p.is_object() && p.size() == 1 && p.contains("moveKey")) {
         const std::string f = Dot(field, "moveKey");
         const json& m = Object(p["moveKey"], f);
-        action.kind = PressAction::Kind::kMoveKey;
         const LayerRef& ref =
             FindLayer(Text(Require(m, "layer", f), Dot(f, "layer")), Dot(f, "layer"));
-        action.layerUid = ref.layer->uid;
-        action.key = static_cast<A_long>(
+        PressMoveKey move;
+        move.layerUid = ref.layer->uid;
+        move.key = static_cast<A_long>(
             Whole(Require(m, "key", f), Dot(f, "key"), 1,
                   static_cast<long long>(std::max<std::size_t>(ref.positionKeys, 1))));
         if (ref.positionKeys == 0) {
           throw SceneError(Dot(f, "key"), "the layer has no Position keys");
         }
-        action.time = Time(Require(m, "time", f), Dot(f, "time"), 0.0);
+        move.time = Time(Require(m, "time", f), Dot(f, "time"), 0.0);
+        action.act = move;
       } else {
         throw SceneError(field,
                          "must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}");
