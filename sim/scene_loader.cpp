@@ -11,7 +11,7 @@
 namespace sim {
 namespace {
 
-using namespace scene_json;  // NOLINT(google-build-using-namespace): the readers are its vocabulary
+using namespace scene_json;  // the checked readers are this file's vocabulary
 
 template <class Fn>
 auto Guard(const std::string& field, Fn fn) -> decltype(fn()) {
