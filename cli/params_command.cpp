@@ -9,6 +9,7 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
+#include "sim/quoted.h"
 #include "sim/session.h"
 
 namespace chainrig::cli {
@@ -49,8 +50,9 @@ std::string Number(double value) {
   return text;
 }
 
+// A name the effect registered, quoted, with what a terminal would act on shown as escapes.
 std::string Quoted(const char* text) {
-  return "\"" + Printable(text ? text : "") + "\"";
+  return sim::Quoted(Printable(text ? text : ""));
 }
 
 // The popup item of that 1-based number.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <variant>
 
 #include "cli/apply_effect.h"
 #include "cli/clock_seam.h"
@@ -45,7 +46,7 @@ void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene) 
   // Each press of Create sees the clock one second later; the last must still be one the effect
   // shows.
   const auto creates = std::count_if(scene.press.begin(), scene.press.end(), [](const auto& p) {
-    return p.kind == sim::PressAction::Kind::kCreate;
+    return std::holds_alternative<sim::PressCreate>(p.act);
   });
   if (creates > 1 && *clock > kLatestClock - (creates - 1)) {
     throw UsageError("--clock: " + std::to_string(*clock) + " with " + std::to_string(creates) +
@@ -96,8 +97,8 @@ std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::s
     // Every value of the scene is checked before the first change reaches the effect.
     controls = sim::ResolveControls(scene.controls, "controls", session.RegisteredParams());
     for (std::size_t i = 0; i < scene.press.size(); ++i) {
-      if (scene.press[i].kind == sim::PressAction::Kind::kSet) {
-        laterSets[i] = sim::ResolveControls(scene.press[i].set, scene.press[i].field + ".set",
+      if (const auto* set = std::get_if<sim::PressSet>(&scene.press[i].act)) {
+        laterSets[i] = sim::ResolveControls(set->values, scene.press[i].field + ".set",
                                             session.RegisteredParams());
       }
     }
@@ -110,24 +111,19 @@ std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::s
   err = DeliverChanges(session, sim::ApplyControls(session, controls));
   for (std::size_t i = 0; i < scene.press.size() && err == PF_Err_NONE; ++i) {
     const sim::PressAction& action = scene.press[i];
-    switch (action.kind) {
-      case sim::PressAction::Kind::kCreate:
-        if (clock) {
-          SetEffectClock(nextClock++);
-        }
-        err = session.ChangeParam(createIndex);
-        break;
-      case sim::PressAction::Kind::kSet:
-        err = DeliverChanges(session, sim::ApplyControls(session, laterSets[i]));
-        break;
-      case sim::PressAction::Kind::kRename:
-      case sim::PressAction::Kind::kMoveKey:
-        try {
-          sim::ApplyEdit(session.project(), action);
-        } catch (const sim::SceneError& e) {
-          return BadScene(scenePath, e);
-        }
-        break;
+    if (std::holds_alternative<sim::PressCreate>(action.act)) {
+      if (clock) {
+        SetEffectClock(nextClock++);
+      }
+      err = session.ChangeParam(createIndex);
+    } else if (std::holds_alternative<sim::PressSet>(action.act)) {
+      err = DeliverChanges(session, sim::ApplyControls(session, laterSets[i]));
+    } else {
+      try {
+        sim::ApplyEdit(session.project(), action);
+      } catch (const sim::SceneError& e) {
+        return BadScene(scenePath, e);
+      }
     }
   }
   return SceneRun{std::move(owned), err};

@@ -10,12 +10,14 @@
 
 #include "engine/evaluator.h"
 #include "engine/js_values.h"
+#include "sim/quoted.h"
 
 namespace engine {
 namespace {
 
 using sim::Item;
 using sim::Layer;
+using sim::Quoted;
 
 // The evaluator whose script is running: Duktape hands natives only the context.
 thread_local Evaluator* running = nullptr;
@@ -42,10 +44,6 @@ duk_ret_t Native(duk_context* ctx, Body&& body) {
     return duk_throw(ctx);
   }
   return 1;
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
 }
 
 std::optional<double> OptionalTime(duk_context* ctx, duk_idx_t index) {

@@ -103,6 +103,13 @@ for scene in examples/*.json; do
     fi
   fi
 done
+# The panel's picture: the same stb writer on both sides, so the same file.
+build/release/cli/chainrig banner "$out/linux/panel.png" >/dev/null
+run_windows "$build/cli/chainrig.exe" banner "$out/windows/panel.png" >/dev/null
+if ! cmp -s "$out/linux/panel.png" "$out/windows/panel.png"; then
+  echo "windows: the Windows tool's panel picture differs from the Linux tool's" >&2
+  failed=1
+fi
 # The Windows tool is built without cairo: preview says so and writes nothing.
 set +e
 message=$(run_windows "$build/cli/chainrig.exe" preview examples/zigzag.json -o "$out/preview.png" \

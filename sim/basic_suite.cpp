@@ -61,8 +61,8 @@ SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
   }
   return HostCall({name == nullptr ? kNoSuite : name, version}, "AcquireSuite",
                   [&](HostState& host) {
-                    host.Out("AcquireSuite", suite);
-                    host.Text("AcquireSuite", name);
+                    host.Out(suite);
+                    host.Text(name);
                     const void* table = Find(name, version);
                     if (table == nullptr || host.calls.Withheld(name, version)) {
                       host.calls.Explain("suite " + std::string(name) + ":" +
@@ -77,10 +77,9 @@ SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
 SPErr ReleaseSuite(const char* name, int32_t version) {
   return HostRelease(
       {name == nullptr ? kNoSuite : name, version}, "ReleaseSuite", [&](HostState& host) {
-        host.Text("ReleaseSuite", name);
+        host.Text(name);
         if (!host.suites.Released(name, version)) {
-          host.Refuse("ReleaseSuite",
-                      std::string(name) + " v" + std::to_string(version) + " is not held",
+          host.Refuse(std::string(name) + " v" + std::to_string(version) + " is not held",
                       kErrSuiteNotFound);
         }
       });

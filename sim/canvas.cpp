@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "sim/png_writer.h"
-
 namespace sim {
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
@@ -48,10 +46,6 @@ void Canvas::DrawBgra(const uint8_t* bgra, int width, int height, int rowBytes, 
       dst[3] = static_cast<uint8_t>(std::lround(255.0f * a + dst[3] * (1.0f - a)));
     }
   }
-}
-
-void Canvas::SavePng(const std::string& path) const {
-  WritePng(path, width_, height_, rgba_);
 }
 
 }  // namespace sim

@@ -24,8 +24,6 @@ class Canvas {
   // Paints a straight-alpha BGRA image with its top-left corner at (left, top), scaled in opacity.
   void DrawBgra(const uint8_t* bgra, int width, int height, int rowBytes, float left, float top,
                 float opacity);
-  // Throws std::runtime_error naming the file when it cannot be written.
-  void SavePng(const std::string& path) const;
 
  private:
   int width_, height_;

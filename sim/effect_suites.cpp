@@ -20,14 +20,13 @@ const InstalledEffect& Installed(HostState& host, AEGP_InstalledEffectKey key) {
 
 A_Err GetNumInstalledEffects(A_long* numPL) {
   return HostCall(AEGP_EffectSuite::kName, "AEGP_GetNumInstalledEffects", [&](HostState& host) {
-    host.Out("AEGP_GetNumInstalledEffects", numPL) =
-        static_cast<A_long>(host.project.Installed().size());
+    host.Out(numPL) = static_cast<A_long>(host.project.Installed().size());
   });
 }
 
 A_Err GetNextInstalledEffect(AEGP_InstalledEffectKey key, AEGP_InstalledEffectKey* nextPH) {
   return HostCall(AEGP_EffectSuite::kName, "AEGP_GetNextInstalledEffect", [&](HostState& host) {
-    AEGP_InstalledEffectKey& out = host.Out("AEGP_GetNextInstalledEffect", nextPH);
+    AEGP_InstalledEffectKey& out = host.Out(nextPH);
     const auto& all = host.project.Installed();
     if (key == 0) {
       out = all.empty() ? 0 : all.front().key;
@@ -41,7 +40,7 @@ A_Err GetNextInstalledEffect(AEGP_InstalledEffectKey key, AEGP_InstalledEffectKe
 
 A_Err GetEffectMatchName(AEGP_InstalledEffectKey key, A_char* matchNameZ) {
   return HostCall(AEGP_EffectSuite::kName, "AEGP_GetEffectMatchName", [&](HostState& host) {
-    A_char& out = host.Out("AEGP_GetEffectMatchName", matchNameZ);
+    A_char& out = host.Out(matchNameZ);
     HostState::CopyName(Installed(host, key).matchName, &out, AEGP_MAX_EFFECT_MATCH_NAME_SIZE);
   });
 }
@@ -49,9 +48,9 @@ A_Err GetEffectMatchName(AEGP_InstalledEffectKey key, A_char* matchNameZ) {
 A_Err ApplyEffect(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_InstalledEffectKey key,
                   AEGP_EffectRefH* effectPH) {
   return HostCall(AEGP_EffectSuite::kName, "AEGP_ApplyEffect", [&](HostState& host) {
-    AEGP_EffectRefH& out = host.Out("AEGP_ApplyEffect", effectPH);
-    host.CheckPlugin("AEGP_ApplyEffect", pluginId);
-    Layer& layer = host.LayerOf("AEGP_ApplyEffect", layerH);
+    AEGP_EffectRefH& out = host.Out(effectPH);
+    host.CheckPlugin(pluginId);
+    Layer& layer = host.LayerOf(layerH);
     const std::string matchName = Installed(host, key).matchName;
     out = host.NewEffectRef(host.project.ApplyEffect(layer, matchName));
   });
@@ -60,9 +59,9 @@ A_Err ApplyEffect(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_InstalledEffe
 A_Err DisposeEffect(AEGP_EffectRefH effectH) {
   return HostRelease(AEGP_EffectSuite::kName, "AEGP_DisposeEffect", [&](HostState& host) {
     auto id = DecodeHandle(HandleTag::kEffect, effectH);
-    auto* entry = id ? host.effectRefs.Find(*id) : nullptr;
+    auto* entry = id ? host.refs.effects.Find(*id) : nullptr;
     if (entry == nullptr || entry->released) {
-      host.EffectOf("AEGP_DisposeEffect", effectH);  // records the misuse and throws
+      host.EffectOf(effectH);  // records the misuse and throws
     }
     entry->released = true;
   });

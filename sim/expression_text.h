@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "sim/quoted.h"
+
 namespace sim {
 
 class ExpressionText {
@@ -41,7 +43,7 @@ class ExpressionText {
 
   // For test failures: the text quoted, or "(none)".
   friend void PrintTo(const ExpressionText& text, std::ostream* os) {
-    *os << (text ? "\"" + *text + "\"" : std::string("(none)"));
+    *os << (text ? Quoted(*text) : std::string("(none)"));
   }
 
  private:

@@ -8,13 +8,13 @@ namespace {
 
 constexpr A_u_longlong kMaxHandleSize = A_u_longlong{1} << 30;
 
-HandleRecord& Live(HostState& host, const char* fn, PF_Handle handle) {
-  auto it = host.handles.find(handle);
-  if (it == host.handles.end()) {
-    host.Refuse(fn, handle == nullptr ? "null handle" : "foreign handle");
+HandleRecord& Live(HostState& host, PF_Handle handle) {
+  auto it = host.memory.handles.find(handle);
+  if (it == host.memory.handles.end()) {
+    host.Refuse(handle == nullptr ? "null handle" : "foreign handle");
   }
   if (it->second.disposed) {
-    host.Refuse(fn, "disposed handle");
+    host.Refuse("disposed handle");
   }
   return it->second;
 }
@@ -30,7 +30,7 @@ PF_Handle NewHandle(A_u_longlong size) {
     record.memory.assign(static_cast<std::size_t>(size == 0 ? 1 : size), 0);
     record.box = std::make_unique<void*>(record.memory.data());
     PF_Handle handle = record.box.get();
-    host.handles.emplace(handle, std::move(record));
+    host.memory.handles.emplace(handle, std::move(record));
     result = handle;
   });
   return result;
@@ -39,7 +39,7 @@ PF_Handle NewHandle(A_u_longlong size) {
 void* LockHandle(PF_Handle handle) {
   void* result = nullptr;
   HostCall(PF_HandleSuite1::kName, "host_lock_handle", [&](HostState& host) {
-    HandleRecord& record = Live(host, "host_lock_handle", handle);
+    HandleRecord& record = Live(host, handle);
     ++record.locks;
     result = record.memory.data();
   });
@@ -48,9 +48,9 @@ void* LockHandle(PF_Handle handle) {
 
 void UnlockHandle(PF_Handle handle) {
   HostRelease(PF_HandleSuite1::kName, "host_unlock_handle", [&](HostState& host) {
-    HandleRecord& record = Live(host, "host_unlock_handle", handle);
+    HandleRecord& record = Live(host, handle);
     if (record.locks == 0) {
-      host.Refuse("host_unlock_handle", "handle is not locked");
+      host.Refuse("handle is not locked");
     }
     --record.locks;
   });
@@ -58,7 +58,7 @@ void UnlockHandle(PF_Handle handle) {
 
 void DisposeHandle(PF_Handle handle) {
   HostRelease(PF_HandleSuite1::kName, "host_dispose_handle", [&](HostState& host) {
-    HandleRecord& record = Live(host, "host_dispose_handle", handle);
+    HandleRecord& record = Live(host, handle);
     record.disposed = true;
     record.memory.clear();
     record.memory.shrink_to_fit();

@@ -5,14 +5,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sim/quoted.h"
+
 namespace sim {
 namespace {
 
 HostState* current = nullptr;
-
-std::string Quoted(const std::string& s) {
-  return "\"" + s + "\"";
-}
 
 }  // namespace
 
@@ -21,8 +19,8 @@ HostState::HostState() {
     throw std::logic_error("only one sim::Session may exist at a time");
   }
   current = this;
-  contextBox = reinterpret_cast<PF_Context*>(EncodeHandle<void*>(HandleTag::kContext, 1));
-  context = &contextBox;
+  panel.contextBox = reinterpret_cast<PF_Context*>(EncodeHandle<void*>(HandleTag::kContext, 1));
+  panel.context = &panel.contextBox;
 }
 
 HostState::~HostState() {
@@ -33,114 +31,118 @@ HostState* HostState::Current() {
   return current;
 }
 
+const char* HostState::RunningFunction() const {
+  return running_ != nullptr ? running_ : "host";
+}
+
 void HostState::Misuse(const std::string& fn, const std::string& what) {
   misuses.push_back(fn + ": " + what);
 }
 
-void HostState::Refuse(const std::string& fn, const std::string& what, A_Err code) {
-  Misuse(fn, what);
+void HostState::Refuse(const std::string& what, A_Err code) {
+  Misuse(RunningFunction(), what);
   calls.Explain(what);
   Fail(code);
 }
 
-const char* HostState::Text(const char* fn, const char* text) {
+const char* HostState::Text(const char* text) {
   if (text == nullptr) {
-    Refuse(fn, "null text", kErrBadArgument);
+    Refuse("null text", kErrBadArgument);
   }
   return text;
 }
 
-Item& HostState::ItemOf(const char* fn, AEGP_ItemH item) {
+Item& HostState::ItemOf(AEGP_ItemH item) {
   auto id = DecodeHandle(HandleTag::kItem, item);
   Item* found = id ? project.FindItem(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr) {
-    Refuse(fn, item == nullptr ? "null item handle" : "foreign item handle");
+    Refuse(item == nullptr ? "null item handle" : "foreign item handle");
   }
   return *found;
 }
 
-Item& HostState::CompOf(const char* fn, AEGP_CompH comp) {
+Item& HostState::CompOf(AEGP_CompH comp) {
   auto id = DecodeHandle(HandleTag::kComp, comp);
   Item* found = id ? project.FindItem(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr || found->type != ItemType::kComp) {
-    Refuse(fn, comp == nullptr ? "null composition handle" : "foreign composition handle");
+    Refuse(comp == nullptr ? "null composition handle" : "foreign composition handle");
   }
   return *found;
 }
 
-Layer& HostState::LayerOf(const char* fn, AEGP_LayerH layer) {
+Layer& HostState::LayerOf(AEGP_LayerH layer) {
   auto id = DecodeHandle(HandleTag::kLayer, layer);
   Layer* found = id ? project.FindLayer(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr) {
-    Refuse(fn, layer == nullptr ? "null layer handle" : "foreign layer handle");
+    Refuse(layer == nullptr ? "null layer handle" : "foreign layer handle");
   }
   return *found;
 }
 
-StreamTable::Entry& HostState::StreamOf(const char* fn, AEGP_StreamRefH stream) {
+StreamTable::Entry& HostState::StreamOf(AEGP_StreamRefH stream) {
   auto id = DecodeHandle(HandleTag::kStream, stream);
-  auto* entry = id ? streams.Find(*id) : nullptr;
+  auto* entry = id ? refs.streams.Find(*id) : nullptr;
   if (entry == nullptr) {
-    Refuse(fn, stream == nullptr ? "null stream reference" : "foreign stream reference");
+    Refuse(stream == nullptr ? "null stream reference" : "foreign stream reference");
   }
   if (entry->released) {
-    Refuse(fn, "released stream reference (" + entry->what.Text() + ")");
+    Refuse("released stream reference (" + entry->what.Text() + ")");
   }
   return *entry;
 }
 
-Effect& HostState::EffectOf(const char* fn, AEGP_EffectRefH effect) {
+Effect& HostState::EffectOf(AEGP_EffectRefH effect) {
   auto id = DecodeHandle(HandleTag::kEffect, effect);
-  auto* entry = id ? effectRefs.Find(*id) : nullptr;
+  auto* entry = id ? refs.effects.Find(*id) : nullptr;
   if (entry == nullptr) {
-    Refuse(fn, effect == nullptr ? "null effect reference" : "foreign effect reference");
+    Refuse(effect == nullptr ? "null effect reference" : "foreign effect reference");
   }
   if (entry->released) {
-    Refuse(fn, "released effect reference (" + entry->what + ")");
+    Refuse("released effect reference (" + entry->what + ")");
   }
   return *project.FindEffect(entry->payload);
 }
 
-Mask& HostState::MaskOf(const char* fn, AEGP_MaskRefH mask) {
+Mask& HostState::MaskOf(AEGP_MaskRefH mask) {
   auto id = DecodeHandle(HandleTag::kMask, mask);
-  auto* entry = id ? maskRefs.Find(*id) : nullptr;
+  auto* entry = id ? refs.masks.Find(*id) : nullptr;
   if (entry == nullptr) {
-    Refuse(fn, mask == nullptr ? "null mask reference" : "foreign mask reference");
+    Refuse(mask == nullptr ? "null mask reference" : "foreign mask reference");
   }
   if (entry->released) {
-    Refuse(fn, "released mask reference (" + entry->what + ")");
+    Refuse("released mask reference (" + entry->what + ")");
   }
   return *project.FindMask(entry->payload);
 }
 
-ValueRecord& HostState::OutlineOf(const char* fn, AEGP_MaskOutlineValH outline) {
+ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
   auto id = DecodeHandle(HandleTag::kOutline, outline);
-  auto* entry = id ? values.Find(*id) : nullptr;
+  auto* entry = id ? refs.values.Find(*id) : nullptr;
   if (entry == nullptr || !entry->payload.isMask) {
-    Refuse(fn, outline == nullptr ? "null mask outline" : "foreign mask outline");
+    Refuse(outline == nullptr ? "null mask outline" : "foreign mask outline");
   }
   if (entry->released) {
-    Refuse(fn, "mask outline of a disposed stream value (" + entry->what + ")");
+    Refuse("mask outline of a disposed stream value (" + entry->what + ")");
   }
   return entry->payload;
 }
 
-void HostState::CheckEffectRef(const char* fn, PF_ProgPtr effectRef) {
-  if (effectRef != inData.effect_ref) {
-    Refuse(fn, effectRef == nullptr ? "null effect_ref" : "foreign effect_ref");
+void HostState::CheckEffectRef(PF_ProgPtr effectRef) {
+  if (effectRef != command.inData.effect_ref) {
+    Refuse(effectRef == nullptr ? "null effect_ref" : "foreign effect_ref");
   }
 }
 
-void HostState::CheckPlugin(const char* fn, AEGP_PluginID id) {
-  if (!registered || id != pluginId) {
-    Refuse(fn, "plug-in id " + std::to_string(id) + " was not registered", kErrBadArgument);
+void HostState::CheckPlugin(AEGP_PluginID id) {
+  if (!plugin.registered || id != plugin.id) {
+    Refuse("plug-in id " + std::to_string(id) + " was not registered", kErrBadArgument);
   }
 }
 
-void HostState::CheckProject(const char* fn, AEGP_ProjectH handle) {
+void HostState::CheckProject(AEGP_ProjectH handle) {
   auto id = DecodeHandle(HandleTag::kProject, handle);
   if (!id || *id != 1) {
-    Refuse(fn, handle == nullptr ? "null project handle" : "foreign project handle");
+    Refuse(handle == nullptr ? "null project handle" : "foreign project handle");
   }
 }
 
@@ -160,17 +162,17 @@ std::string StreamWhat::Text() const {
     text += std::to_string(number);
   }
   if (quoted) {
-    text += "\"" + subject.str() + "\"";
+    text += Quoted(subject.str());
   }
   if (of != nullptr) {
-    text += of + ("\"" + owner + "\"");
+    text += of + Quoted(owner);
   }
   return text;
 }
 
 AEGP_StreamRefH HostState::NewStreamRef(Stream& stream, StreamOrigin origin, A_long layerUid,
                                         StreamWhat what) {
-  const uint64_t id = streams.Add({&stream, origin, layerUid}, std::move(what));
+  const uint64_t id = refs.streams.Add({&stream, origin, layerUid}, std::move(what));
   return EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, id);
 }
 
@@ -179,7 +181,7 @@ AEGP_EffectRefH HostState::NewEffectRef(const Effect& effect) {
   if (const Layer* layer = project.FindLayer(effect.layerUid)) {
     what += " on layer " + Quoted(layer->name);
   }
-  const uint64_t id = effectRefs.Add(effect.uid, what);
+  const uint64_t id = refs.effects.Add(effect.uid, what);
   return EncodeHandle<AEGP_EffectRefH>(HandleTag::kEffect, id);
 }
 
@@ -188,8 +190,8 @@ void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& v
   out = AEGP_StreamValue2{};
   out.streamH = EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, streamId);
   const bool isMask = stream.kind == ValueKind::kMask;
-  const uint64_t id = values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
-                                 "value of " + streams.Find(streamId)->what.Text());
+  const uint64_t id = refs.values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
+                                      "value of " + refs.streams.Find(streamId)->what.Text());
   switch (stream.kind) {
     case ValueKind::kOneD:
       out.val.one_d.value = value.n[0];
@@ -211,7 +213,7 @@ void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& v
   }
 }
 
-Value HostState::ReadValue(const char* fn, const Stream& stream, const AEGP_StreamValue2& in) {
+Value HostState::ReadValue(const Stream& stream, const AEGP_StreamValue2& in) {
   Value value = stream.value;
   switch (stream.kind) {
     case ValueKind::kOneD:
@@ -230,14 +232,14 @@ Value HostState::ReadValue(const char* fn, const Stream& stream, const AEGP_Stre
       value.n = {in.val.color.alpha, in.val.color.red, in.val.color.green, in.val.color.blue};
       break;
     case ValueKind::kMask:
-      value.mask = OutlineOf(fn, in.val.mask).shape;
+      value.mask = OutlineOf(in.val.mask).shape;
       break;
     default:
-      Refuse(fn, "stream \"" + stream.matchName + "\" holds no value", kErrBadType);
+      Refuse("stream " + Quoted(stream.matchName.str()) + " holds no value", kErrBadType);
   }
   for (double n : value.n) {
     if (!std::isfinite(n)) {
-      Refuse(fn, "a value that is not a finite number", kErrBadArgument);
+      Refuse("a value that is not a finite number", kErrBadArgument);
     }
   }
   return value;
@@ -270,24 +272,26 @@ void HostState::CopyName(const std::string& name, char* out, std::size_t size) {
 
 std::vector<Leak> HostState::Leaks() const {
   std::vector<Leak> leaks;
-  streams.ForEachLive([&](uint64_t, const auto& e) {
+  refs.streams.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"stream reference", e.what.Text()});
   });
-  values.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"stream value", e.what}); });
-  effectRefs.ForEachLive([&](uint64_t, const auto& e) {
+  refs.values.ForEachLive([&](uint64_t, const auto& e) {
+    leaks.push_back({"stream value", e.what});
+  });
+  refs.effects.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"effect reference", e.what});
   });
-  maskRefs.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
-  for (const auto& [handle, record] : handles) {
-    if (!record.disposed && handle != installedGlobal) {
+  refs.masks.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
+  for (const auto& [handle, record] : memory.handles) {
+    if (!record.disposed && handle != memory.installedGlobal) {
       leaks.push_back({"handle", "handle of " + std::to_string(record.memory.size()) + " bytes"});
     }
   }
-  drawObjects.ForEachLive([&](uint64_t, const auto& e) {
+  panel.drawObjects.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"drawbot object", e.what});
   });
   suites.AppendLeaks(leaks);
-  for (const auto& [id, held] : pixelCheckouts) {
+  for (const auto& [id, held] : render.pixelCheckouts) {
     if (held) {
       leaks.push_back({"checkout", "layer pixels of checkout " + std::to_string(id)});
     }

@@ -80,6 +80,51 @@ struct DrawObject {
   std::vector<unsigned char> bgra;
 };
 
+// What the effect holds into the project, each until it is released.
+struct ProjectRefs {
+  StreamTable streams;
+  RefTable<ValueRecord> values;
+  RefTable<A_long> effects;  // effect uid
+  RefTable<A_long> masks;    // mask uid
+};
+
+// The command being sent and the records that go with it.
+struct CommandRecords {
+  PF_Cmd sent = -1;  // -1 between commands
+  PF_InData inData{};
+  PF_OutData outData{};
+};
+
+// Memory handed out as handles, and the global data the host keeps from global setup to setdown.
+struct HandleStore {
+  std::map<PF_Handle, HandleRecord> handles;
+  PF_Handle installedGlobal = nullptr;
+};
+
+// The worlds a render reads and writes, and the layer checkouts of smart rendering.
+struct RenderState {
+  World input{64, 36};
+  World output{64, 36};
+  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
+  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
+};
+
+// The Effect Controls panel, and what drawing in it holds during an event.
+struct PanelState {
+  Canvas canvas{400, 120};
+  PF_Context* contextBox = nullptr;  // what the context handle points to
+  PF_ContextH context = nullptr;
+  uint64_t eventSerial = 0;  // drawing references are valid during one event only
+  bool inEvent = false;
+  RefTable<DrawObject> drawObjects;
+};
+
+// The effect's registration with the host's project suites.
+struct Registration {
+  AEGP_PluginID id = 0;
+  bool registered = false;
+};
+
 class HostState {
  public:
   HostState();
@@ -89,33 +134,50 @@ class HostState {
 
   static HostState* Current();
 
+  // The host function being run while one is: HostCall and HostRelease name it once, where the
+  // function is defined, and every check below names it in the misuse it records.
+  class Running {
+   public:
+    Running(HostState& host, const char* fn) : host_(host), outer_(host.running_) {
+      host.running_ = fn;
+    }
+    ~Running() { host_.running_ = outer_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    HostState& host_;
+    const char* outer_;
+  };
+  const char* RunningFunction() const;
+
   void Misuse(const std::string& fn, const std::string& what);
-  // Records a misuse and throws its error; the misuse is also why the call failed.
-  [[noreturn]] void Refuse(const std::string& fn, const std::string& what,
-                           A_Err code = kErrBadHandle);
+  // Records a misuse of the running function and throws its error; the misuse is also why the
+  // call failed.
+  [[noreturn]] void Refuse(const std::string& what, A_Err code = kErrBadHandle);
   [[noreturn]] static void Fail(A_Err code) { throw HostError{code}; }
 
   template <class T>
-  T& Out(const char* fn, T* p) {
+  T& Out(T* p) {
     if (p == nullptr) {
-      Refuse(fn, "null result pointer", kErrBadArgument);
+      Refuse("null result pointer", kErrBadArgument);
     }
     return *p;
   }
-  const char* Text(const char* fn, const char* text);
+  const char* Text(const char* text);
 
   // Lookups of the handles the effect passes back; each records a misuse and throws for a null,
   // foreign or released handle.
-  Item& ItemOf(const char* fn, AEGP_ItemH item);
-  Item& CompOf(const char* fn, AEGP_CompH comp);
-  Layer& LayerOf(const char* fn, AEGP_LayerH layer);
-  StreamTable::Entry& StreamOf(const char* fn, AEGP_StreamRefH stream);
-  Effect& EffectOf(const char* fn, AEGP_EffectRefH effect);
-  Mask& MaskOf(const char* fn, AEGP_MaskRefH mask);
-  ValueRecord& OutlineOf(const char* fn, AEGP_MaskOutlineValH outline);
-  void CheckEffectRef(const char* fn, PF_ProgPtr effectRef);
-  void CheckPlugin(const char* fn, AEGP_PluginID pluginId);
-  void CheckProject(const char* fn, AEGP_ProjectH project);
+  Item& ItemOf(AEGP_ItemH item);
+  Item& CompOf(AEGP_CompH comp);
+  Layer& LayerOf(AEGP_LayerH layer);
+  StreamTable::Entry& StreamOf(AEGP_StreamRefH stream);
+  Effect& EffectOf(AEGP_EffectRefH effect);
+  Mask& MaskOf(AEGP_MaskRefH mask);
+  ValueRecord& OutlineOf(AEGP_MaskOutlineValH outline);
+  void CheckEffectRef(PF_ProgPtr effectRef);
+  void CheckPlugin(AEGP_PluginID pluginId);
+  void CheckProject(AEGP_ProjectH project);
 
   AEGP_ItemH ItemHandle(const Item& item) const;
   AEGP_CompH CompHandle(const Item& comp) const;
@@ -127,7 +189,7 @@ class HostState {
   void NewValue(uint64_t streamId, const Stream& stream, const Value& value,
                 AEGP_StreamValue2& out);
   // The value as the stream takes it.
-  Value ReadValue(const char* fn, const Stream& stream, const AEGP_StreamValue2& in);
+  Value ReadValue(const Stream& stream, const AEGP_StreamValue2& in);
   double LayerTime(const StreamRecord& record, AEGP_LTimeMode mode, const A_Time& time) const;
   double ToMode(const StreamRecord& record, AEGP_LTimeMode mode, double layerTime) const;
   // Writes a name into a host-sized buffer, cut to fit.
@@ -135,40 +197,25 @@ class HostState {
 
   std::vector<Leak> Leaks() const;
 
-  // --- State ---------------------------------------------------------------------------------
   Project project;
   CallRecorder calls;
   SuiteCounter suites;
   std::vector<std::string> misuses;
-
-  StreamTable streams;
-  RefTable<ValueRecord> values;
-  RefTable<A_long> effectRefs;  // effect uid
-  RefTable<A_long> maskRefs;    // mask uid
-  std::map<PF_Handle, HandleRecord> handles;
-  RefTable<DrawObject> drawObjects;
-  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
-  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
-
   ParamState params;
-  PF_Cmd command = -1;  // the command being sent; -1 between commands
-  PF_Handle installedGlobal = nullptr;
-  AEGP_PluginID pluginId = 0;
-  bool registered = false;
+  CommandRecords command;
+  ProjectRefs refs;
+  HandleStore memory;
+  RenderState render;
+  PanelState panel;
+  Registration plugin;
 
-  PF_InData inData{};
-  PF_OutData outData{};
-  World input{64, 36};
-  World output{64, 36};
-  Canvas canvas{400, 120};
-  PF_Context* contextBox = nullptr;  // what the context handle points to
-  PF_ContextH context = nullptr;
-  uint64_t eventSerial = 0;  // drawing references are valid during one event only
-  bool inEvent = false;
+ private:
+  const char* running_ = nullptr;
 };
 
 template <class Body>
 A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
+  const HostState::Running running(host, fn);
   try {
     body(host);
     return PF_Err_NONE;

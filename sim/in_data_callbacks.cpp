@@ -12,20 +12,19 @@
 namespace sim {
 namespace {
 
-void CheckCommand(HostState& host, const char* fn, PF_Cmd wanted, const char* during) {
-  if (host.command != wanted) {
-    host.Refuse(fn, std::string("only allowed during ") + during, kErrBadArgument);
+void CheckCommand(HostState& host, PF_Cmd wanted, const char* during) {
+  if (host.command.sent != wanted) {
+    host.Refuse(std::string("only allowed during ") + during, kErrBadArgument);
   }
 }
 
 PF_Err AddParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDef* def) {
   return HostCall(kNoSuite, "add_param", [&](HostState& host) {
-    host.CheckEffectRef("add_param", effectRef);
-    CheckCommand(host, "add_param", PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
-    const PF_ParamDef& d = host.Out("add_param", def);
+    host.CheckEffectRef(effectRef);
+    CheckCommand(host, PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
+    const PF_ParamDef& d = host.Out(def);
     if (index != -1 && index != host.params.Count() + 1) {
-      host.Refuse("add_param", "index " + std::to_string(index) + " is neither -1 nor the next",
-                  kErrBadIndex);
+      host.Refuse("index " + std::to_string(index) + " is neither -1 nor the next", kErrBadIndex);
     }
     host.params.Add(d);
   });
@@ -33,9 +32,9 @@ PF_Err AddParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDef* def) {
 
 PF_Err RegisterUI(PF_ProgPtr effectRef, PF_CustomUIInfo* info) {
   return HostCall(kNoSuite, "register_ui", [&](HostState& host) {
-    host.CheckEffectRef("register_ui", effectRef);
-    CheckCommand(host, "register_ui", PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
-    host.params.SetUI(host.Out("register_ui", info));
+    host.CheckEffectRef(effectRef);
+    CheckCommand(host, PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
+    host.params.SetUI(host.Out(info));
   });
 }
 
@@ -47,9 +46,9 @@ bool ValidWorld(const PF_EffectWorld* world) {
 PF_Err Copy(PF_ProgPtr effectRef, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* srcRect,
             PF_Rect* dstRect) {
   return HostCall(kNoSuite, "copy", [&](HostState& host) {
-    host.CheckEffectRef("copy", effectRef);
+    host.CheckEffectRef(effectRef);
     if (!ValidWorld(src) || !ValidWorld(dst)) {
-      host.Refuse("copy", "a world without pixels", kErrBadArgument);
+      host.Refuse("a world without pixels", kErrBadArgument);
     }
     PF_Rect from = srcRect ? *srcRect : PF_Rect{0, 0, src->width, src->height};
     PF_Rect to = dstRect ? *dstRect : PF_Rect{0, 0, dst->width, dst->height};
@@ -60,7 +59,7 @@ PF_Err Copy(PF_ProgPtr effectRef, PF_EffectWorld* src, PF_EffectWorld* dst, PF_R
     const A_long w = std::min(from.right - from.left, std::min(to.right, dst->width) - to.left);
     const A_long h = std::min(from.bottom - from.top, std::min(to.bottom, dst->height) - to.top);
     if (to.left < 0 || to.top < 0) {
-      host.Refuse("copy", "a destination rectangle outside the world", kErrBadArgument);
+      host.Refuse("a destination rectangle outside the world", kErrBadArgument);
     }
     for (A_long y = 0; y < h; ++y) {
       const auto* s = reinterpret_cast<const unsigned char*>(src->data) +
@@ -75,21 +74,23 @@ PF_Err Copy(PF_ProgPtr effectRef, PF_EffectWorld* src, PF_EffectWorld* dst, PF_R
 }
 
 A_long Sprintf(A_char* buffer, const A_char* format, ...) {
+  // Not a counted call, so no HostCall names it.
+  static constexpr const char* kName = "sprintf";
   HostState* host = HostState::Current();
   if (host == nullptr || buffer == nullptr || format == nullptr) {
     if (host != nullptr) {
-      host->Misuse("sprintf", "null buffer or format");
+      host->Misuse(kName, "null buffer or format");
     }
     return 0;
   }
   // Writes into the message buffer are bounded by what is left of it; any other buffer is not
   // the host's to know, so the host's size bounds it too, and the call is reported.
-  const char* msg = host->outData.return_msg;
+  const char* msg = host->command.outData.return_msg;
   std::size_t capacity = PF_MAX_RETURN_MSG_LEN;
   if (buffer >= msg && buffer < msg + PF_MAX_RETURN_MSG_LEN) {
     capacity = static_cast<std::size_t>(msg + PF_MAX_RETURN_MSG_LEN - buffer);
   } else {
-    host->Misuse("sprintf", "formatting into a buffer other than out_data->return_msg");
+    host->Misuse(kName, "formatting into a buffer other than out_data->return_msg");
   }
   std::string refused;
   va_list args;
@@ -97,7 +98,7 @@ A_long Sprintf(A_char* buffer, const A_char* format, ...) {
   const int n = FormatAnsi(buffer, capacity, format, args, &refused);
   va_end(args);
   if (!refused.empty()) {
-    host->Misuse("sprintf", "conversion not formatted: " + refused);
+    host->Misuse(kName, "conversion not formatted: " + refused);
   }
   return n;
 }
@@ -122,59 +123,55 @@ PF_Err CheckoutLayer(PF_ProgPtr effectRef, PF_ParamIndex index, A_long checkoutI
                      const PF_RenderRequest* req, A_long, A_long, A_u_long,
                      PF_CheckoutResult* result) {
   return HostCall(kNoSuite, "checkout_layer", [&](HostState& host) {
-    host.CheckEffectRef("checkout_layer", effectRef);
-    CheckCommand(host, "checkout_layer", PF_Cmd_SMART_PRE_RENDER, "PF_Cmd_SMART_PRE_RENDER");
+    host.CheckEffectRef(effectRef);
+    CheckCommand(host, PF_Cmd_SMART_PRE_RENDER, "PF_Cmd_SMART_PRE_RENDER");
     if (index != 0) {
-      host.Refuse("checkout_layer", "parameter " + std::to_string(index) + " is not a layer",
-                  kErrBadIndex);
+      host.Refuse("parameter " + std::to_string(index) + " is not a layer", kErrBadIndex);
     }
-    const PF_RenderRequest& request = host.Out("checkout_layer", req);
-    PF_CheckoutResult& out = host.Out("checkout_layer", result);
-    const PF_Rect whole{0, 0, host.input.Width(), host.input.Height()};
+    const PF_RenderRequest& request = host.Out(req);
+    PF_CheckoutResult& out = host.Out(result);
+    const PF_Rect whole{0, 0, host.render.input.Width(), host.render.input.Height()};
     out.result_rect = Intersect(request.rect, whole);
     out.max_result_rect = whole;
-    host.layerCheckouts.push_back(checkoutId);
+    host.render.layerCheckouts.push_back(checkoutId);
   });
 }
 
 PF_Err CheckoutLayerPixels(PF_ProgPtr effectRef, A_long checkoutId, PF_EffectWorld** pixels) {
   return HostCall(kNoSuite, "checkout_layer_pixels", [&](HostState& host) {
-    host.CheckEffectRef("checkout_layer_pixels", effectRef);
-    CheckCommand(host, "checkout_layer_pixels", PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
-    PF_EffectWorld*& out = host.Out("checkout_layer_pixels", pixels);
-    const auto& made = host.layerCheckouts;
+    host.CheckEffectRef(effectRef);
+    CheckCommand(host, PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
+    PF_EffectWorld*& out = host.Out(pixels);
+    const auto& made = host.render.layerCheckouts;
     if (std::find(made.begin(), made.end(), checkoutId) == made.end()) {
-      host.Refuse("checkout_layer_pixels",
-                  "checkout " + std::to_string(checkoutId) + " was not made in pre-render",
+      host.Refuse("checkout " + std::to_string(checkoutId) + " was not made in pre-render",
                   kErrBadIndex);
     }
-    if (host.pixelCheckouts[checkoutId]) {
-      host.Refuse("checkout_layer_pixels",
-                  "checkout " + std::to_string(checkoutId) + " is already checked out");
+    if (host.render.pixelCheckouts[checkoutId]) {
+      host.Refuse("checkout " + std::to_string(checkoutId) + " is already checked out");
     }
-    host.pixelCheckouts[checkoutId] = true;
-    out = &host.input.Def();
+    host.render.pixelCheckouts[checkoutId] = true;
+    out = &host.render.input.Def();
   });
 }
 
 PF_Err CheckoutOutput(PF_ProgPtr effectRef, PF_EffectWorld** output) {
   return HostCall(kNoSuite, "checkout_output", [&](HostState& host) {
-    host.CheckEffectRef("checkout_output", effectRef);
-    CheckCommand(host, "checkout_output", PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
-    host.Out("checkout_output", output) = &host.output.Def();
+    host.CheckEffectRef(effectRef);
+    CheckCommand(host, PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
+    host.Out(output) = &host.render.output.Def();
   });
 }
 
 PF_Err CheckinLayerPixels(PF_ProgPtr effectRef, A_long checkoutId) {
   return HostRelease(kNoSuite, "checkin_layer_pixels", [&](HostState& host) {
-    host.CheckEffectRef("checkin_layer_pixels", effectRef);
+    host.CheckEffectRef(effectRef);
     // Checking in ends the pre-render checkout, also when its pixels could not be had.
-    const auto& made = host.layerCheckouts;
+    const auto& made = host.render.layerCheckouts;
     if (std::find(made.begin(), made.end(), checkoutId) == made.end()) {
-      host.Refuse("checkin_layer_pixels",
-                  "checkout " + std::to_string(checkoutId) + " was not made in pre-render");
+      host.Refuse("checkout " + std::to_string(checkoutId) + " was not made in pre-render");
     }
-    host.pixelCheckouts[checkoutId] = false;
+    host.render.pixelCheckouts[checkoutId] = false;
   });
 }
 

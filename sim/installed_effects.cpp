@@ -101,21 +101,4 @@ std::vector<std::unique_ptr<Stream>> EffectParams(const std::string& matchName, 
   return params;
 }
 
-std::unique_ptr<Stream> CloneStream(const Stream& stream) {
-  auto copy = std::make_unique<Stream>();
-  copy->matchName = stream.matchName;
-  copy->name = stream.name;
-  copy->dumpKey = stream.dumpKey;
-  copy->kind = stream.kind;
-  copy->value = stream.value;
-  copy->keys = stream.keys;
-  copy->expression = stream.expression;
-  copy->hidden = stream.hidden;
-  copy->timeVarying = stream.timeVarying;
-  for (const auto& child : stream.children) {
-    copy->children.push_back(CloneStream(*child));
-  }
-  return copy;
-}
-
 }  // namespace sim

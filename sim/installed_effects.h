@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/project.h"
+#include "host/aegp_types.h"
+#include "sim/stream.h"
 
 namespace sim {
 
@@ -20,7 +21,5 @@ std::string EffectDisplayName(const std::string& matchName);
 // corners default to the layer's corners.
 std::vector<std::unique_ptr<Stream>> EffectParams(const std::string& matchName, A_long width,
                                                   A_long height);
-
-std::unique_ptr<Stream> CloneStream(const Stream& stream);
 
 }  // namespace sim

@@ -12,16 +12,16 @@ AEGP_ProjectH ProjectHandle() {
   return EncodeHandle<AEGP_ProjectH>(HandleTag::kProject, 1);
 }
 
-Item& NotFolder(HostState& host, const char* fn, AEGP_ItemH itemH) {
-  Item& item = host.ItemOf(fn, itemH);
+Item& NotFolder(HostState& host, AEGP_ItemH itemH) {
+  Item& item = host.ItemOf(itemH);
   if (item.type == ItemType::kFolder) {
     HostState::Fail(kErrBadArgument);  // folders have no size, duration or aspect
   }
   return item;
 }
 
-Item& SolidItem(HostState& host, const char* fn, AEGP_ItemH itemH, A_Boolean proxy) {
-  Item& item = host.ItemOf(fn, itemH);
+Item& SolidItem(HostState& host, AEGP_ItemH itemH, A_Boolean proxy) {
+  Item& item = host.ItemOf(itemH);
   if (item.type != ItemType::kSolid && item.type != ItemType::kNullSource) {
     HostState::Fail(kErrBadArgument);
   }
@@ -33,7 +33,7 @@ Item& SolidItem(HostState& host, const char* fn, AEGP_ItemH itemH, A_Boolean pro
 
 A_Err GetProjectByIndex(A_long index, AEGP_ProjectH* projPH) {
   return HostCall(AEGP_ProjSuite::kName, "AEGP_GetProjectByIndex", [&](HostState& host) {
-    AEGP_ProjectH& out = host.Out("AEGP_GetProjectByIndex", projPH);
+    AEGP_ProjectH& out = host.Out(projPH);
     if (index != 0) {
       HostState::Fail(kErrBadIndex);
     }
@@ -43,8 +43,8 @@ A_Err GetProjectByIndex(A_long index, AEGP_ProjectH* projPH) {
 
 A_Err GetProjectRootFolder(AEGP_ProjectH projH, AEGP_ItemH* rootPH) {
   return HostCall(AEGP_ProjSuite::kName, "AEGP_GetProjectRootFolder", [&](HostState& host) {
-    AEGP_ItemH& out = host.Out("AEGP_GetProjectRootFolder", rootPH);
-    host.CheckProject("AEGP_GetProjectRootFolder", projH);
+    AEGP_ItemH& out = host.Out(rootPH);
+    host.CheckProject(projH);
     out = host.ItemHandle(host.project.Root());
   });
 }
@@ -52,9 +52,9 @@ A_Err GetProjectRootFolder(AEGP_ProjectH projH, AEGP_ItemH* rootPH) {
 // Both the Proj and the Item suite offer the walk; each logs its own suite.
 A_Err NextProjItem(const char* suite, AEGP_ProjectH projH, AEGP_ItemH itemH, AEGP_ItemH* nextPH) {
   return HostCall({suite}, "AEGP_GetNextProjItem", [&](HostState& host) {
-    AEGP_ItemH& out = host.Out("AEGP_GetNextProjItem", nextPH);
-    host.CheckProject("AEGP_GetNextProjItem", projH);
-    const Item& item = host.ItemOf("AEGP_GetNextProjItem", itemH);
+    AEGP_ItemH& out = host.Out(nextPH);
+    host.CheckProject(projH);
+    const Item& item = host.ItemOf(itemH);
     const Item* next = std::as_const(host.project).NextInOrder(item);
     out = next == nullptr ? nullptr : host.ItemHandle(*next);
   });
@@ -70,8 +70,8 @@ A_Err GetNextItemOfItems(AEGP_ProjectH projH, AEGP_ItemH itemH, AEGP_ItemH* next
 
 A_Err GetItemType(AEGP_ItemH itemH, AEGP_ItemType* typeP) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemType", [&](HostState& host) {
-    AEGP_ItemType& out = host.Out("AEGP_GetItemType", typeP);
-    switch (host.ItemOf("AEGP_GetItemType", itemH).type) {
+    AEGP_ItemType& out = host.Out(typeP);
+    switch (host.ItemOf(itemH).type) {
       case ItemType::kFolder:
         out = AEGP_ItemType_FOLDER;
         break;
@@ -88,31 +88,31 @@ A_Err GetItemType(AEGP_ItemH itemH, AEGP_ItemType* typeP) {
 
 A_Err GetItemName(AEGP_ItemH itemH, A_char* nameZ) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemName", [&](HostState& host) {
-    A_char& out = host.Out("AEGP_GetItemName", nameZ);
-    HostState::CopyName(host.ItemOf("AEGP_GetItemName", itemH).name, &out, AEGP_MAX_ITEM_NAME_SIZE);
+    A_char& out = host.Out(nameZ);
+    HostState::CopyName(host.ItemOf(itemH).name, &out, AEGP_MAX_ITEM_NAME_SIZE);
   });
 }
 
 A_Err GetItemDuration(AEGP_ItemH itemH, A_Time* durationPT) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemDuration", [&](HostState& host) {
-    A_Time& out = host.Out("AEGP_GetItemDuration", durationPT);
-    const Item& item = NotFolder(host, "AEGP_GetItemDuration", itemH);
+    A_Time& out = host.Out(durationPT);
+    const Item& item = NotFolder(host, itemH);
     out = item.type == ItemType::kComp ? ToTime(item.duration) : A_Time{0, 1};
   });
 }
 
 A_Err GetItemPixelAspectRatio(AEGP_ItemH itemH, A_Ratio* ratioP) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemPixelAspectRatio", [&](HostState& host) {
-    A_Ratio& out = host.Out("AEGP_GetItemPixelAspectRatio", ratioP);
-    out = NotFolder(host, "AEGP_GetItemPixelAspectRatio", itemH).pixelAspect;
+    A_Ratio& out = host.Out(ratioP);
+    out = NotFolder(host, itemH).pixelAspect;
   });
 }
 
 A_Err GetItemDimensions(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_GetItemDimensions", [&](HostState& host) {
-    A_long& w = host.Out("AEGP_GetItemDimensions", widthPL);
-    A_long& h = host.Out("AEGP_GetItemDimensions", heightPL);
-    const Item& item = NotFolder(host, "AEGP_GetItemDimensions", itemH);
+    A_long& w = host.Out(widthPL);
+    A_long& h = host.Out(heightPL);
+    const Item& item = NotFolder(host, itemH);
     w = item.width;
     h = item.height;
   });
@@ -120,36 +120,35 @@ A_Err GetItemDimensions(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL) {
 
 A_Err SetItemParentFolder(AEGP_ItemH itemH, AEGP_ItemH folderH) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_SetItemParentFolder", [&](HostState& host) {
-    Item& item = host.ItemOf("AEGP_SetItemParentFolder", itemH);
-    Item& folder = host.ItemOf("AEGP_SetItemParentFolder", folderH);
+    Item& item = host.ItemOf(itemH);
+    Item& folder = host.ItemOf(folderH);
     host.project.MoveItem(item, folder);
   });
 }
 
-A_long ParentId(HostState& host, const char* fn, AEGP_ItemH parent0) {
-  return parent0 == nullptr ? 0 : host.ItemOf(fn, parent0).id;
+A_long ParentId(HostState& host, AEGP_ItemH parent0) {
+  return parent0 == nullptr ? 0 : host.ItemOf(parent0).id;
 }
 
 A_Err CreateNewFolder(const A_char* nameZ, AEGP_ItemH parent0, AEGP_ItemH* newPH) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_CreateNewFolder", [&](HostState& host) {
-    AEGP_ItemH& out = host.Out("AEGP_CreateNewFolder", newPH);
-    const char* name = host.Text("AEGP_CreateNewFolder", nameZ);
-    out = host.ItemHandle(
-        host.project.NewFolder(name, ParentId(host, "AEGP_CreateNewFolder", parent0)));
+    AEGP_ItemH& out = host.Out(newPH);
+    const char* name = host.Text(nameZ);
+    out = host.ItemHandle(host.project.NewFolder(name, ParentId(host, parent0)));
   });
 }
 
 A_Err GetItemFromComp(AEGP_CompH compH, AEGP_ItemH* itemPH) {
   return HostCall(AEGP_CompSuite::kName, "AEGP_GetItemFromComp", [&](HostState& host) {
-    AEGP_ItemH& out = host.Out("AEGP_GetItemFromComp", itemPH);
-    out = host.ItemHandle(host.CompOf("AEGP_GetItemFromComp", compH));
+    AEGP_ItemH& out = host.Out(itemPH);
+    out = host.ItemHandle(host.CompOf(compH));
   });
 }
 
 A_Err GetCompFramerate(AEGP_CompH compH, double* fpsPF) {
   return HostCall(AEGP_CompSuite::kName, "AEGP_GetCompFramerate", [&](HostState& host) {
-    double& out = host.Out("AEGP_GetCompFramerate", fpsPF);
-    out = host.CompOf("AEGP_GetCompFramerate", compH).frameRate;
+    double& out = host.Out(fpsPF);
+    out = host.CompOf(compH).frameRate;
   });
 }
 
@@ -157,16 +156,16 @@ A_Err CreateComp(AEGP_ItemH parent0, const A_char* nameZ, A_long width, A_long h
                  const A_Ratio* pixelAspectP, const A_Time* durationPT, const A_Ratio* rateP,
                  AEGP_CompH* newPH) {
   return HostCall(AEGP_CompSuite::kName, "AEGP_CreateComp", [&](HostState& host) {
-    AEGP_CompH& out = host.Out("AEGP_CreateComp", newPH);
-    const char* name = host.Text("AEGP_CreateComp", nameZ);
-    const A_Ratio& par = host.Out("AEGP_CreateComp", pixelAspectP);
-    const A_Time& duration = host.Out("AEGP_CreateComp", durationPT);
-    const A_Ratio& rate = host.Out("AEGP_CreateComp", rateP);
+    AEGP_CompH& out = host.Out(newPH);
+    const char* name = host.Text(nameZ);
+    const A_Ratio& par = host.Out(pixelAspectP);
+    const A_Time& duration = host.Out(durationPT);
+    const A_Ratio& rate = host.Out(rateP);
     if (rate.num <= 0 || rate.den == 0) {
       HostState::Fail(kErrBadArgument);
     }
-    Item& comp = host.project.NewComp(name, ParentId(host, "AEGP_CreateComp", parent0), width,
-                                      height, par, Seconds(duration), RatioValue(rate), rate);
+    Item& comp = host.project.NewComp(name, ParentId(host, parent0), width, height, par,
+                                      Seconds(duration), RatioValue(rate), rate);
     out = host.CompHandle(comp);
   });
 }
@@ -178,9 +177,9 @@ double OptionalDuration(const A_Time* durationPT0) {
 A_Err CreateNullInComp(const A_char* nameZ, AEGP_CompH compH, const A_Time* durationPT0,
                        AEGP_LayerH* newPH) {
   return HostCall(AEGP_CompSuite::kName, "AEGP_CreateNullInComp", [&](HostState& host) {
-    AEGP_LayerH& out = host.Out("AEGP_CreateNullInComp", newPH);
-    const char* name = host.Text("AEGP_CreateNullInComp", nameZ);
-    Item& comp = host.CompOf("AEGP_CreateNullInComp", compH);
+    AEGP_LayerH& out = host.Out(newPH);
+    const char* name = host.Text(nameZ);
+    Item& comp = host.CompOf(compH);
     const double duration = OptionalDuration(durationPT0);
     if (duration < 0.0) {
       HostState::Fail(kErrBadArgument);
@@ -195,10 +194,10 @@ A_Err CreateSolidInComp(const A_char* nameZ, A_long width, A_long height,
                         const AEGP_ColorVal* colorP, AEGP_CompH compH, const A_Time* durationPT0,
                         AEGP_LayerH* newPH) {
   return HostCall(AEGP_CompSuite::kName, "AEGP_CreateSolidInComp", [&](HostState& host) {
-    AEGP_LayerH& out = host.Out("AEGP_CreateSolidInComp", newPH);
-    const char* name = host.Text("AEGP_CreateSolidInComp", nameZ);
-    const AEGP_ColorVal& color = host.Out("AEGP_CreateSolidInComp", colorP);
-    Item& comp = host.CompOf("AEGP_CreateSolidInComp", compH);
+    AEGP_LayerH& out = host.Out(newPH);
+    const char* name = host.Text(nameZ);
+    const AEGP_ColorVal& color = host.Out(colorP);
+    Item& comp = host.CompOf(compH);
     for (double c : {color.alpha, color.red, color.green, color.blue}) {
       if (!(c >= 0.0 && c <= 1.0)) {
         HostState::Fail(kErrBadArgument);
@@ -216,15 +215,15 @@ A_Err CreateSolidInComp(const A_char* nameZ, A_long width, A_long height,
 
 A_Err SetSolidDimensions(AEGP_ItemH itemH, A_Boolean proxyB, A_long width, A_long height) {
   return HostCall(AEGP_FootageSuite::kName, "AEGP_SetSolidDimensions", [&](HostState& host) {
-    Item& item = SolidItem(host, "AEGP_SetSolidDimensions", itemH, proxyB);
+    Item& item = SolidItem(host, itemH, proxyB);
     host.project.ResizeSolid(item, width, height);
   });
 }
 
 A_Err GetFootageInterpretation(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_FootageInterp* interpP) {
   return HostCall(AEGP_FootageSuite::kName, "AEGP_GetFootageInterpretation", [&](HostState& host) {
-    AEGP_FootageInterp& out = host.Out("AEGP_GetFootageInterpretation", interpP);
-    const Item& item = SolidItem(host, "AEGP_GetFootageInterpretation", itemH, proxyB);
+    AEGP_FootageInterp& out = host.Out(interpP);
+    const Item& item = SolidItem(host, itemH, proxyB);
     out = AEGP_FootageInterp{};
     out.pixel_aspect_ratio = item.pixelAspect;
   });
@@ -233,8 +232,8 @@ A_Err GetFootageInterpretation(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_FootageI
 A_Err SetFootageInterpretation(AEGP_ItemH itemH, A_Boolean proxyB,
                                const AEGP_FootageInterp* interpP) {
   return HostCall(AEGP_FootageSuite::kName, "AEGP_SetFootageInterpretation", [&](HostState& host) {
-    const AEGP_FootageInterp& in = host.Out("AEGP_SetFootageInterpretation", interpP);
-    Item& item = SolidItem(host, "AEGP_SetFootageInterpretation", itemH, proxyB);
+    const AEGP_FootageInterp& in = host.Out(interpP);
+    Item& item = SolidItem(host, itemH, proxyB);
     if (in.pixel_aspect_ratio.num <= 0 || in.pixel_aspect_ratio.den == 0) {
       HostState::Fail(kErrBadArgument);
     }

@@ -7,36 +7,36 @@ namespace {
 
 A_Err GetLayerIndex(AEGP_LayerH layerH, A_long* indexPL) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerIndex", [&](HostState& host) {
-    A_long& out = host.Out("AEGP_GetLayerIndex", indexPL);
-    out = host.project.LayerIndex(host.LayerOf("AEGP_GetLayerIndex", layerH));
+    A_long& out = host.Out(indexPL);
+    out = host.project.LayerIndex(host.LayerOf(layerH));
   });
 }
 
 A_Err GetLayerParentComp(AEGP_LayerH layerH, AEGP_CompH* compPH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerParentComp", [&](HostState& host) {
-    AEGP_CompH& out = host.Out("AEGP_GetLayerParentComp", compPH);
-    out = host.CompHandle(host.project.CompOf(host.LayerOf("AEGP_GetLayerParentComp", layerH)));
+    AEGP_CompH& out = host.Out(compPH);
+    out = host.CompHandle(host.project.CompOf(host.LayerOf(layerH)));
   });
 }
 
 A_Err GetLayerSourceItem(AEGP_LayerH layerH, AEGP_ItemH* sourcePH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerSourceItem", [&](HostState& host) {
-    AEGP_ItemH& out = host.Out("AEGP_GetLayerSourceItem", sourcePH);
-    const Layer& layer = host.LayerOf("AEGP_GetLayerSourceItem", layerH);
+    AEGP_ItemH& out = host.Out(sourcePH);
+    const Layer& layer = host.LayerOf(layerH);
     out = host.ItemHandle(*host.project.FindItem(layer.sourceId));
   });
 }
 
 A_Err SetLayerName(AEGP_LayerH layerH, const A_char* nameZ) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerName", [&](HostState& host) {
-    Layer& layer = host.LayerOf("AEGP_SetLayerName", layerH);
-    layer.name = host.Text("AEGP_SetLayerName", nameZ);
+    Layer& layer = host.LayerOf(layerH);
+    layer.name = host.Text(nameZ);
   });
 }
 
 A_Err SetLayerFlag(AEGP_LayerH layerH, AEGP_LayerFlags flag, A_Boolean value) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerFlag", [&](HostState& host) {
-    Layer& layer = host.LayerOf("AEGP_SetLayerFlag", layerH);
+    Layer& layer = host.LayerOf(layerH);
     switch (flag) {
       case AEGP_LayerFlag_VIDEO_ACTIVE:
         layer.videoActive = value != 0;
@@ -54,16 +54,15 @@ A_Err SetLayerFlag(AEGP_LayerH layerH, AEGP_LayerFlags flag, A_Boolean value) {
 }
 
 A_Err ReorderLayer(AEGP_LayerH layerH, A_long index) {
-  return HostCall(AEGP_LayerSuite::kName, "AEGP_ReorderLayer", [&](HostState& host) {
-    host.project.ReorderLayer(host.LayerOf("AEGP_ReorderLayer", layerH), index);
-  });
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_ReorderLayer",
+                  [&](HostState& host) { host.project.ReorderLayer(host.LayerOf(layerH), index); });
 }
 
 A_Err AddLayer(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* addedPH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_AddLayer", [&](HostState& host) {
-    AEGP_LayerH& out = host.Out("AEGP_AddLayer", addedPH);
-    Item& source = host.ItemOf("AEGP_AddLayer", itemH);
-    Item& comp = host.CompOf("AEGP_AddLayer", compH);
+    AEGP_LayerH& out = host.Out(addedPH);
+    Item& source = host.ItemOf(itemH);
+    Item& comp = host.CompOf(compH);
     const double duration = source.type == ItemType::kComp ? source.duration : 0.0;
     out = host.LayerHandle(host.project.NewLayer(comp, source, source.name, duration));
   });
@@ -71,8 +70,8 @@ A_Err AddLayer(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* addedPH) {
 
 A_Err SetLayerOffset(AEGP_LayerH layerH, const A_Time* offsetPT) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerOffset", [&](HostState& host) {
-    Layer& layer = host.LayerOf("AEGP_SetLayerOffset", layerH);
-    const double offset = Seconds(host.Out("AEGP_SetLayerOffset", offsetPT));
+    Layer& layer = host.LayerOf(layerH);
+    const double offset = Seconds(host.Out(offsetPT));
     // Moving the layer's start moves its visible span with it.
     layer.inPoint += offset - layer.offset;
     layer.offset = offset;
@@ -81,8 +80,8 @@ A_Err SetLayerOffset(AEGP_LayerH layerH, const A_Time* offsetPT) {
 
 A_Err SetLayerTransferMode(AEGP_LayerH layerH, const AEGP_LayerTransferMode* modeP) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerTransferMode", [&](HostState& host) {
-    Layer& layer = host.LayerOf("AEGP_SetLayerTransferMode", layerH);
-    const AEGP_LayerTransferMode& mode = host.Out("AEGP_SetLayerTransferMode", modeP);
+    Layer& layer = host.LayerOf(layerH);
+    const AEGP_LayerTransferMode& mode = host.Out(modeP);
     if (mode.mode < 0 || mode.track_matte < 0 || mode.track_matte > 4) {
       HostState::Fail(kErrBadArgument);
     }
@@ -92,8 +91,8 @@ A_Err SetLayerTransferMode(AEGP_LayerH layerH, const AEGP_LayerTransferMode* mod
 
 A_Err GetLayerParent(AEGP_LayerH layerH, AEGP_LayerH* parentPH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerParent", [&](HostState& host) {
-    AEGP_LayerH& out = host.Out("AEGP_GetLayerParent", parentPH);
-    const Layer& layer = host.LayerOf("AEGP_GetLayerParent", layerH);
+    AEGP_LayerH& out = host.Out(parentPH);
+    const Layer& layer = host.LayerOf(layerH);
     const Layer* parent = host.project.FindLayer(layer.parentUid);
     out = parent == nullptr ? nullptr : host.LayerHandle(*parent);
   });
@@ -101,12 +100,12 @@ A_Err GetLayerParent(AEGP_LayerH layerH, AEGP_LayerH* parentPH) {
 
 A_Err SetLayerParent(AEGP_LayerH layerH, AEGP_LayerH parentH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_SetLayerParent", [&](HostState& host) {
-    Layer& layer = host.LayerOf("AEGP_SetLayerParent", layerH);
+    Layer& layer = host.LayerOf(layerH);
     if (parentH == nullptr) {
       layer.parentUid = 0;
       return;
     }
-    const Layer& parent = host.LayerOf("AEGP_SetLayerParent", parentH);
+    const Layer& parent = host.LayerOf(parentH);
     if (parent.compId != layer.compId) {
       HostState::Fail(kErrBadArgument);  // a parent lives in the layer's own composition
     }
@@ -122,15 +121,15 @@ A_Err SetLayerParent(AEGP_LayerH layerH, AEGP_LayerH parentH) {
 
 A_Err GetCompNumLayers(AEGP_CompH compH, A_long* countPL) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetCompNumLayers", [&](HostState& host) {
-    A_long& out = host.Out("AEGP_GetCompNumLayers", countPL);
-    out = static_cast<A_long>(host.CompOf("AEGP_GetCompNumLayers", compH).layers.size());
+    A_long& out = host.Out(countPL);
+    out = static_cast<A_long>(host.CompOf(compH).layers.size());
   });
 }
 
 A_Err GetCompLayerByIndex(AEGP_CompH compH, A_long index, AEGP_LayerH* layerPH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetCompLayerByIndex", [&](HostState& host) {
-    AEGP_LayerH& out = host.Out("AEGP_GetCompLayerByIndex", layerPH);
-    const Item& comp = host.CompOf("AEGP_GetCompLayerByIndex", compH);
+    AEGP_LayerH& out = host.Out(layerPH);
+    const Item& comp = host.CompOf(compH);
     if (index < 0 || static_cast<std::size_t>(index) >= comp.layers.size()) {
       HostState::Fail(kErrBadIndex);
     }
@@ -140,8 +139,8 @@ A_Err GetCompLayerByIndex(AEGP_CompH compH, A_long index, AEGP_LayerH* layerPH) 
 
 A_Err GetLayerName(AEGP_LayerH layerH, A_char* nameZ, A_char* sourceNameZ) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerName", [&](HostState& host) {
-    char* out = &host.Out("AEGP_GetLayerName", nameZ);
-    const Layer& layer = host.LayerOf("AEGP_GetLayerName", layerH);
+    char* out = &host.Out(nameZ);
+    const Layer& layer = host.LayerOf(layerH);
     HostState::CopyName(layer.name, out, AEGP_MAX_LAYER_NAME_SIZE);
     if (sourceNameZ != nullptr) {
       HostState::CopyName(host.project.FindItem(layer.sourceId)->name, sourceNameZ,

@@ -1,6 +1,7 @@
 // The Layer Mask and Mask Outline suites. An outline belongs to the stream value it came with and
 // lives as long as that value.
 #include "sim/host_state.h"
+#include "sim/quoted.h"
 #include "sim/suite_tables.h"
 
 namespace sim {
@@ -8,11 +9,11 @@ namespace {
 
 A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0) {
   return HostCall(AEGP_LayerMaskSuite::kName, "AEGP_CreateNewMask", [&](HostState& host) {
-    AEGP_MaskRefH& out = host.Out("AEGP_CreateNewMask", maskPH);
-    Layer& layer = host.LayerOf("AEGP_CreateNewMask", layerH);
+    AEGP_MaskRefH& out = host.Out(maskPH);
+    Layer& layer = host.LayerOf(layerH);
     Mask& mask = host.project.NewMask(layer);
-    const uint64_t id = host.maskRefs.Add(mask.uid, "mask " + std::to_string(layer.masks.size()) +
-                                                        " of layer \"" + layer.name + "\"");
+    const uint64_t id = host.refs.masks.Add(
+        mask.uid, "mask " + std::to_string(layer.masks.size()) + " of layer " + Quoted(layer.name));
     out = EncodeHandle<AEGP_MaskRefH>(HandleTag::kMask, id);
     if (indexPL0 != nullptr) {
       *indexPL0 = static_cast<A_long>(layer.masks.size()) - 1;
@@ -22,25 +23,23 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
 
 A_Err DisposeMask(AEGP_MaskRefH maskH) {
   return HostRelease(AEGP_LayerMaskSuite::kName, "AEGP_DisposeMask", [&](HostState& host) {
-    host.MaskOf("AEGP_DisposeMask", maskH);
-    host.maskRefs.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
+    host.MaskOf(maskH);
+    host.refs.masks.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
   });
 }
 
 A_Err SetMaskIsRotoBezier(AEGP_MaskRefH maskH, A_Boolean isRotoBezier) {
-  return HostCall(AEGP_LayerMaskSuite::kName, "AEGP_SetMaskIsRotoBezier", [&](HostState& host) {
-    host.MaskOf("AEGP_SetMaskIsRotoBezier", maskH).rotoBezier = isRotoBezier != 0;
-  });
+  return HostCall(AEGP_LayerMaskSuite::kName, "AEGP_SetMaskIsRotoBezier",
+                  [&](HostState& host) { host.MaskOf(maskH).rotoBezier = isRotoBezier != 0; });
 }
 
-std::vector<AEGP_MaskVertex>& Vertices(HostState& host, const char* fn,
-                                       AEGP_MaskOutlineValH outline) {
-  return host.OutlineOf(fn, outline).shape.vertices;
+std::vector<AEGP_MaskVertex>& Vertices(HostState& host, AEGP_MaskOutlineValH outline) {
+  return host.OutlineOf(outline).shape.vertices;
 }
 
 A_Err CreateVertex(AEGP_MaskOutlineValH outline, A_long position) {
   return HostCall(AEGP_MaskOutlineSuite::kName, "AEGP_CreateVertex", [&](HostState& host) {
-    auto& vertices = Vertices(host, "AEGP_CreateVertex", outline);
+    auto& vertices = Vertices(host, outline);
     if (position < 0 || position > static_cast<A_long>(vertices.size())) {
       HostState::Fail(kErrBadIndex);
     }
@@ -59,8 +58,8 @@ A_Err GetMaskOutlineVertexInfo(AEGP_MaskOutlineValH outline, A_long which,
                                AEGP_MaskVertex* vertexP) {
   return HostCall(AEGP_MaskOutlineSuite::kName, "AEGP_GetMaskOutlineVertexInfo",
                   [&](HostState& host) {
-                    AEGP_MaskVertex& out = host.Out("AEGP_GetMaskOutlineVertexInfo", vertexP);
-                    out = VertexAt(Vertices(host, "AEGP_GetMaskOutlineVertexInfo", outline), which);
+                    AEGP_MaskVertex& out = host.Out(vertexP);
+                    out = VertexAt(Vertices(host, outline), which);
                   });
 }
 
@@ -68,8 +67,8 @@ A_Err SetMaskOutlineVertexInfo(AEGP_MaskOutlineValH outline, A_long which,
                                const AEGP_MaskVertex* vertexP) {
   return HostCall(AEGP_MaskOutlineSuite::kName, "AEGP_SetMaskOutlineVertexInfo",
                   [&](HostState& host) {
-                    const AEGP_MaskVertex& in = host.Out("AEGP_SetMaskOutlineVertexInfo", vertexP);
-                    VertexAt(Vertices(host, "AEGP_SetMaskOutlineVertexInfo", outline), which) = in;
+                    const AEGP_MaskVertex& in = host.Out(vertexP);
+                    VertexAt(Vertices(host, outline), which) = in;
                   });
 }
 

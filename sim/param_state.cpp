@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sim/quoted.h"
+
 namespace sim {
 namespace {
 
@@ -279,7 +281,7 @@ void ParamState::SetPopupItem(Effect& instance, PF_ParamIndex index,
       return;
     }
   }
-  throw std::invalid_argument(Label(def, index) + ": no item \"" + item + "\"");
+  throw std::invalid_argument(Label(def, index) + ": no item " + Quoted(item));
 }
 
 }  // namespace sim

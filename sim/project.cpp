@@ -2,80 +2,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <cstdio>
 #include <set>
 #include <utility>
 
 #include "sim/installed_effects.h"
+#include "sim/layer_streams.h"
 
 namespace sim {
 namespace {
-
-struct LayerStreamSpec {
-  const char* group;
-  const char* matchName;
-  const char* name;
-  const char* dumpKey;
-  ValueKind kind;
-  double dephault;
-  AEGP_LayerStream number;  // -1: reached only by the dynamic stream walk
-};
-
-constexpr const char* kTransform = "ADBE Transform Group";
-constexpr const char* kMaterial = "ADBE Material Options Group";
-
-// The layer's streams in dump order; the anchor point and position get their defaults from the
-// layer's and the composition's size.
-constexpr LayerStreamSpec kLayerStreams[] = {
-    {kTransform, "ADBE Anchor Point", "Anchor Point", "anchorPoint", ValueKind::kThreeD, 0,
-     AEGP_LayerStream_ANCHORPOINT},
-    {kTransform, "ADBE Position", "Position", "position", ValueKind::kThreeD, 0,
-     AEGP_LayerStream_POSITION},
-    {kTransform, "ADBE Scale", "Scale", "scale", ValueKind::kThreeD, 100, AEGP_LayerStream_SCALE},
-    {kTransform, "ADBE Orientation", "Orientation", "orientation", ValueKind::kThreeD, 0,
-     AEGP_LayerStream_ORIENTATION},
-    {kTransform, "ADBE Rotate X", "X Rotation", "rotationX", ValueKind::kOneD, 0,
-     AEGP_LayerStream_ROTATE_X},
-    {kTransform, "ADBE Rotate Y", "Y Rotation", "rotationY", ValueKind::kOneD, 0,
-     AEGP_LayerStream_ROTATE_Y},
-    {kTransform, "ADBE Rotate Z", "Z Rotation", "rotationZ", ValueKind::kOneD, 0,
-     AEGP_LayerStream_ROTATION},
-    {kTransform, "ADBE Opacity", "Opacity", "opacity", ValueKind::kOneD, 100,
-     AEGP_LayerStream_OPACITY},
-    {kMaterial, "ADBE Casts Shadows", "Casts Shadows", "castsShadows", ValueKind::kOneD, 0,
-     AEGP_LayerStream_CASTS_SHADOWS},
-    {kMaterial, "ADBE Light Transmission", "Light Transmission", "lightTransmission",
-     ValueKind::kOneD, 0, AEGP_LayerStream_LIGHT_TRANSMISSION},
-    {kMaterial, "ADBE Accepts Shadows", "Accepts Shadows", "acceptsShadows", ValueKind::kOneD, 1,
-     AEGP_LayerStream_ACCEPTS_SHADOWS},
-    {kMaterial, "ADBE Accepts Lights", "Accepts Lights", "acceptsLights", ValueKind::kOneD, 1,
-     AEGP_LayerStream_ACCEPTS_LIGHTS},
-    {kMaterial, "ADBE Appears in Reflections", "Appears in Reflections", "appearsInReflections",
-     ValueKind::kOneD, 1, -1},
-    {kMaterial, "ADBE Ambient Coefficient", "Ambient", "ambient", ValueKind::kOneD, 100,
-     AEGP_LayerStream_AMBIENT_COEFF},
-    {kMaterial, "ADBE Diffuse Coefficient", "Diffuse", "diffuse", ValueKind::kOneD, 50,
-     AEGP_LayerStream_DIFFUSE_COEFF},
-    {kMaterial, "ADBE Specular Coefficient", "Specular Intensity", "specularIntensity",
-     ValueKind::kOneD, 50, AEGP_LayerStream_SPECULAR_INTENSITY},
-    {kMaterial, "ADBE Shininess Coefficient", "Specular Shininess", "specularShininess",
-     ValueKind::kOneD, 5, AEGP_LayerStream_SPECULAR_SHININESS},
-    {kMaterial, "ADBE Metal Coefficient", "Metal", "metal", ValueKind::kOneD, 100,
-     AEGP_LayerStream_METAL},
-    {kMaterial, "ADBE Reflection Coefficient", "Reflection Intensity", "reflectionIntensity",
-     ValueKind::kOneD, 0, AEGP_LayerStream_REFLECTION_INTENSITY},
-    {kMaterial, "ADBE Glossiness Coefficient", "Reflection Sharpness", "reflectionSharpness",
-     ValueKind::kOneD, 100, AEGP_LayerStream_REFLECTION_SHARPNESS},
-    {kMaterial, "ADBE Fresnel Coefficient", "Reflection Rolloff", "reflectionRolloff",
-     ValueKind::kOneD, 0, AEGP_LayerStream_REFLECTION_ROLLOFF},
-    {kMaterial, "ADBE Transparency Coefficient", "Transparency", "transparency", ValueKind::kOneD,
-     0, AEGP_LayerStream_TRANSPARENCY_COEFF},
-    {kMaterial, "ADBE Transp Rolloff", "Transparency Rolloff", "transparencyRolloff",
-     ValueKind::kOneD, 0, AEGP_LayerStream_TRANSPARENCY_ROLLOFF},
-    {kMaterial, "ADBE Index of Refraction", "Index of Refraction", "indexOfRefraction",
-     ValueKind::kOneD, 1, AEGP_LayerStream_INDEX_OF_REFRACTION},
-};
 
 void CheckSize(A_long width, A_long height) {
   if (width < kMinPixels || width > kMaxPixels || height < kMinPixels || height > kMaxPixels) {
@@ -89,61 +23,6 @@ void CheckRatio(const A_Ratio& ratio, const char* what) {
   if (ratio.num <= 0 || ratio.den == 0) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, std::string(what) + " must be positive");
   }
-}
-
-// The texts of the layer streams' names, each made shared once rather than once a layer.
-struct LayerStreamNames {
-  SharedName group, groupName, matchName, name, dumpKey;
-  std::size_t groupSize;  // streams in its group
-};
-
-const std::vector<LayerStreamNames>& LayerNames() {
-  static const std::vector<LayerStreamNames> names = [] {
-    std::vector<LayerStreamNames> made;
-    for (const LayerStreamSpec& entry : kLayerStreams) {
-      const bool transform = std::string(entry.group) == kTransform;
-      const std::size_t groupSize = static_cast<std::size_t>(
-          std::count_if(std::begin(kLayerStreams), std::end(kLayerStreams),
-                        [&](const LayerStreamSpec& e) { return e.group == entry.group; }));
-      made.push_back({entry.group, transform ? "Transform" : "Material Options", entry.matchName,
-                      entry.name, entry.dumpKey, groupSize});
-    }
-    return made;
-  }();
-  return names;
-}
-
-std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY,
-                                      bool appearsInReflections) {
-  static const SharedName kRoot("ADBE Root Vectors Group"), kMarker("ADBE Marker"),
-      kMarkerName("Marker");
-  const std::vector<LayerStreamNames>& names = LayerNames();
-  auto root = MakeStream(kRoot, SharedName(), ValueKind::kGroup);
-  root->children.reserve(3);
-  root->children.push_back(MakeStream(kMarker, kMarkerName, ValueKind::kNoData));
-  Stream* group = nullptr;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const LayerStreamSpec& entry = kLayerStreams[i];
-    if (!appearsInReflections && std::string(entry.dumpKey) == "appearsInReflections") {
-      continue;
-    }
-    if (group == nullptr || group->matchName != names[i].group) {
-      root->children.push_back(MakeStream(names[i].group, names[i].groupName, ValueKind::kGroup));
-      group = root->children.back().get();
-      group->children.reserve(names[i].groupSize);
-    }
-    Value value;
-    value.n = {entry.dephault, entry.dephault, entry.dephault, 0.0};
-    if (entry.number == AEGP_LayerStream_ANCHORPOINT) {
-      value.n = {anchorX, anchorY, 0.0, 0.0};
-    } else if (entry.number == AEGP_LayerStream_POSITION) {
-      value.n = {posX, posY, 0.0, 0.0};
-    }
-    auto stream = MakeStream(names[i].matchName, names[i].name, entry.kind, value);
-    stream->dumpKey = names[i].dumpKey;
-    group->children.push_back(std::move(stream));
-  }
-  return root;
 }
 
 bool CompContains(const std::map<A_long, std::set<A_long>>& nested, A_long compId,
@@ -160,105 +39,7 @@ bool CompContains(const std::map<A_long, std::set<A_long>>& nested, A_long compI
   return false;
 }
 
-// The value fraction at a time fraction of a span between two keys. A bezier side eases: the span
-// is the cubic Bezier through (0, 0), (1/3, y1), (2/3, y2), (1, 1), whose time coordinate runs
-// linearly, so the time fraction is the curve's own parameter.
-double SpanFraction(bool easeOut, bool easeIn, double s) {
-  if (!easeOut && !easeIn) {
-    return s;
-  }
-  const double y1 = easeOut ? 0.0 : 1.0 / 3.0;
-  const double y2 = easeIn ? 1.0 : 2.0 / 3.0;
-  const double r = 1.0 - s;
-  return 3 * r * r * s * y1 + 3 * r * s * s * y2 + s * s * s;
-}
-
-std::string Shown(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
-}
-
-double Lerp(double a, double b, double f) {
-  return a + (b - a) * f;
-}
-
 }  // namespace
-
-std::unique_ptr<Stream> MakeStream(SharedName matchName, SharedName name, ValueKind kind,
-                                   Value value) {
-  auto stream = std::make_unique<Stream>();
-  stream->matchName = matchName;
-  stream->name = name;
-  stream->kind = kind;
-  stream->value = std::move(value);
-  return stream;
-}
-
-Value Stream::ValueAt(double layerTime) const {
-  if (keys.empty()) {
-    return value;
-  }
-  if (layerTime <= keys.front().time) {
-    return keys.front().value;
-  }
-  if (layerTime >= keys.back().time) {
-    return keys.back().value;
-  }
-  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-    const Keyframe& a = keys[i];
-    const Keyframe& b = keys[i + 1];
-    if (layerTime == b.time) {
-      return b.value;
-    }
-    if (layerTime < b.time) {
-      if (a.outInterp == AEGP_KeyInterp_HOLD || b.time <= a.time) {
-        return a.value;
-      }
-      const double f =
-          SpanFraction(a.outInterp == AEGP_KeyInterp_BEZIER, b.inInterp == AEGP_KeyInterp_BEZIER,
-                       (layerTime - a.time) / (b.time - a.time));
-      Value v = a.value;
-      for (std::size_t k = 0; k < v.n.size(); ++k) {
-        v.n[k] = Lerp(a.value.n[k], b.value.n[k], f);
-      }
-      if (a.value.mask.vertices.size() == b.value.mask.vertices.size()) {
-        for (std::size_t k = 0; k < v.mask.vertices.size(); ++k) {
-          const AEGP_MaskVertex& va = a.value.mask.vertices[k];
-          const AEGP_MaskVertex& vb = b.value.mask.vertices[k];
-          v.mask.vertices[k] = {Lerp(va.x, vb.x, f),
-                                Lerp(va.y, vb.y, f),
-                                Lerp(va.tan_in_x, vb.tan_in_x, f),
-                                Lerp(va.tan_in_y, vb.tan_in_y, f),
-                                Lerp(va.tan_out_x, vb.tan_out_x, f),
-                                Lerp(va.tan_out_y, vb.tan_out_y, f)};
-        }
-      }
-      return v;
-    }
-  }
-  return keys.back().value;
-}
-
-A_long Stream::InsertKey(double layerTime) {
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].time == layerTime) {
-      return static_cast<A_long>(i);
-    }
-  }
-  Keyframe key;
-  key.time = layerTime;
-  key.value = ValueAt(layerTime);
-  auto pos = std::upper_bound(keys.begin(), keys.end(), layerTime,
-                              [](double t, const Keyframe& k) { return t < k.time; });
-  pos = keys.insert(pos, key);
-  return static_cast<A_long>(pos - keys.begin());
-}
-
-void Stream::SortKeys() {
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-}
 
 Project::Project() {
   auto root = std::make_unique<Item>();
@@ -476,19 +257,7 @@ void Project::ReorderLayer(Layer& layer, A_long index) {
 }
 
 Stream* Project::LayerStream(Layer& layer, AEGP_LayerStream which) {
-  for (const LayerStreamSpec& entry : kLayerStreams) {
-    if (entry.number != which || which < 0) {
-      continue;
-    }
-    for (auto& group : layer.root->children) {
-      for (auto& stream : group->children) {
-        if (stream->matchName == entry.matchName) {
-          return stream.get();
-        }
-      }
-    }
-  }
-  return nullptr;
+  return FindLayerStream(*layer.root, which);
 }
 
 std::pair<A_long, A_long> Project::LayerSize(const Layer& layer) const {
@@ -617,50 +386,6 @@ void Project::SetInstalledEffects(const std::vector<std::string>& matchNames) {
     }
   }
   installed_.push_back({key, kInstanceMatchName, kInstanceName});
-}
-
-double Seconds(const A_Time& time) {
-  if (time.scale == 0) {
-    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "a time scale of 0");
-  }
-  return static_cast<double>(time.value) / static_cast<double>(time.scale);
-}
-
-A_Time ToTime(double seconds) {
-  if (!(std::fabs(seconds) <= kMaxSeconds)) {
-    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
-                       "a time of " + Shown(seconds) + " s is beyond the host's times");
-  }
-  A_u_long chosen = 1;
-  for (A_u_long scale = 1; scale <= 1000000; scale *= 10) {
-    const double v = seconds * scale;
-    if (std::fabs(v) > INT_MAX) {
-      break;
-    }
-    chosen = scale;
-    if (std::nearbyint(v) / scale == seconds) {
-      break;
-    }
-  }
-  return {static_cast<A_long>(std::llround(seconds * chosen)), chosen};
-}
-
-double RatioValue(const A_Ratio& ratio) {
-  return ratio.den == 0 ? 0.0 : static_cast<double>(ratio.num) / static_cast<double>(ratio.den);
-}
-
-A_Ratio ToRatio(double value) {
-  if (!(value >= kMinPixelAspect && value <= kMaxPixelAspect)) {
-    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
-                       "a ratio of " + Shown(value) + " is outside 1:10000 to 10000:1");
-  }
-  for (A_u_long den = 1; den <= 10000; ++den) {
-    const double num = std::nearbyint(value * den);
-    if (num / den == value) {
-      return {static_cast<A_long>(num), den};
-    }
-  }
-  return {static_cast<A_long>(std::llround(value * 10000)), 10000};
 }
 
 }  // namespace sim

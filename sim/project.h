@@ -3,7 +3,6 @@
 // by id; objects are never deleted, so references into the model stay valid for a session.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,79 +16,21 @@
 
 #include "host/aegp_types.h"
 #include "sim/expression_text.h"
+#include "sim/host_numbers.h"
+#include "sim/project_error.h"
 #include "sim/shared_name.h"
+#include "sim/stream.h"
 
 namespace sim {
 
 constexpr A_long kMinPixels = 1;
 constexpr A_long kMaxPixels = 30000;
 constexpr std::size_t kMaxNameLength = 259;  // names handed back fit 260 bytes with their zero
-// Times go back to the effect as A_Time: a 32-bit count over a decimal scale of 1 to 1000000, so
-// they reach to the largest count in whole seconds, and durations start at one count at the
-// finest scale.
-constexpr double kMaxSeconds = 2147483647.0;
-constexpr double kMinDuration = 0.000001;
 // The frame rates a composition takes.
 constexpr double kMinFrameRate = 1.0;
 constexpr double kMaxFrameRate = 999.0;
-// Pixel aspect ratios are made A_Ratio over a denominator of at most 10000: from 1:10000 to
-// 10000:1.
-constexpr double kMinPixelAspect = 0.0001;
-constexpr double kMaxPixelAspect = 10000.0;
-
-// A request the project cannot honour; the suites return its code, the scene loader its text.
-class ProjectError : public std::runtime_error {
- public:
-  ProjectError(A_Err code, const std::string& what) : std::runtime_error(what), code_(code) {}
-  A_Err code() const { return code_; }
-
- private:
-  A_Err code_;
-};
 
 enum class ItemType { kFolder, kComp, kSolid, kNullSource };
-
-enum class ValueKind { kNoData, kGroup, kOneD, kTwoD, kThreeD, kColor, kMask };
-
-struct MaskShape {
-  bool closed = true;
-  std::vector<AEGP_MaskVertex> vertices;
-};
-
-// n holds the numbers of a value: one, two or three coordinates, or alpha, red, green, blue.
-struct Value {
-  std::array<double, 4> n{};
-  MaskShape mask;
-};
-
-struct Keyframe {
-  double time = 0.0;  // layer time, seconds
-  Value value;
-  AEGP_KeyframeInterpolationType inInterp = AEGP_KeyInterp_LINEAR;
-  AEGP_KeyframeInterpolationType outInterp = AEGP_KeyInterp_LINEAR;
-};
-
-struct Stream {
-  SharedName matchName;
-  SharedName name;
-  SharedName dumpKey;  // the key of a layer stream in the project dump; empty for others
-  ValueKind kind = ValueKind::kNoData;
-  Value value;
-  std::vector<Keyframe> keys;  // sorted by time
-  ExpressionText expression;
-  bool hidden = false;
-  bool timeVarying = true;                        // false: the stream takes no keyframes
-  std::vector<std::unique_ptr<Stream>> children;  // groups only
-
-  bool HasData() const { return kind != ValueKind::kNoData && kind != ValueKind::kGroup; }
-  Value ValueAt(double layerTime) const;
-  // Inserts a key at that time holding the stream's value there; returns its index.
-  A_long InsertKey(double layerTime);
-  void SortKeys();
-};
-
-std::unique_ptr<Stream> MakeStream(SharedName matchName, SharedName name, ValueKind kind,
-                                   Value value = {});
 
 struct Layer {
   A_long uid = 0;
@@ -307,15 +248,5 @@ class Project {
   A_long nextEffectUid_ = 1;
   A_long nextMaskUid_ = 1;
 };
-
-// Seconds of a host time; a zero scale is refused.
-double Seconds(const A_Time& time);
-// A host time for seconds, with the smallest decimal scale that holds them exactly; throws
-// ProjectError for seconds beyond kMaxSeconds either way.
-A_Time ToTime(double seconds);
-double RatioValue(const A_Ratio& ratio);
-// The ratio of smallest denominator (up to 10000) equal to the value; throws ProjectError for a
-// value outside kMinPixelAspect to kMaxPixelAspect.
-A_Ratio ToRatio(double value);
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/pf_types.h"
@@ -26,15 +27,24 @@ class SceneError : public std::runtime_error {
   std::string field_;
 };
 
+// The actions of the press list. The edits name their layer as the scene does, found when loaded.
+struct PressCreate {};
+struct PressSet {
+  nlohmann::json values;  // control values by control name
+};
+struct PressRename {
+  A_long layerUid = 0;
+  std::string to;
+};
+struct PressMoveKey {
+  A_long layerUid = 0;
+  A_long key = 0;     // 1-based Position key
+  double time = 0.0;  // the key's new time, composition time
+};
+
 struct PressAction {
-  enum class Kind { kCreate, kSet, kRename, kMoveKey };
-  Kind kind = Kind::kCreate;
-  std::string field;    // where it stands in the scene, e.g. "press[1]"
-  nlohmann::json set;   // kSet: control values by control name
-  A_long layerUid = 0;  // kRename, kMoveKey: the layer, found by its name in the scene
-  std::string to;       // kRename: the new name
-  A_long key = 0;       // kMoveKey: 1-based Position key
-  double time = 0.0;    // kMoveKey: new key time, composition time
+  std::string field;  // where it stands in the scene, e.g. "press[1]"
+  std::variant<PressCreate, PressSet, PressRename, PressMoveKey> act;
 };
 
 struct Scene {
@@ -69,7 +79,8 @@ std::vector<PF_ParamIndex> ApplyControls(Session& session, const std::vector<Con
 // The index of the button with that label, or 0.
 PF_ParamIndex ButtonIndex(const std::vector<PF_ParamDef>& registered, const std::string& label);
 
-// Carries out a rename or a key move as the user would; throws SceneError naming the action.
+// Carries out a rename or a key move as the user would; throws SceneError naming the action. The
+// other actions are no edits and change nothing.
 void ApplyEdit(Project& project, const PressAction& action);
 
 }  // namespace sim

@@ -27,7 +27,7 @@ Session::Session(const std::string& effectLibraryPath) {
   library_ = std::make_unique<LoadedLibrary>(effectLibraryPath);
   entry_ = reinterpret_cast<PF_EntryPointFunc>(library_->Symbol("EntryPointFunc"));
 
-  PF_InData& in = host_->inData;
+  PF_InData& in = host_->command.inData;
   in.inter = InteractCallbacks();
   in.utils = UtilCallbacks();
   in.effect_ref = EncodeHandle<PF_ProgPtr>(HandleTag::kEffectInstance, 1);
@@ -51,7 +51,7 @@ const Project& Session::project() const {
 }
 
 void Session::SetHostVersion(A_short major, A_short minor) {
-  host_->inData.version = {major, minor};
+  host_->command.inData.version = {major, minor};
 }
 
 void Session::SetFaults(FaultPlan plan) {
@@ -68,35 +68,35 @@ void Session::ObserveCalls(std::function<void(const char* name)> observer) {
 
 PF_Err Session::Send(PF_Cmd cmd, void* extra) {
   HostState& h = *host_;
-  std::memset(h.outData.return_msg, 0, sizeof h.outData.return_msg);
-  h.outData.global_data = h.installedGlobal;
-  PF_InData& in = h.inData;
-  in.global_data = h.installedGlobal;
-  in.width = h.input.Width();
-  in.height = h.input.Height();
+  std::memset(h.command.outData.return_msg, 0, sizeof h.command.outData.return_msg);
+  h.command.outData.global_data = h.memory.installedGlobal;
+  PF_InData& in = h.command.inData;
+  in.global_data = h.memory.installedGlobal;
+  in.width = h.render.input.Width();
+  in.height = h.render.input.Height();
   PF_ParamDef** params =
-      TakesParams(cmd) ? h.params.Build(h.project.Instance(), h.input.Def()) : nullptr;
-  h.command = cmd;
+      TakesParams(cmd) ? h.params.Build(h.project.Instance(), h.render.input.Def()) : nullptr;
+  h.command.sent = cmd;
   h.calls.BeginCommand();
   PF_Err result = PF_Err_NONE;
   try {
-    result = entry_(cmd, &in, &h.outData, params, &h.output.Def(), extra);
+    result = entry_(cmd, &in, &h.command.outData, params, &h.render.output.Def(), extra);
   } catch (...) {
     h.Misuse("EntryPointFunc", "an exception escaped command " + std::to_string(cmd));
     result = PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
-  h.command = -1;
+  h.command.sent = -1;
 
-  if (cmd == PF_Cmd_GLOBAL_SETUP && h.outData.global_data != nullptr) {
-    auto it = h.handles.find(h.outData.global_data);
-    if (it == h.handles.end() || it->second.disposed) {
+  if (cmd == PF_Cmd_GLOBAL_SETUP && h.command.outData.global_data != nullptr) {
+    auto it = h.memory.handles.find(h.command.outData.global_data);
+    if (it == h.memory.handles.end() || it->second.disposed) {
       h.Misuse("PF_Cmd_GLOBAL_SETUP", "global data that is not a live host handle");
     } else {
-      h.installedGlobal = h.outData.global_data;
+      h.memory.installedGlobal = h.command.outData.global_data;
     }
   } else if (cmd == PF_Cmd_GLOBAL_SETDOWN) {
     // The host's record ends here; a handle still alive is now the effect's leak.
-    h.installedGlobal = nullptr;
+    h.memory.installedGlobal = nullptr;
   } else if (cmd == PF_Cmd_PARAMS_SETUP) {
     h.project.SetInstanceParams(h.params.DefaultStreams());
   }
@@ -140,7 +140,7 @@ PF_Err Session::SmartPreRender(PF_PreRenderExtra& extra) {
   if (extra.cb == nullptr) {
     extra.cb = PreRenderCallbacks();
   }
-  host_->layerCheckouts.clear();
+  host_->render.layerCheckouts.clear();
   return Send(PF_Cmd_SMART_PRE_RENDER, &extra);
 }
 
@@ -151,12 +151,12 @@ PF_Err Session::SmartRender() {
 
 PF_Err Session::Event(PF_EventExtra& extra) {
   if (extra.contextH == nullptr) {
-    extra.contextH = host_->context;
+    extra.contextH = host_->panel.context;
   }
-  ++host_->eventSerial;
-  host_->inEvent = true;
+  ++host_->panel.eventSerial;
+  host_->panel.inEvent = true;
   const PF_Err err = Send(PF_Cmd_EVENT, &extra);
-  host_->inEvent = false;
+  host_->panel.inEvent = false;
   return err;
 }
 
@@ -167,12 +167,13 @@ PF_EventExtra Session::DrawEvent(PF_ParamIndex index, A_long area) const {
     height = uiHeight > 0 ? uiHeight : height;
   }
   PF_EventExtra extra{};
-  extra.contextH = host_->context;
+  extra.contextH = host_->panel.context;
   extra.e_type = PF_Event_DRAW;
   extra.effect_win.index = index;
   extra.effect_win.area = area;
   extra.effect_win.current_frame = {kPanelMargin, kPanelMargin,
-                                    host_->canvas.Width() - kPanelMargin, kPanelMargin + height};
+                                    host_->panel.canvas.Width() - kPanelMargin,
+                                    kPanelMargin + height};
   return extra;
 }
 
@@ -218,16 +219,16 @@ const std::vector<ParamState::UiUpdate>& Session::ParamUIUpdates() const {
 }
 
 const PF_OutData& Session::OutData() const {
-  return host_->outData;
+  return host_->command.outData;
 }
 
 std::string Session::Message() const {
-  const char* msg = host_->outData.return_msg;
+  const char* msg = host_->command.outData.return_msg;
   return std::string(msg, strnlen(msg, PF_MAX_RETURN_MSG_LEN));
 }
 
 PF_Handle Session::GlobalData() const {
-  return host_->installedGlobal;
+  return host_->memory.installedGlobal;
 }
 
 std::vector<Leak> Session::Leaks() const {
@@ -262,25 +263,25 @@ int Session::SuiteReleases(const std::string& name, int32_t version) const {
 
 long Session::LiveHandles() const {
   long n = 0;
-  for (const auto& [handle, record] : host_->handles) {
+  for (const auto& [handle, record] : host_->memory.handles) {
     n += record.disposed ? 0 : 1;
   }
   return n;
 }
 
 Canvas& Session::canvas() {
-  return host_->canvas;
+  return host_->panel.canvas;
 }
 World& Session::InputWorld() {
-  return host_->input;
+  return host_->render.input;
 }
 World& Session::OutputWorld() {
-  return host_->output;
+  return host_->render.output;
 }
 
 void Session::SetWorldSize(A_long width, A_long height) {
-  host_->input.Resize(width, height);
-  host_->output.Resize(width, height);
+  host_->render.input.Resize(width, height);
+  host_->render.output.Resize(width, height);
 }
 
 SPBasicSuite* Session::BasicSuite() const {

@@ -20,9 +20,9 @@ uint64_t StreamId(AEGP_StreamRefH stream) {
 A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerStream which,
                         AEGP_StreamRefH* streamPH) {
   return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewLayerStream", [&](HostState& host) {
-    AEGP_StreamRefH& out = host.Out("AEGP_GetNewLayerStream", streamPH);
-    host.CheckPlugin("AEGP_GetNewLayerStream", pluginId);
-    Layer& layer = host.LayerOf("AEGP_GetNewLayerStream", layerH);
+    AEGP_StreamRefH& out = host.Out(streamPH);
+    host.CheckPlugin(pluginId);
+    Layer& layer = host.LayerOf(layerH);
     Stream* stream = host.project.LayerStream(layer, which);
     if (stream == nullptr) {
       HostState::Fail(kErrBadArgument);  // no such layer stream
@@ -35,9 +35,9 @@ A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerSt
 A_Err GetNewEffectStreamByIndex(AEGP_PluginID pluginId, AEGP_EffectRefH effectH,
                                 PF_ParamIndex index, AEGP_StreamRefH* streamPH) {
   return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewEffectStreamByIndex", [&](HostState& host) {
-    AEGP_StreamRefH& out = host.Out("AEGP_GetNewEffectStreamByIndex", streamPH);
-    host.CheckPlugin("AEGP_GetNewEffectStreamByIndex", pluginId);
-    Effect& effect = host.EffectOf("AEGP_GetNewEffectStreamByIndex", effectH);
+    AEGP_StreamRefH& out = host.Out(streamPH);
+    host.CheckPlugin(pluginId);
+    Effect& effect = host.EffectOf(effectH);
     if (index < 1 || index > static_cast<PF_ParamIndex>(effect.params.size())) {
       HostState::Fail(kErrBadIndex);
     }
@@ -49,9 +49,9 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID pluginId, AEGP_EffectRefH effectH,
 A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStream which,
                        AEGP_StreamRefH* streamPH) {
   return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewMaskStream", [&](HostState& host) {
-    AEGP_StreamRefH& out = host.Out("AEGP_GetNewMaskStream", streamPH);
-    host.CheckPlugin("AEGP_GetNewMaskStream", pluginId);
-    Mask& mask = host.MaskOf("AEGP_GetNewMaskStream", maskH);
+    AEGP_StreamRefH& out = host.Out(streamPH);
+    host.CheckPlugin(pluginId);
+    Mask& mask = host.MaskOf(maskH);
     if (which != AEGP_MaskStream_OUTLINE) {
       HostState::Fail(kErrBadArgument);
     }
@@ -62,19 +62,18 @@ A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStr
 }
 
 A_Err DisposeStream(AEGP_StreamRefH streamH) {
-  return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStream", [&](HostState& host) {
-    host.StreamOf("AEGP_DisposeStream", streamH).released = true;
-  });
+  return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStream",
+                     [&](HostState& host) { host.StreamOf(streamH).released = true; });
 }
 
 A_Err GetNewStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_LTimeMode mode,
                         const A_Time* timePT, A_Boolean, AEGP_StreamValue2* valueP) {
   return HostCall(AEGP_StreamSuite::kName, "AEGP_GetNewStreamValue", [&](HostState& host) {
-    AEGP_StreamValue2& out = host.Out("AEGP_GetNewStreamValue", valueP);
-    host.CheckPlugin("AEGP_GetNewStreamValue", pluginId);
-    auto& entry = host.StreamOf("AEGP_GetNewStreamValue", streamH);
+    AEGP_StreamValue2& out = host.Out(valueP);
+    host.CheckPlugin(pluginId);
+    auto& entry = host.StreamOf(streamH);
     const Stream& stream = DataStream(entry);
-    const A_Time& time = host.Out("AEGP_GetNewStreamValue", timePT);
+    const A_Time& time = host.Out(timePT);
     // Expressions are not evaluated: the value is always the stream's own.
     const Value value = stream.ValueAt(host.LayerTime(entry.payload, mode, time));
     host.NewValue(StreamId(streamH), stream, value, out);
@@ -83,31 +82,30 @@ A_Err GetNewStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_LT
 
 A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
   return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStreamValue", [&](HostState& host) {
-    const AEGP_StreamValue2& value = host.Out("AEGP_DisposeStreamValue", valueP);
+    const AEGP_StreamValue2& value = host.Out(valueP);
     const uint64_t streamId = StreamId(value.streamH);
     // The value is found by its outline, else by where the effect keeps it, else by its stream.
     RefTable<ValueRecord>::Entry* found = nullptr;
     if (auto outline = DecodeHandle(HandleTag::kOutline, value.val.mask)) {
-      auto* e = host.values.Find(*outline);
+      auto* e = host.refs.values.Find(*outline);
       if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
         found = e;
       }
     }
-    host.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    host.refs.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
       if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId &&
           e.payload.address == valueP) {
         found = &e;
       }
     });
-    host.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    host.refs.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
       if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId) {
         found = &e;
       }
     });
     if (found == nullptr) {
-      host.Refuse("AEGP_DisposeStreamValue", value.streamH == nullptr
-                                                 ? "a value the host did not fill"
-                                                 : "a stream value that is not held");
+      host.Refuse(value.streamH == nullptr ? "a value the host did not fill"
+                                           : "a stream value that is not held");
     }
     found->released = true;
   });
@@ -115,11 +113,11 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
 
 A_Err SetStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {
   return HostCall(AEGP_StreamSuite::kName, "AEGP_SetStreamValue", [&](HostState& host) {
-    host.CheckPlugin("AEGP_SetStreamValue", pluginId);
-    auto& entry = host.StreamOf("AEGP_SetStreamValue", streamH);
+    host.CheckPlugin(pluginId);
+    auto& entry = host.StreamOf(streamH);
     Stream& stream = DataStream(entry);
-    const AEGP_StreamValue2& in = host.Out("AEGP_SetStreamValue", valueP);
-    Value value = host.ReadValue("AEGP_SetStreamValue", stream, in);
+    const AEGP_StreamValue2& in = host.Out(valueP);
+    Value value = host.ReadValue(stream, in);
     if (!stream.keys.empty()) {
       HostState::Fail(kErrBadArgument);  // a keyed stream takes values through its keys
     }
@@ -129,9 +127,9 @@ A_Err SetStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_Strea
 
 A_Err SetExpression(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, const A_char* expressionP) {
   return HostCall(AEGP_StreamSuite::kName, "AEGP_SetExpression", [&](HostState& host) {
-    host.CheckPlugin("AEGP_SetExpression", pluginId);
-    Stream& stream = DataStream(host.StreamOf("AEGP_SetExpression", streamH));
-    const std::string_view text = host.Text("AEGP_SetExpression", expressionP);
+    host.CheckPlugin(pluginId);
+    Stream& stream = DataStream(host.StreamOf(streamH));
+    const std::string_view text = host.Text(expressionP);
     if (text.empty()) {
       stream.expression.reset();
     } else {
@@ -144,9 +142,9 @@ A_Err GetNewStreamRefForLayer(AEGP_PluginID pluginId, AEGP_LayerH layerH,
                               AEGP_StreamRefH* streamPH) {
   return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefForLayer",
                   [&](HostState& host) {
-                    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefForLayer", streamPH);
-                    host.CheckPlugin("AEGP_GetNewStreamRefForLayer", pluginId);
-                    Layer& layer = host.LayerOf("AEGP_GetNewStreamRefForLayer", layerH);
+                    AEGP_StreamRefH& out = host.Out(streamPH);
+                    host.CheckPlugin(pluginId);
+                    Layer& layer = host.LayerOf(layerH);
                     out = host.NewStreamRef(*layer.root, StreamOrigin::kLayer, layer.uid,
                                             {"root group", 0, false, {}, " of layer ", layer.name});
                   });
@@ -162,9 +160,8 @@ Stream& Group(StreamTable::Entry& entry) {
 A_Err GetNumStreamsInGroup(AEGP_StreamRefH streamH, A_long* numPL) {
   return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetNumStreamsInGroup",
                   [&](HostState& host) {
-                    A_long& out = host.Out("AEGP_GetNumStreamsInGroup", numPL);
-                    out = static_cast<A_long>(
-                        Group(host.StreamOf("AEGP_GetNumStreamsInGroup", streamH)).children.size());
+                    A_long& out = host.Out(numPL);
+                    out = static_cast<A_long>(Group(host.StreamOf(streamH)).children.size());
                   });
 }
 
@@ -172,9 +169,9 @@ A_Err GetNewStreamRefByIndex(AEGP_PluginID pluginId, AEGP_StreamRefH parentH, A_
                              AEGP_StreamRefH* streamPH) {
   return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefByIndex",
                   [&](HostState& host) {
-                    AEGP_StreamRefH& out = host.Out("AEGP_GetNewStreamRefByIndex", streamPH);
-                    host.CheckPlugin("AEGP_GetNewStreamRefByIndex", pluginId);
-                    auto& parent = host.StreamOf("AEGP_GetNewStreamRefByIndex", parentH);
+                    AEGP_StreamRefH& out = host.Out(streamPH);
+                    host.CheckPlugin(pluginId);
+                    auto& parent = host.StreamOf(parentH);
                     Stream& group = Group(parent);
                     if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
                       HostState::Fail(kErrBadIndex);
@@ -192,8 +189,8 @@ A_Err GetNewStreamRefByIndex(AEGP_PluginID pluginId, AEGP_StreamRefH parentH, A_
 
 A_Err GetMatchName(AEGP_StreamRefH streamH, A_char* nameZ) {
   return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetMatchName", [&](HostState& host) {
-    A_char& out = host.Out("AEGP_GetMatchName", nameZ);
-    HostState::CopyName(host.StreamOf("AEGP_GetMatchName", streamH).payload.stream->matchName, &out,
+    A_char& out = host.Out(nameZ);
+    HostState::CopyName(host.StreamOf(streamH).payload.stream->matchName, &out,
                         AEGP_MAX_STREAM_MATCH_NAME_SIZE);
   });
 }
@@ -202,7 +199,7 @@ A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags flag, A_
                            A_Boolean setB) {
   return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_SetDynamicStreamFlag",
                   [&](HostState& host) {
-                    auto& entry = host.StreamOf("AEGP_SetDynamicStreamFlag", streamH);
+                    auto& entry = host.StreamOf(streamH);
                     if (flag != AEGP_DynStreamFlag_HIDDEN) {
                       HostState::Fail(kErrBadArgument);
                     }
@@ -219,17 +216,16 @@ Keyframe& KeyAt(Stream& stream, AEGP_KeyframeIndex index) {
 
 A_Err GetStreamNumKFs(AEGP_StreamRefH streamH, A_long* numPL) {
   return HostCall(AEGP_KeyframeSuite::kName, "AEGP_GetStreamNumKFs", [&](HostState& host) {
-    A_long& out = host.Out("AEGP_GetStreamNumKFs", numPL);
-    out =
-        static_cast<A_long>(DataStream(host.StreamOf("AEGP_GetStreamNumKFs", streamH)).keys.size());
+    A_long& out = host.Out(numPL);
+    out = static_cast<A_long>(DataStream(host.StreamOf(streamH)).keys.size());
   });
 }
 
 A_Err GetKeyframeTime(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index, AEGP_LTimeMode mode,
                       A_Time* timePT) {
   return HostCall(AEGP_KeyframeSuite::kName, "AEGP_GetKeyframeTime", [&](HostState& host) {
-    A_Time& out = host.Out("AEGP_GetKeyframeTime", timePT);
-    auto& entry = host.StreamOf("AEGP_GetKeyframeTime", streamH);
+    A_Time& out = host.Out(timePT);
+    auto& entry = host.StreamOf(streamH);
     if (mode != AEGP_LTimeMode_CompTime && mode != AEGP_LTimeMode_LayerTime) {
       HostState::Fail(kErrBadArgument);
     }
@@ -241,9 +237,9 @@ A_Err GetKeyframeTime(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index, AEGP_LT
 A_Err GetNewKeyframeValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
                           AEGP_StreamValue2* valueP) {
   return HostCall(AEGP_KeyframeSuite::kName, "AEGP_GetNewKeyframeValue", [&](HostState& host) {
-    AEGP_StreamValue2& out = host.Out("AEGP_GetNewKeyframeValue", valueP);
-    host.CheckPlugin("AEGP_GetNewKeyframeValue", pluginId);
-    Stream& stream = DataStream(host.StreamOf("AEGP_GetNewKeyframeValue", streamH));
+    AEGP_StreamValue2& out = host.Out(valueP);
+    host.CheckPlugin(pluginId);
+    Stream& stream = DataStream(host.StreamOf(streamH));
     const Keyframe& key = KeyAt(stream, index);
     host.NewValue(StreamId(streamH), stream, key.value, out);
   });
@@ -252,13 +248,13 @@ A_Err GetNewKeyframeValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_
 A_Err InsertKeyframe(AEGP_StreamRefH streamH, AEGP_LTimeMode mode, const A_Time* timePT,
                      AEGP_KeyframeIndex* indexP) {
   return HostCall(AEGP_KeyframeSuite::kName, "AEGP_InsertKeyframe", [&](HostState& host) {
-    AEGP_KeyframeIndex& out = host.Out("AEGP_InsertKeyframe", indexP);
-    auto& entry = host.StreamOf("AEGP_InsertKeyframe", streamH);
+    AEGP_KeyframeIndex& out = host.Out(indexP);
+    auto& entry = host.StreamOf(streamH);
     Stream& stream = DataStream(entry);
     if (!stream.timeVarying) {
       HostState::Fail(kErrBadArgument);  // the property cannot be animated
     }
-    const A_Time& time = host.Out("AEGP_InsertKeyframe", timePT);
+    const A_Time& time = host.Out(timePT);
     out = stream.InsertKey(host.LayerTime(entry.payload, mode, time));
   });
 }
@@ -266,10 +262,10 @@ A_Err InsertKeyframe(AEGP_StreamRefH streamH, AEGP_LTimeMode mode, const A_Time*
 A_Err SetKeyframeValue(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
                        const AEGP_StreamValue2* valueP) {
   return HostCall(AEGP_KeyframeSuite::kName, "AEGP_SetKeyframeValue", [&](HostState& host) {
-    Stream& stream = DataStream(host.StreamOf("AEGP_SetKeyframeValue", streamH));
-    const AEGP_StreamValue2& in = host.Out("AEGP_SetKeyframeValue", valueP);
+    Stream& stream = DataStream(host.StreamOf(streamH));
+    const AEGP_StreamValue2& in = host.Out(valueP);
     Keyframe& key = KeyAt(stream, index);
-    key.value = host.ReadValue("AEGP_SetKeyframeValue", stream, in);
+    key.value = host.ReadValue(stream, in);
   });
 }
 
@@ -281,7 +277,7 @@ A_Err SetKeyframeInterpolation(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index
                                AEGP_KeyframeInterpolationType inInterp,
                                AEGP_KeyframeInterpolationType outInterp) {
   return HostCall(AEGP_KeyframeSuite::kName, "AEGP_SetKeyframeInterpolation", [&](HostState& host) {
-    Stream& stream = DataStream(host.StreamOf("AEGP_SetKeyframeInterpolation", streamH));
+    Stream& stream = DataStream(host.StreamOf(streamH));
     Keyframe& key = KeyAt(stream, index);
     if (!KnownInterp(inInterp) || !KnownInterp(outInterp)) {
       HostState::Fail(kErrBadArgument);

@@ -10,17 +10,17 @@ constexpr AEGP_PluginID kPluginId = 0x4B46;
 
 A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginID* pluginId) {
   return HostCall(AEGP_UtilitySuite::kName, "AEGP_RegisterWithAEGP", [&](HostState& host) {
-    AEGP_PluginID& out = host.Out("AEGP_RegisterWithAEGP", pluginId);
-    host.Text("AEGP_RegisterWithAEGP", pluginName);
-    host.pluginId = kPluginId;
-    host.registered = true;
+    AEGP_PluginID& out = host.Out(pluginId);
+    host.Text(pluginName);
+    host.plugin.id = kPluginId;
+    host.plugin.registered = true;
     out = kPluginId;
   });
 }
 
 A_Err StartUndoGroup(const A_char* undoName) {
   return HostCall(AEGP_UtilitySuite::kName, "AEGP_StartUndoGroup", [&](HostState& host) {
-    host.project.UndoGroups().push_back({host.Text("AEGP_StartUndoGroup", undoName), false});
+    host.project.UndoGroups().push_back({host.Text(undoName), false});
   });
 }
 
@@ -33,14 +33,14 @@ A_Err EndUndoGroup() {
         return;
       }
     }
-    host.Refuse("AEGP_EndUndoGroup", "no undo group is open", kErrBadArgument);
+    host.Refuse("no undo group is open", kErrBadArgument);
   });
 }
 
 A_Err GetEffectLayer(PF_ProgPtr effectRef, AEGP_LayerH* layerPH) {
   return HostCall(AEGP_PFInterfaceSuite::kName, "AEGP_GetEffectLayer", [&](HostState& host) {
-    AEGP_LayerH& out = host.Out("AEGP_GetEffectLayer", layerPH);
-    host.CheckEffectRef("AEGP_GetEffectLayer", effectRef);
+    AEGP_LayerH& out = host.Out(layerPH);
+    host.CheckEffectRef(effectRef);
     const Layer* layer = host.project.FindLayer(host.project.Instance().layerUid);
     if (layer == nullptr) {
       HostState::Fail(kErrBadArgument);  // the instance is on no layer
@@ -52,20 +52,19 @@ A_Err GetEffectLayer(PF_ProgPtr effectRef, AEGP_LayerH* layerPH) {
 A_Err GetNewEffectForEffect(AEGP_PluginID pluginId, PF_ProgPtr effectRef,
                             AEGP_EffectRefH* effectPH) {
   return HostCall(AEGP_PFInterfaceSuite::kName, "AEGP_GetNewEffectForEffect", [&](HostState& host) {
-    AEGP_EffectRefH& out = host.Out("AEGP_GetNewEffectForEffect", effectPH);
-    host.CheckPlugin("AEGP_GetNewEffectForEffect", pluginId);
-    host.CheckEffectRef("AEGP_GetNewEffectForEffect", effectRef);
+    AEGP_EffectRefH& out = host.Out(effectPH);
+    host.CheckPlugin(pluginId);
+    host.CheckEffectRef(effectRef);
     out = host.NewEffectRef(host.project.Instance());
   });
 }
 
 PF_Err UpdateParamUI(PF_ProgPtr effectRef, PF_ParamIndex index, const PF_ParamDef* defP) {
   return HostCall(PF_ParamUtilsSuite3::kName, "PF_UpdateParamUI", [&](HostState& host) {
-    host.CheckEffectRef("PF_UpdateParamUI", effectRef);
-    const PF_ParamDef& def = host.Out("PF_UpdateParamUI", defP);
+    host.CheckEffectRef(effectRef);
+    const PF_ParamDef& def = host.Out(defP);
     if (index < 1 || index > host.params.Count()) {
-      host.Refuse("PF_UpdateParamUI", "no control with index " + std::to_string(index),
-                  kErrBadIndex);
+      host.Refuse("no control with index " + std::to_string(index), kErrBadIndex);
     }
     host.params.uiUpdates.push_back({index, def});
   });

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <variant>
 
 #include "sim/dump.h"
 #include "sim/dump_reader.h"
@@ -63,17 +64,13 @@ void RunScene(sim::Session& session, const std::string& sceneText, const Edit& e
   };
   deliver(scene.controls, "controls");
   for (const sim::PressAction& action : scene.press) {
-    switch (action.kind) {
-      case sim::PressAction::Kind::kCreate:
-        ASSERT_EQ(session.ChangeParam(sim::ButtonIndex(session.RegisteredParams(), "Create")),
-                  PF_Err_NONE);
-        break;
-      case sim::PressAction::Kind::kSet:
-        deliver(action.set, action.field + ".set");
-        break;
-      default:
-        sim::ApplyEdit(session.project(), action);
-        break;
+    if (std::holds_alternative<sim::PressCreate>(action.act)) {
+      ASSERT_EQ(session.ChangeParam(sim::ButtonIndex(session.RegisteredParams(), "Create")),
+                PF_Err_NONE);
+    } else if (const auto* set = std::get_if<sim::PressSet>(&action.act)) {
+      deliver(set->values, action.field + ".set");
+    } else {
+      sim::ApplyEdit(session.project(), action);
     }
   }
 }

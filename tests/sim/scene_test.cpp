@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(Scene, BuildsTheProjectAsListed) {
   EXPECT_EQ(position.value.n[2], 0);
   EXPECT_EQ(scene.project.Installed()[2].matchName, "CC Power Pin");
   ASSERT_EQ(scene.press.size(), 4u);
-  EXPECT_EQ(scene.press[1].set["Ambient"], 20);
+  EXPECT_EQ(std::get<sim::PressSet>(scene.press[1].act).values["Ambient"], 20);
 
   sim::ApplyEdit(scene.project, scene.press[3]);
   EXPECT_EQ(position.keys[1].time, 3.0);
@@ -105,7 +106,7 @@ TEST(Scene, DefaultsToTheHostOfTheBriefAndOneCreate) {
   EXPECT_EQ(scene.versionMajor, 13);
   EXPECT_EQ(scene.versionMinor, 1);
   ASSERT_EQ(scene.press.size(), 1u);
-  EXPECT_EQ(scene.press[0].kind, sim::PressAction::Kind::kCreate);
+  EXPECT_TRUE(std::holds_alternative<sim::PressCreate>(scene.press[0].act));
   std::vector<std::string> installed;
   for (const auto& e : scene.project.Installed()) installed.push_back(e.matchName);
   EXPECT_THAT(installed, ::testing::IsSupersetOf({"ADBE Corner Pin", "CC Power Pin"}));

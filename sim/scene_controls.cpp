@@ -1,0 +1,157 @@
+// The scene's control values checked against the controls the effect registered, and set.
+#include <algorithm>
+#include <cstring>
+
+#include "sim/param_state.h"
+#include "sim/quoted.h"
+#include "sim/scene.h"
+#include "sim/scene_json.h"
+#include "sim/session.h"
+
+namespace sim {
+namespace {
+
+using namespace scene_json;  // the checked readers are this file's vocabulary
+
+std::string ItemsText(const std::vector<std::string>& items) {
+  std::string all;
+  for (const std::string& item : items) {
+    if (item != kSeparatorItem) {
+      all += (all.empty() ? "" : ", ") + Quoted(item);
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const std::string& field,
+                                          const std::vector<PF_ParamDef>& registered) {
+  Object(controls, field);
+  std::vector<ControlValue> values;
+  for (const auto& entry : controls.items()) {
+    const std::string& name = entry.key();
+    const json& v = entry.value();
+    const std::string f = Dot(field, name);
+    auto it = std::find_if(registered.begin(), registered.end(),
+                           [&](const PF_ParamDef& d) { return !name.empty() && name == d.name; });
+    if (it == registered.end()) {
+      throw SceneError(f, "unknown control");
+    }
+    const PF_ParamDef& def = *it;
+    ControlValue value;
+    value.index = static_cast<PF_ParamIndex>(it - registered.begin()) + 1;
+    value.type = def.param_type;
+    double dephault = 0.0;
+    switch (def.param_type) {
+      case PF_Param_SLIDER:
+        value.number = static_cast<double>(Whole(v, f, def.u.sd.valid_min, def.u.sd.valid_max));
+        dephault = def.u.sd.dephault;
+        break;
+      case PF_Param_FLOAT_SLIDER:
+        value.number = Ranged(v, f, def.u.fs_d.valid_min, def.u.fs_d.valid_max);
+        dephault = def.u.fs_d.dephault;
+        break;
+      case PF_Param_CHECKBOX:
+        value.number = Flag(v, f) ? 1.0 : 0.0;
+        dephault = def.u.bd.dephault;
+        break;
+      case PF_Param_POPUP: {
+        const std::vector<std::string> items = PopupItems(def);
+        long long n = 0;
+        if (v.is_string()) {
+          const std::string item = v.get<std::string>();
+          auto at = std::find(items.begin(), items.end(), item);
+          if (item == kSeparatorItem || at == items.end()) {
+            throw SceneError(f,
+                             "unknown item " + Quoted(item) + " (items: " + ItemsText(items) + ")");
+          }
+          n = (at - items.begin()) + 1;
+        } else if (v.is_number()) {
+          n = Whole(v, f, 1, def.u.pd.num_choices);
+        } else {
+          throw SceneError(f, "must be an item text or a 1-based item number");
+        }
+        if (static_cast<std::size_t>(n) <= items.size() && items[n - 1] == kSeparatorItem) {
+          throw SceneError(f, "item " + std::to_string(n) + " is a separator and cannot be chosen");
+        }
+        value.number = static_cast<double>(n);
+        dephault = def.u.pd.dephault;
+        break;
+      }
+      case PF_Param_COLOR: {
+        const auto c = Channels(v, f, true);
+        value.color = {static_cast<uint8_t>(c[3]), static_cast<uint8_t>(c[0]),
+                       static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2])};
+        const PF_Pixel& d = def.u.cd.dephault;
+        if ((def.ui_flags & PF_PUI_DISABLED) != 0 &&
+            (d.alpha != value.color.alpha || d.red != value.color.red ||
+             d.green != value.color.green || d.blue != value.color.blue)) {
+          throw SceneError(f, "the control is disabled and cannot be changed");
+        }
+        break;
+      }
+      default:
+        throw SceneError(f, "this control takes no value");
+    }
+    if (def.param_type != PF_Param_COLOR && (def.ui_flags & PF_PUI_DISABLED) != 0 &&
+        value.number != dephault) {
+      throw SceneError(f, "the control is disabled and cannot be changed");
+    }
+    values.push_back(value);
+  }
+  std::sort(values.begin(), values.end(),
+            [](const ControlValue& a, const ControlValue& b) { return a.index < b.index; });
+  return values;
+}
+
+std::vector<PF_ParamIndex> ApplyControls(Session& session,
+                                         const std::vector<ControlValue>& values) {
+  std::vector<PF_ParamIndex> changed;
+  for (const ControlValue& v : values) {
+    const PF_ParamDef now = session.Param(v.index);
+    bool differs = false;
+    switch (v.type) {
+      case PF_Param_SLIDER:
+        differs = now.u.sd.value != static_cast<A_long>(v.number);
+        break;
+      case PF_Param_FLOAT_SLIDER:
+        differs = now.u.fs_d.value != v.number;
+        break;
+      case PF_Param_CHECKBOX:
+        differs = now.u.bd.value != static_cast<A_long>(v.number);
+        break;
+      case PF_Param_POPUP:
+        differs = now.u.pd.value != static_cast<A_long>(v.number);
+        break;
+      case PF_Param_COLOR:
+        differs = std::memcmp(&now.u.cd.value, &v.color, sizeof v.color) != 0;
+        break;
+      default:
+        break;
+    }
+    if (!differs) {
+      continue;
+    }
+    if (v.type == PF_Param_COLOR) {
+      session.SetParamValue(v.index, v.color);
+    } else {
+      session.SetParamValue(v.index, v.number);
+    }
+    changed.push_back(v.index);
+  }
+  return changed;
+}
+
+PF_ParamIndex ButtonIndex(const std::vector<PF_ParamDef>& registered, const std::string& label) {
+  for (std::size_t i = 0; i < registered.size(); ++i) {
+    const PF_ParamDef& d = registered[i];
+    if (d.param_type == PF_Param_BUTTON && d.u.button_d.namesptr != nullptr &&
+        label == d.u.button_d.namesptr) {
+      return static_cast<PF_ParamIndex>(i + 1);
+    }
+  }
+  return 0;
+}
+
+}  // namespace sim
