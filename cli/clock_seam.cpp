@@ -3,14 +3,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "chainrig/effect_identity.h"
+
 namespace chainrig::cli {
 
 void SetEffectClock(long long seconds) {
   const std::string value = std::to_string(seconds);
 #if defined(_WIN32)
-  _putenv_s("CHAINRIG_CLOCK", value.c_str());
+  _putenv_s(kClockVariable, value.c_str());
 #else
-  setenv("CHAINRIG_CLOCK", value.c_str(), 1);
+  setenv(kClockVariable, value.c_str(), 1);
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "chainrig/effect_identity.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
@@ -30,8 +31,10 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App tool("Runs the Chainrig effect inside the substitute host.", "chainrig");
-  tool.set_version_flag("--version", "chainrig " CHAINRIG_VERSION);
+  CLI::App tool(
+      std::string("Runs the ") + chainrig::kEffectName + " effect inside the substitute host.",
+      "chainrig");
+  tool.set_version_flag("--version", std::string("chainrig ") + chainrig::kEffectVersionText);
   // The same command line on every platform: on Windows, /PATH stays a path.
   tool.allow_windows_style_options(false);
   tool.footer(

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "chainrig/effect_identity.h"
+
 namespace chainrig {
 namespace {
 

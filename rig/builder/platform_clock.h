@@ -7,9 +7,6 @@
 
 namespace chainrig {
 
-// Names the environment variable that fixes the clock for tests and scripted runs.
-inline constexpr char kClockVariable[] = "CHAINRIG_CLOCK";
-
 // Seconds since 1970-01-01 00:00:00 UTC. When CHAINRIG_CLOCK holds a whole number of seconds
 // (decimal digits only, within 64 bits) that number is the time; any other value is ignored.
 std::int64_t CurrentCalendarSeconds();

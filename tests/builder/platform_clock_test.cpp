@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "chainrig/effect_identity.h"
 #include "tests/support/scoped_environment.h"
 
 namespace chainrig {

@@ -27,7 +27,7 @@ template <class Check>
 PF_Err Press(const nlohmann::json& scene, const std::vector<std::string>& changes,
              const PressFault& fault, Check check) {
   const ScopedEnvironment zone("TZ", "UTC");
-  const ScopedEnvironment clock("CHAINRIG_CLOCK", std::to_string(kClock));
+  const ScopedEnvironment clock(kClockVariable, std::to_string(kClock));
   // The press's calls, from a run without the fault.
   long failAt = 0;
   for (int pass = 0; pass < 2; ++pass) {

@@ -86,7 +86,7 @@ long FirstAfter(const std::vector<std::string>& log, long from, const std::strin
 
 TEST(HostFaults, EveryCallOfASessionCanFail) {
   const ScopedEnvironment zone("TZ", "UTC");
-  const ScopedEnvironment clock("CHAINRIG_CLOCK", std::to_string(kClock));
+  const ScopedEnvironment clock(kClockVariable, std::to_string(kClock));
   const nlohmann::json scene =
       PathScene({{0, 100, 500, 0}, {1, 600, 500, 0}, {2, 600, 200, -100}}, 1, 1);
 

@@ -186,7 +186,7 @@ void CheckFaultySession(const sim::Session& session, const SessionRun& run,
 
 TEST(RandomHostFaults, EveryFailureLeavesTheProjectSoundAndNothingHeld) {
   const ScopedEnvironment zone("TZ", "UTC");
-  const ScopedEnvironment clock("CHAINRIG_CLOCK", std::to_string(kClock));
+  const ScopedEnvironment clock(kClockVariable, std::to_string(kClock));
   // Suites a session asks for; one of them is taken away per scene.
   const std::vector<std::pair<std::string, int32_t>> suites = {
       {"AEGP PF Interface Suite", 1},   {"AEGP Utility Suite", 7},

@@ -99,7 +99,7 @@ TEST_F(CreateTest, SecondCreateBuildsASecondRigAboveTheFirst) {
   }
 
   constexpr std::int64_t kLater = kClock + 61;  // Tue Mar 05 14:08:10 2024
-  const ScopedEnvironment later("CHAINRIG_CLOCK", std::to_string(kLater));
+  const ScopedEnvironment later(kClockVariable, std::to_string(kLater));
   ASSERT_EQ(PressCreate(), PF_Err_NONE);
   ExpectNothingHeld(session);
   const std::string secondName = RigLayerName(kLater);
