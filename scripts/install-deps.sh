@@ -7,8 +7,9 @@ packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
   duktape-dev node-acorn libcairo2-dev libfontconfig-dev fonts-dejavu-core libstb-dev
   clang-14 libclang-rt-14-dev valgrind)
 missing=()
-# Also linked: GoogleTest's mocks by the tests and CLI11 by the tool; the tests run python3.
-packages+=(libgmock-dev libcli11-dev python3)
+# Also linked: GoogleTest's mocks by the tests and CLI11 by the tool; the tests run python3 and
+# make a locale with a decimal comma from the locale sources.
+packages+=(libgmock-dev libcli11-dev python3 locales)
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
