@@ -1,0 +1,150 @@
+// The engine's own work beyond the expression language, each behaviour on a small project of the
+// test's own.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <locale>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/evaluator.h"
+#include "engine/rig_report.h"
+#include "engine/transform.h"
+#include "sim/project.h"
+
+namespace {
+
+using engine::Vec3;
+using ::testing::HasSubstr;
+
+// Numbers are compared with room for the last bits, which JavaScript engines round differently.
+void ExpectClose(const Vec3& got, const Vec3& want) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::fabs(want[i]))) << "coordinate " << i;
+  }
+}
+
+Vec3 Xyz(const sim::Value& v) {
+  return {v.n[0], v.n[1], v.n[2]};
+}
+
+// The point as a text's array literal, whatever the program's locale.
+std::string Literal(const Vec3& p) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << "[" << p[0] << ", " << p[1] << ", " << p[2] << "]";
+  return text.str();
+}
+
+Vec3 Plus(const Vec3& a, const Vec3& b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+
+class EngineBehaviour : public ::testing::Test {
+ protected:
+  sim::Project project;
+  sim::Item& comp = project.NewComp("Main", 0, 200, 100, {1, 1}, 10.0, 25.0, std::nullopt);
+  sim::Item& source =
+      project.NewSolid("Null", 0, 100, 50, {1, 1, 1, 1}, {1, 1}, sim::ItemType::kNullSource);
+  sim::Layer& layer = NewLayer(comp, "L");
+  // Its Position expression looks at the other layers.
+  sim::Layer& probe = NewLayer(comp, "Probe");
+
+  sim::Layer& NewLayer(sim::Item& in, const std::string& name) {
+    sim::Layer& made = project.NewLayer(in, source, name, 0.0);
+    made.is3D = true;
+    return made;
+  }
+  sim::Stream& Stream(sim::Layer& on, AEGP_LayerStream which) {
+    return *project.LayerStream(on, which);
+  }
+  void Set(sim::Layer& on, AEGP_LayerStream which, const Vec3& v) {
+    Stream(on, which).value.n = {v[0], v[1], v[2], 0};
+  }
+  static void AddKey(sim::Stream& stream, double layerTime, const Vec3& v) {
+    sim::Keyframe key;
+    key.time = layerTime;
+    key.value.n = {v[0], v[1], v[2], 0};
+    stream.keys.push_back(key);
+  }
+
+  // What the text makes of the probe's Position, evaluated at that composition time.
+  Vec3 See(const std::string& text, double time = 0.0) {
+    sim::Stream& position = Stream(probe, AEGP_LayerStream_POSITION);
+    position.expression = text;
+    engine::Evaluator evaluator(project);
+    const engine::Outcome out = evaluator.Evaluate(position, time);
+    EXPECT_FALSE(out.error) << text << ": " << *out.error;
+    return Xyz(out.value);
+  }
+};
+
+TEST_F(EngineBehaviour, TwoDLayersScaleAboutTheAnchorThenTurnThenMove) {
+  layer.is3D = false;
+  const Vec3 anchor{10, 20, 3}, position{100, 50, 7};
+  Set(layer, AEGP_LayerStream_ANCHORPOINT, anchor);
+  Set(layer, AEGP_LayerStream_POSITION, position);
+  Set(layer, AEGP_LayerStream_SCALE, {200, 50, 300});
+  Stream(layer, AEGP_LayerStream_ROTATION).value.n[0] = 90;
+  // Offsets from the anchor point, landing at offsets from the position. Scaled before the turn:
+  // x doubles and lands on y, y halves and lands on -x.
+  for (const auto& [from, to] : std::vector<std::pair<Vec3, Vec3>>{{{0, 0, 0}, {0, 0, 0}},
+                                                                   {{1, 0, 0}, {0, 2, 0}},
+                                                                   {{0, 1, 0}, {-0.5, 0, 0}},
+                                                                   {{2, 4, 0}, {-2, 4, 0}}}) {
+    const Vec3 p = Plus({anchor[0], anchor[1], 0}, from);
+    SCOPED_TRACE("layer point " + Literal(p));
+    // A 2-D layer's z of position and anchor point takes no part.
+    ExpectClose(See("thisComp.layer('L').toWorld(" + Literal(p) + ")"),
+                Plus({position[0], position[1], 0}, to));
+  }
+}
+
+struct TurnCase {
+  const char* what;
+  Vec3 orientation, rotation, scale;
+  Vec3 fromAnchor, fromPosition;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ThreeDTurns : public EngineBehaviour, public ::testing::WithParamInterface<TurnCase> {};
+
+// Each pair of turns (or scale and turn) lands elsewhere when taken in the other order.
+TEST_P(ThreeDTurns, ComposeOrientationThenXThenYThenZThenScale) {
+  const TurnCase& c = GetParam();
+  const Vec3 anchor{5, 5, 5}, position{100, 200, 300};
+  Set(layer, AEGP_LayerStream_ANCHORPOINT, anchor);
+  Set(layer, AEGP_LayerStream_POSITION, position);
+  Set(layer, AEGP_LayerStream_SCALE, c.scale);
+  Set(layer, AEGP_LayerStream_ORIENTATION, c.orientation);
+  Stream(layer, AEGP_LayerStream_ROTATE_X).value.n[0] = c.rotation[0];
+  Stream(layer, AEGP_LayerStream_ROTATE_Y).value.n[0] = c.rotation[1];
+  Stream(layer, AEGP_LayerStream_ROTATION).value.n[0] = c.rotation[2];
+  const Vec3 p = Plus(anchor, c.fromAnchor);
+  ExpectClose(See("thisComp.layer('L').toWorld(" + Literal(p) + ")"),
+              Plus(position, c.fromPosition));
+}
+
+// Turns of 90 degrees: z carries x onto y, y carries x onto -z, x carries y onto z.
+constexpr Vec3 kNone{0, 0, 0}, kFull{100, 100, 100};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThreeDTurns,
+    ::testing::Values(
+        TurnCase{"x, y", kNone, {90, 90, 0}, kFull, {1, 0, 0}, {0, 1, 0}},
+        TurnCase{"y, z", kNone, {0, 90, 90}, kFull, {1, 0, 0}, {0, 1, 0}},
+        TurnCase{"x, z", kNone, {90, 0, 90}, kFull, {1, 0, 0}, {0, 0, 1}},
+        TurnCase{"x, y, z", kNone, {90, 90, 90}, kFull, {0, 1, 0}, {0, -1, 0}},
+        TurnCase{"orientation x, y", {90, 90, 0}, kNone, kFull, {1, 0, 0}, {0, 1, 0}},
+        TurnCase{"orientation y, x", {0, 90, 0}, {90, 0, 0}, kFull, {0, 1, 0}, {1, 0, 0}},
+        TurnCase{"orientation z, y", {0, 0, 90}, {0, 90, 0}, kFull, {1, 0, 0}, {0, 0, -1}},
+        TurnCase{"scale, x, y, z", kNone, {90, 90, 90}, {200, 100, 100}, {1, 0, 0}, {0, 0, 2}}));
+
+}  // namespace
