@@ -147,4 +147,64 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"orientation z, y", {0, 0, 90}, {0, 90, 0}, kFull, {1, 0, 0}, {0, 0, -1}},
         TurnCase{"scale, x, y, z", kNone, {90, 90, 90}, {200, 100, 100}, {1, 0, 0}, {0, 0, 2}}));
 
+TEST_F(EngineBehaviour, TheWorldMappingsTakeTheTimeTheyAreGiven) {
+  // Keys in layer time; the layer starts at 1, so composition time 2 is halfway between them.
+  layer.offset = 1;
+  Set(layer, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
+  AddKey(Stream(layer, AEGP_LayerStream_POSITION), 0, {0, 0, 0});
+  AddKey(Stream(layer, AEGP_LayerStream_POSITION), 2, {100, 0, 0});
+  AddKey(Stream(layer, AEGP_LayerStream_SCALE), 0, {100, 100, 100});
+  AddKey(Stream(layer, AEGP_LayerStream_SCALE), 2, {300, 300, 300});
+  struct Case {
+    double time;  // of the probe's own evaluation
+    const char* text;
+    Vec3 expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, "l.toWorld([1, 0, 0], 2)", {52, 0, 0}},
+           {0, "l.fromWorld([52, 0, 0], 2)", {1, 0, 0}},
+           {0, "l.toWorldVec([1, 0, 0], 2)", {2, 0, 0}},
+           {0, "l.fromWorldVec([2, 0, 0], 2)", {1, 0, 0}},
+           {2, "l.toWorld([1, 0, 0])", {52, 0, 0}},
+           {2, "l.fromWorld([52, 0, 0])", {1, 0, 0}},
+           {2, "l.toWorld([1, 0, 0], 0)", {1, 0, 0}},
+           {2, "l.fromWorld([1, 0, 0], 0)", {1, 0, 0}},
+       }) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.time));
+    ExpectClose(See(std::string("var l = thisComp.layer('L'); ") + c.text, c.time), c.expected);
+  }
+}
+
+TEST_F(EngineBehaviour, VectorsIgnoreTranslationAndComeBackWhole) {
+  sim::Layer& parent = NewLayer(comp, "Parent");
+  layer.parentUid = parent.uid;
+  Set(parent, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
+  Set(parent, AEGP_LayerStream_POSITION, {7, 8, 9});
+  Set(parent, AEGP_LayerStream_SCALE, {150, 150, 150});
+  Stream(parent, AEGP_LayerStream_ROTATION).value.n[0] = 25;
+  Set(layer, AEGP_LayerStream_ANCHORPOINT, {10, 20, 30});
+  Set(layer, AEGP_LayerStream_POSITION, {100, 200, 300});
+  Set(layer, AEGP_LayerStream_SCALE, {200, 50, 300});
+  Set(layer, AEGP_LayerStream_ORIENTATION, {10, 20, 30});
+  Stream(layer, AEGP_LayerStream_ROTATE_X).value.n[0] = 30;
+  Stream(layer, AEGP_LayerStream_ROTATE_Y).value.n[0] = 45;
+  Stream(layer, AEGP_LayerStream_ROTATION).value.n[0] = 60;
+  const std::vector<std::pair<const char*, Vec3>> cases = {
+      {"l.fromWorldVec(l.toWorldVec([1, 2, 3]))", {1, 2, 3}},
+      {"l.toWorldVec(l.fromWorldVec([1, 2, 3]))", {1, 2, 3}},
+      {"sub(l.toWorldVec([1, 2, 3]), sub(l.toWorld([1, 2, 3]), l.toWorld([0, 0, 0])))", {0, 0, 0}},
+      {"sub(l.fromWorldVec([1, 2, 3]), sub(l.fromWorld([1, 2, 3]), l.fromWorld([0, 0, 0])))",
+       {0, 0, 0}},
+      {"add(l.toWorldVec([0, 0, 0]), l.fromWorldVec([0, 0, 0]))", {0, 0, 0}},
+      // Its own scale, then turns that keep lengths, then the parent's 150 %.
+      {"[length(l.toWorldVec([1, 0, 0])), length(l.toWorldVec([0, 1, 0])), "
+       "length(l.toWorldVec([0, 0, 1]))]",
+       {3, 0.75, 4.5}},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    ExpectClose(See(std::string("var l = thisComp.layer('L'); ") + text), expected);
+  }
+}
+
 }  // namespace
