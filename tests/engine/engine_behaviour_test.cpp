@@ -207,4 +207,38 @@ TEST_F(EngineBehaviour, VectorsIgnoreTranslationAndComeBackWhole) {
   }
 }
 
+TEST_F(EngineBehaviour, ParentChainsComposeToTheLimitAndACycleEnds) {
+  // Each layer sits one to the right of its parent: 100 parents put the chain's origin at 101.
+  sim::Layer* top = &layer;
+  Set(layer, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
+  Set(layer, AEGP_LayerStream_POSITION, {1, 0, 0});
+  for (int i = 1; i <= 100; ++i) {
+    sim::Layer& parent = NewLayer(comp, "Parent " + std::to_string(i));
+    Set(parent, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
+    Set(parent, AEGP_LayerStream_POSITION, {1, 0, 0});
+    top->parentUid = parent.uid;
+    top = &parent;
+  }
+  {
+    engine::Evaluator evaluator(project);
+    ExpectClose(evaluator.WorldMatrix(layer, 0).Point({0, 0, 0}), {101, 0, 0});
+  }
+  ExpectClose(See("thisComp.layer('L').toWorld([0, 0, 0])"), {101, 0, 0});
+
+  // A ring of parents, and a layer that is its own parent: cut off, not followed for ever.
+  top->parentUid = layer.uid;
+  probe.parentUid = probe.uid;
+  engine::Evaluator evaluator(project);
+  for (const sim::Layer* ring : {&layer, &probe}) {
+    SCOPED_TRACE(ring->name);
+    for (const double x : evaluator.WorldMatrix(*ring, 0).Point({0, 0, 0})) {
+      EXPECT_TRUE(std::isfinite(x));
+    }
+  }
+  Stream(probe, AEGP_LayerStream_AMBIENT_COEFF).expression =
+      "thisComp.layer('L').toWorld([0, 0, 0])[0] + thisLayer.toWorld([0, 0, 0])[0]";
+  const engine::Outcome out = evaluator.Evaluate(Stream(probe, AEGP_LayerStream_AMBIENT_COEFF), 0);
+  EXPECT_FALSE(out.error) << *out.error;
+}
+
 }  // namespace
