@@ -241,4 +241,61 @@ TEST_F(EngineBehaviour, ParentChainsComposeToTheLimitAndACycleEnds) {
   EXPECT_FALSE(out.error) << *out.error;
 }
 
+TEST_F(EngineBehaviour, OutPointIsTheInPointPlusTheDuration) {
+  layer.offset = 1;
+  layer.inPoint = 2;
+  layer.duration = 3;
+  ExpectClose(See("var l = thisComp.layer('L'); [l.startTime, l.inPoint, l.outPoint]"), {1, 2, 5});
+}
+
+TEST_F(EngineBehaviour, ATwoDLayersExpressionKeepsTheStreamsOwnZ) {
+  // z runs from 0 to 10 over the first two seconds: the own z at time 1 is 5.
+  for (const AEGP_LayerStream which : {AEGP_LayerStream_POSITION, AEGP_LayerStream_SCALE}) {
+    sim::Stream& stream = Stream(layer, which);
+    AddKey(stream, 0, {1, 1, 0});
+    AddKey(stream, 2, {1, 1, 10});
+    for (const bool is3D : {false, true}) {
+      SCOPED_TRACE(stream.name + (is3D ? ", 3-D" : ", 2-D"));
+      layer.is3D = is3D;
+      // Two values in, and two out: the z the text leaves is the stream's.
+      stream.expression = "value.length == 2 ? [40, 50] : [40, 50, 60]";
+      const engine::Outcome out = engine::Evaluator(project).Evaluate(stream, 1.0);
+      ASSERT_FALSE(out.error) << *out.error;
+      ExpectClose(Xyz(out.value), {40, 50, is3D ? 60.0 : 5.0});
+    }
+  }
+}
+
+TEST_F(EngineBehaviour, ColoursReachScriptsAsRedGreenBlueAlpha) {
+  sim::Stream& color = *project.ApplyEffect(layer, "ADBE Fill").params.at(2);
+  ASSERT_EQ(color.kind, sim::ValueKind::kColor);
+  color.value.n = {0.9, 0.1, 0.2, 0.3};  // alpha, red, green, blue
+  const std::string read = "var c = thisComp.layer('L').effect('Fill')('Color').value; ";
+  ExpectClose(See(read + "[c[0], c[1], c[2]]"), {0.1, 0.2, 0.3});
+  ExpectClose(See(read + "[c[3], c.length, 0]"), {0.9, 4, 0});
+
+  color.expression = "[0.4, 0.5, 0.6, 0.7]";
+  const engine::Outcome out = engine::Evaluator(project).Evaluate(color, 0);
+  ASSERT_FALSE(out.error) << *out.error;
+  const std::array<double, 4> argb{0.7, 0.4, 0.5, 0.6};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(out.value.n[i], argb[i], 1e-12) << "channel " << i << " of alpha, red, green, blue";
+  }
+  ExpectClose(See(read + "[c[0], c[1], c[2]]"), {0.4, 0.5, 0.6});
+  ExpectClose(See(read + "[c[3], 0, 0]"), {0.7, 0, 0});
+}
+
+TEST_F(EngineBehaviour, ATransformTextReadsItsOwnLayersEffectsAfterTheirExpressions) {
+  sim::Effect& fill = project.ApplyEffect(layer, "ADBE Fill");
+  sim::Stream& strength = *fill.params.at(4);  // the effect's Opacity, 1 of its own
+  strength.expression = "value * 25";
+  sim::Stream& position = Stream(layer, AEGP_LayerStream_POSITION);
+  position.value.n = {1, 2, 3, 0};
+  position.expression = "[effect('Fill')('Opacity'), value[1], value[2]]";
+  engine::Evaluator evaluator(project);
+  const engine::Outcome out = evaluator.Evaluate(position, 0);
+  ASSERT_FALSE(out.error) << *out.error;
+  ExpectClose(Xyz(out.value), {25, 2, 3});
+}
+
 }  // namespace
