@@ -298,4 +298,73 @@ TEST_F(EngineBehaviour, ATransformTextReadsItsOwnLayersEffectsAfterTheirExpressi
   ExpectClose(Xyz(out.value), {25, 2, 3});
 }
 
+TEST_F(EngineBehaviour, ACircularReferenceIsReportedThroughTheTextsOwnCatch) {
+  sim::Layer& other = NewLayer(comp, "Other");
+  sim::Stream& mine = Stream(layer, AEGP_LayerStream_OPACITY);
+  sim::Stream& theirs = Stream(other, AEGP_LayerStream_OPACITY);
+  // A catch that gives a value of its own, and one that swallows the error and goes on.
+  struct Text {
+    std::string before, after;
+    double first;  // what the text that opens the circle makes of the other's own 100
+  };
+  for (const auto& [before, after, first] :
+       std::vector<Text>{{"try { ", " + 1 } catch (e) { 60 }", 101},
+                         {"var x = 5; try { x = ", " + 1 } catch (e) {} x + 2", 103}}) {
+    SCOPED_TRACE(before + "..." + after);
+    mine.expression = before + "thisComp.layer('Other').transform.opacity" + after;
+    theirs.expression = before + "thisComp.layer('L').transform.opacity" + after;
+    engine::Evaluator evaluator(project);
+    const engine::Outcome opening = evaluator.Evaluate(mine, 0);
+    const engine::Outcome closing = evaluator.Evaluate(theirs, 0);
+    ASSERT_FALSE(opening.error) << *opening.error;
+    EXPECT_NEAR(opening.value.n[0], first, 1e-12);
+    ASSERT_TRUE(closing.error) << "value " << closing.value.n[0];
+    EXPECT_THAT(*closing.error, HasSubstr("circular reference"));
+    EXPECT_EQ(closing.value.n[0], 100) << "keeps its own value";
+  }
+}
+
+TEST_F(EngineBehaviour, LongLoopsFinishAndEndlessOnesAreStopped) {
+  sim::Stream& opacity = Stream(layer, AEGP_LayerStream_OPACITY);
+  sim::Stream& other = Stream(probe, AEGP_LayerStream_OPACITY);
+  const std::string loop =
+      "function f(s) { return s + 2; } var s = 0; for (var i = 0; i < 100000; i++) { s = f(s); } ";
+  opacity.expression = loop + "s";
+  {
+    // Every evaluation has a budget of its own: six of them take more than one budget.
+    engine::Evaluator evaluator(project);
+    for (int frame = 0; frame < 6; ++frame) {
+      const engine::Outcome out = evaluator.Evaluate(opacity, frame * 0.5);
+      ASSERT_FALSE(out.error) << "frame " << frame << ": " << *out.error;
+      EXPECT_EQ(out.value.n[0], 200000);
+    }
+  }
+  // A text that reads another keeps its own budget: together they take more than one.
+  other.expression = "var n = 0; while (n < 900000) { n++; } n";
+  opacity.expression = loop + "s + thisComp.layer('Probe').transform.opacity";
+  {
+    const engine::Outcome out = engine::Evaluator(project).Evaluate(opacity, 0);
+    ASSERT_FALSE(out.error) << *out.error;
+    EXPECT_EQ(out.value.n[0], 1100000);
+  }
+
+  opacity.expression = "thisComp.layer('Probe').transform.opacity + 1";
+  for (const char* endless :
+       {"while (true) {}", "for (;;) {}", "do {} while (true)",
+        "var i = 0; while (i >= 0) { i++; }", "for (var i = 0; i < 10; i++) { for (;;) {} }",
+        "function spin() { for (;;) {} } spin()"}) {
+    SCOPED_TRACE(endless);
+    other.expression = endless;
+    engine::Evaluator evaluator(project);
+    const engine::Outcome stopped = evaluator.Evaluate(other, 0);
+    ASSERT_TRUE(stopped.error);
+    EXPECT_THAT(*stopped.error, HasSubstr("stopped after"));
+    EXPECT_EQ(stopped.value.n[0], 100) << "keeps its own value";
+    // Its reader sees that value and is not stopped with it.
+    const engine::Outcome reader = evaluator.Evaluate(opacity, 0);
+    ASSERT_FALSE(reader.error) << *reader.error;
+    EXPECT_EQ(reader.value.n[0], 101);
+  }
+}
+
 }  // namespace
