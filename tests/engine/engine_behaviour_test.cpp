@@ -367,4 +367,57 @@ TEST_F(EngineBehaviour, LongLoopsFinishAndEndlessOnesAreStopped) {
   }
 }
 
+TEST_F(EngineBehaviour, NestedCompositionsRunBehindByTheirLayersStartTimes) {
+  sim::Item& pre = project.NewComp("Pre", 0, 100, 100, {1, 1}, 10.0, 25.0, std::nullopt);
+  sim::Item& inner = project.NewComp("Inner", 0, 100, 100, {1, 1}, 10.0, 25.0, std::nullopt);
+  project.NewLayer(pre, inner, "Inner", 0).offset = 1;
+  // The topmost of two layers showing the same composition sets its time.
+  project.NewLayer(comp, pre, "Pre later", 0).offset = 4;
+  project.NewLayer(comp, pre, "Pre", 0).offset = 2;
+  for (sim::Layer* timed : {&layer, &NewLayer(pre, "In Pre"), &NewLayer(inner, "In Inner")}) {
+    Stream(*timed, AEGP_LayerStream_OPACITY).expression = "time";
+  }
+  const std::map<std::string, double> expected = {{"Main", 5}, {"Pre", 3}, {"Inner", 2}};
+
+  for (const auto& [item, time] : engine::CompTimes(project, comp, 5)) {
+    EXPECT_NEAR(time, expected.at(item->name), 1e-12) << item->name;
+  }
+  engine::Evaluator evaluator(project);
+  const engine::RigReport report = engine::ReportRig(evaluator, comp, 5);
+  ASSERT_EQ(report.streams.size(), 3u);
+  for (const engine::StreamReport& s : report.streams) {
+    SCOPED_TRACE(s.comp->name);
+    ASSERT_FALSE(s.outcome.error) << *s.outcome.error;
+    EXPECT_NEAR(s.time, expected.at(s.comp->name), 1e-12);
+    EXPECT_NEAR(s.outcome.value.n[0], expected.at(s.comp->name), 1e-12) << "the text's time";
+  }
+}
+
+TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
+  // A segment layer shows a composition of its own name, which shows the Path Precomp, which
+  // holds a solid of that name whose mask opens from 20 % at 0 s to 100 % at 8 s.
+  sim::Item& strip = project.NewComp("Path Precomp", 0, 100, 20, {1, 1}, 10.0, 25.0, std::nullopt);
+  sim::Item& segmentComp = project.NewComp("Seg", 0, 100, 20, {1, 1}, 4.0, 25.0, std::nullopt);
+  sim::Item& solid = project.NewSolid("Seg Solid", 0, 100, 20, {1, 1, 0, 0}, {1, 1});
+  sim::Layer& solidLayer = project.NewLayer(strip, solid, "Seg", 0);
+  project.NewLayer(segmentComp, strip, "Path Precomp", 0).offset = -0.5;
+  project.NewLayer(comp, segmentComp, "Seg", 0).offset = 1;
+  sim::Stream& path = *project.NewMask(solidLayer).path;
+  for (const auto& [time, right] : {std::pair{0.0, 20.0}, std::pair{8.0, 100.0}}) {
+    sim::Keyframe key;
+    key.time = time;
+    key.value.mask.vertices = {{0, 0, 0, 0, 0, 0}, {right, 0, 0, 0, 0, 0}, {right, 20, 0, 0, 0, 0}};
+    path.keys.push_back(key);
+  }
+  // The segment's composition runs from 1 s to 5 s; the mask is 0.5 s ahead of it.
+  const std::vector<std::pair<double, double>> cases = {
+      {0.999, 0}, {1, 0.25}, {3, 0.45}, {5, 0.65}, {5.001, 0}};
+  engine::Evaluator evaluator(project);
+  for (const auto& [time, shown] : cases) {
+    const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
+    ASSERT_EQ(report.segments.size(), 1u);
+    EXPECT_NEAR(report.segments[0].shown, shown, 1e-9) << "at " << time;
+  }
+}
+
 }  // namespace
