@@ -420,4 +420,21 @@ TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
   }
 }
 
+TEST_F(EngineBehaviour, ForgetLetsValuesFollowTheProject) {
+  sim::Stream& position = Stream(layer, AEGP_LayerStream_POSITION);
+  Set(layer, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
+  position.value.n = {10, 0, 0, 0};
+  position.expression = "value + [1, 0, 0]";
+  sim::Stream& seen = Stream(probe, AEGP_LayerStream_POSITION);
+  seen.expression =
+      "var l = thisComp.layer('L'); [l.transform.position[0], l.toWorld([0, 0, 0])[0], 0]";
+  engine::Evaluator evaluator(project);
+  ExpectClose(evaluator.WorldMatrix(layer, 0).Point({0, 0, 0}), {11, 0, 0});
+  ExpectClose(Xyz(evaluator.Evaluate(seen, 0).value), {11, 11, 0});
+  position.value.n[0] = 30;
+  evaluator.Forget();
+  ExpectClose(evaluator.WorldMatrix(layer, 0).Point({0, 0, 0}), {31, 0, 0});
+  ExpectClose(Xyz(evaluator.Evaluate(seen, 0).value), {31, 31, 0});
+}
+
 }  // namespace
