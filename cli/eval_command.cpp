@@ -86,8 +86,9 @@ void PrintTable(const engine::RigReport& report) {
     std::cout << "failing expressions:\n";
     for (const engine::StreamReport& s : report.streams) {
       if (s.outcome.error) {
-        std::cout << "  \"" << s.comp->name << "\" layer " << s.layerIndex << " \"" << s.layer->name
-                  << "\" " << s.stream << " at " << s.time << " s: " << *s.outcome.error << "\n";
+        std::cout << "  \"" << Printable(s.comp->name) << "\" layer " << s.layerIndex << " \""
+                  << Printable(s.layer->name) << "\" " << s.stream << " at " << s.time
+                  << " s: " << Printable(*s.outcome.error) << "\n";
       }
     }
   }

@@ -55,17 +55,22 @@ for s in segments:
     assert 0 <= s["shown"] <= 1
 PY
 
-# A text that does not parse: status 5, the document still complete, the stream keeps its value.
-python3 - "$dump" "$work/broken.json" <<'PY'
+# with_orientation OUT TEXT: the dump with Segment 2's orientation expression made TEXT.
+with_orientation() {
+  python3 - "$dump" "$1" "$2" <<'PY'
 import json, sys
 dump = json.load(open(sys.argv[1]))
 for item in dump["items"]:
     for layer in item.get("layers", []):
         if layer["name"] == "Segment 2" and "orientation" in layer["streams"] and \
            "expression" in layer["streams"]["orientation"]:
-            layer["streams"]["orientation"]["expression"] = "[0, 1 +"
+            layer["streams"]["orientation"]["expression"] = sys.argv[3]
 json.dump(dump, open(sys.argv[2], "w"))
 PY
+}
+
+# A text that does not parse: status 5, the document still complete, the stream keeps its value.
+with_orientation "$work/broken.json" "[0, 1 +"
 "$tool" eval "$work/broken.json" --time 2.25 --json >"$work/broken-eval.json"
 [ $? -eq 5 ] || fail "a failing expression: expected exit 5"
 python3 - "$work/broken-eval.json" <<'PY' || fail "the failing expression's entry"
@@ -79,6 +84,18 @@ PY
 table=$("$tool" eval "$work/broken.json" --time 2.25)
 [ $? -eq 5 ] || fail "the table: expected exit 5"
 case "$table" in *"Segment 2"*"orientation"*"SyntaxError"*) ;; *) fail "the table names no failing stream" ;; esac
+
+# An error text is the expression's own: in the table it cannot recolour the terminal or start a
+# line of its own that passes for the tool's.
+with_orientation "$work/forged.json" 'throw "\u001b[31mred\nforged line"'
+table=$("$tool" eval "$work/forged.json" --time 2.25)
+[ $? -eq 5 ] || fail "a thrown text: expected exit 5"
+case "$table" in *$'\e'*) fail "the table printed an escape character raw" ;; esac
+grep -q '^forged line' <<<"$table" && fail "the table printed the error's line break raw"
+case "$table" in
+  *'"Segment 2" orientation at 2.25 s: \x1b[31mred\nforged line'*) ;;
+  *) fail "the table does not show the thrown text escaped: $table" ;;
+esac
 
 expect_status() {  # status, text the message must contain, arguments...
   local want=$1 text=$2 err status
