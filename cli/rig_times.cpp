@@ -2,6 +2,7 @@
 
 #include <CLI/App.hpp>
 #include <charconv>
+#include <cmath>
 
 #include "cli/options.h"
 #include "cli/rig_input.h"
@@ -49,11 +50,16 @@ std::vector<double> Times(const std::optional<FrameSpan>& frames, double time) {
   if (!frames) {
     return {time};
   }
-  std::vector<double> times;
-  for (int i = 0; i < frames->count; ++i) {
-    times.push_back(frames->count == 1
-                        ? frames->from
-                        : frames->from + (frames->to - frames->from) * i / (frames->count - 1));
+  const FrameSpan& span = *frames;
+  std::vector<double> times = {span.from};
+  const double length = span.to - span.from;
+  for (int i = 1; i < span.count; ++i) {
+    const double part = static_cast<double>(i) / (span.count - 1);
+    // Stepped from the first, which keeps round spans round; the last is the last asked for, not
+    // a rounding of it, and a span longer than a double holds is weighed from its two ends.
+    times.push_back(i == span.count - 1     ? span.to
+                    : std::isfinite(length) ? span.from + length * i / (span.count - 1)
+                                            : span.from * (1 - part) + span.to * part);
   }
   return times;
 }
