@@ -60,11 +60,6 @@ RigFrame Frame(const engine::RigReport& report) {
 }
 
 int RunPreview(const PreviewOptions& options) {
-  if (!PicturesAvailable()) {
-    std::cerr << "chainrig: preview: pictures are not available in the Windows tool (it is built "
-                 "without a graphics library); use the Linux tool\n";
-    return kExitUsage;
-  }
   CheckWritable(options.outPath);
   auto loaded = LoadRigInput(options.input);
   if (const int* refused = std::get_if<int>(&loaded)) {
