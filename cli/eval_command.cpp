@@ -1,5 +1,5 @@
-// Evaluates every expression of the project at one time and prints the rig as the host would
-// show it: a readable table, or the evaluation document with --json.
+// Evaluates every expression of the project at one time, or at each of several, and prints the rig
+// as the host would show it: a readable table, or the evaluation document with --json.
 #include <CLI/App.hpp>
 #include <cstdio>
 #include <iostream>
@@ -8,8 +8,7 @@
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/rig_input.h"
-#include "engine/evaluator.h"
-#include "engine/rig_report.h"
+#include "cli/rig_times.h"
 #include "sim/dump.h"
 
 namespace chainrig::cli {
@@ -86,15 +85,21 @@ void PrintTable(const engine::RigReport& report) {
     std::cout << "failing expressions:\n";
     for (const engine::StreamReport& s : report.streams) {
       if (s.outcome.error) {
-        std::cout << "  \"" << s.comp->name << "\" layer " << s.layerIndex << " \"" << s.layer->name
-                  << "\" " << s.stream << " at " << s.time << " s: " << *s.outcome.error << "\n";
+        std::cout << "  \"" << Printable(s.comp->name) << "\" layer " << s.layerIndex << " \""
+                  << Printable(s.layer->name) << "\" " << s.stream << " at " << s.time
+                  << " s: " << Printable(*s.outcome.error) << "\n";
       }
     }
   }
 }
 
+// A minute at 60 frames a second, two at 30; a count beyond is more likely a slip than a wish, and
+// a large rig takes about a second a time.
+constexpr FrameLimit kTimesLimit{3600, "eval takes"};
+
 struct EvalOptions {
   RigInputOptions input;
+  std::optional<FrameSpan> frames;
   bool json = false;
 };
 
@@ -105,14 +110,19 @@ int RunEval(const EvalOptions& options) {
   }
   const RigInput& input = std::get<RigInput>(loaded);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
-  engine::Evaluator evaluator(input.project());
-  const engine::RigReport report = engine::ReportRig(evaluator, comp, options.input.time);
-  if (options.json) {
-    std::cout << sim::DumpText(ReportJson(report));
-  } else {
-    PrintTable(report);
-  }
-  return report.Failures() == 0 ? kExitBuilt : kExitExpressionFailed;
+  std::size_t failures = 0;
+  ReportEachTime(input.project(), comp, Times(options.frames, options.input.time),
+                 [&](const engine::RigReport& report) {
+                   failures += report.Failures();
+                   if (!options.json) {
+                     PrintTable(report);
+                   } else if (options.frames) {
+                     std::cout << sim::DumpLine(ReportJson(report));
+                   } else {
+                     std::cout << sim::DumpText(ReportJson(report));
+                   }
+                 });
+  return failures == 0 ? kExitBuilt : kExitExpressionFailed;
 }
 
 }  // namespace
@@ -120,14 +130,18 @@ int RunEval(const EvalOptions& options) {
 CommandRun DefineEval(CLI::App& command) {
   auto options = std::make_shared<EvalOptions>();
   AddRigInputOptions(command, options->input);
+  AddFramesOption(command, options->frames, kTimesLimit,
+                  "N times from A to B, both included, instead of one time");
   command.add_flag("--json", options->json,
-                   "print the evaluation document (" + std::string(kFormatsDoc) + ")");
+                   "print the evaluation document (" + std::string(kFormatsDoc) +
+                       "); with --frames, one per time, each on a line of its own (JSON Lines)");
   command.footer(
       "Evaluates every expression of the project as the host does, each composition at its own\n"
       "time, and prints each segment's corners in world space after its corner pin and the part\n"
-      "of it its reveal shows, then every expression that fails with its message.\n"
-      "Exit status: 0 every expression evaluated; 5 one failed (the output is complete either\n"
-      "way); 3 bad scene or dump; 4 bad command line or file.");
+      "of it its reveal shows, then every expression that fails with its message. With --frames,\n"
+      "the same for each time in turn, from one run that compiles each text once.\n"
+      "Exit status: 0 every expression evaluated; 5 one failed, at any time (the output is\n"
+      "complete either way); 3 bad scene or dump; 4 bad command line or file.");
   return [options] { return RunEval(*options); };
 }
 

@@ -9,17 +9,13 @@
 #include "cli/message_text.h"
 #include "cli/rig_input.h"
 #include "cli/rig_picture.h"
-#include "engine/evaluator.h"
-#include "engine/rig_report.h"
+#include "cli/rig_times.h"
 
 namespace chainrig::cli {
 namespace {
 
-// --frames A:B:N: N times from A to B, both included.
-struct FrameSpan {
-  double from = 0, to = 0;
-  int count = 1;
-};
+// More cells than this would each be too small to show the rig.
+constexpr FrameLimit kSheetLimit{100, "a sheet holds"};
 
 struct PreviewOptions {
   RigInputOptions input;
@@ -48,43 +44,6 @@ std::pair<int, int> ParseSize(const std::string& text) {
   return {*width, *height};
 }
 
-FrameSpan ParseFrames(const std::string& text) {
-  const std::size_t first = text.find(':');
-  const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
-  if (second == std::string::npos) {
-    throw UsageError("--frames: expected FROM:TO:COUNT, got '" + text + "'");
-  }
-  const std::string countText = text.substr(second + 1);
-  int count = 0;
-  const auto [ptr, ec] =
-      std::from_chars(countText.data(), countText.data() + countText.size(), count);
-  if (ec != std::errc{} || ptr != countText.data() + countText.size()) {
-    throw UsageError("--frames: '" + countText + "' is not a whole number");
-  }
-  FrameSpan span{Seconds("--frames", text.substr(0, first)),
-                 Seconds("--frames", text.substr(first + 1, second - first - 1)), count};
-  if (span.from > span.to) {
-    throw UsageError("--frames: the first time " + text.substr(0, first) + " is after the last");
-  }
-  if (span.count < 1 || span.count > 100) {
-    throw UsageError("--frames: a sheet holds 1 to 100 frames, not " + countText);
-  }
-  return span;
-}
-
-std::vector<double> FrameTimes(const PreviewOptions& options) {
-  if (!options.frames) {
-    return {options.input.time};
-  }
-  const FrameSpan& span = *options.frames;
-  std::vector<double> times;
-  for (int i = 0; i < span.count; ++i) {
-    times.push_back(span.count == 1 ? span.from
-                                    : span.from + (span.to - span.from) * i / (span.count - 1));
-  }
-  return times;
-}
-
 RigFrame Frame(const engine::RigReport& report) {
   RigFrame frame;
   frame.time = report.time;
@@ -101,11 +60,6 @@ RigFrame Frame(const engine::RigReport& report) {
 }
 
 int RunPreview(const PreviewOptions& options) {
-  if (!PicturesAvailable()) {
-    std::cerr << "chainrig: preview: pictures are not available in the Windows tool (it is built "
-                 "without a graphics library); use the Linux tool\n";
-    return kExitUsage;
-  }
   CheckWritable(options.outPath);
   auto loaded = LoadRigInput(options.input);
   if (const int* refused = std::get_if<int>(&loaded)) {
@@ -113,14 +67,13 @@ int RunPreview(const PreviewOptions& options) {
   }
   const RigInput& input = std::get<RigInput>(loaded);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
-  engine::Evaluator evaluator(input.project());
   std::vector<RigFrame> frames;
   std::size_t failures = 0;
-  for (const double time : FrameTimes(options)) {
-    const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
-    failures += report.Failures();
-    frames.push_back(Frame(report));
-  }
+  ReportEachTime(input.project(), comp, Times(options.frames, options.input.time),
+                 [&](const engine::RigReport& report) {
+                   failures += report.Failures();
+                   frames.push_back(Frame(report));
+                 });
   const PictureSize size =
       options.size ? PictureSize{options.size->first, options.size->second}
                    : DefaultPictureSize(comp.width, comp.height, static_cast<int>(frames.size()));
@@ -143,12 +96,8 @@ CommandRun DefinePreview(CLI::App& command) {
   command.add_option("-o,--out", options->outPath, "the PNG file to write (its directory is made)")
       ->required()
       ->type_name("FILE.png");
-  command
-      .add_option_function<std::string>(
-          "--frames", [options](const std::string& text) { options->frames = ParseFrames(text); },
-          "a contact sheet of N times from A to B, each labelled, instead of one time")
-      ->type_name("A:B:N")
-      ->excludes(command.get_option("--time"));
+  AddFramesOption(command, options->frames, kSheetLimit,
+                  "a contact sheet of N times from A to B, each labelled, instead of one time");
   command
       .add_option_function<std::string>(
           "--size", [options](const std::string& text) { options->size = ParseSize(text); },

@@ -149,10 +149,6 @@ void SavePng(cairo_surface_t* surface, const std::string& path) {
 
 }  // namespace
 
-bool PicturesAvailable() {
-  return true;
-}
-
 void WriteRigPicture(const std::string& path, const std::vector<RigFrame>& frames,
                      PictureSize size) {
   const FontCaches releasedLast;

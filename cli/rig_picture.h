@@ -10,9 +10,6 @@
 
 namespace chainrig::cli {
 
-// False where the tool is built without a graphics library (the Windows tool).
-bool PicturesAvailable();
-
 // Draws the frames into a picture of `size` (one frame fills it; several make a labelled contact
 // sheet) and writes it to `path` through a file beside it, renamed when complete, so a failure
 // leaves nothing half-written. Throws std::runtime_error naming the file when it cannot be written.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows library Chainrig.aex, the tool and the tests with mingw-w64, checks the
 # library's exports, imports and property list, runs the tests under Wine, builds every example
-# with the Windows tool to compare its dump with the Linux tool's, and checks that its preview
-# command says pictures are not available.
+# with the Windows tool to compare its dump with the Linux tool's, and checks that its eval and
+# preview commands say they are not available and that its help does not list them.
 # Installs the cross compiler and Wine when they are missing and the user is root; otherwise, when
 # they are missing, says so and skips.
 set -euo pipefail
@@ -83,24 +83,6 @@ for scene in examples/*.json; do
   elif ! python3 scripts/compare-dumps.py "$out/linux/$name/project.json" \
     "$out/windows/$name/project.json"; then
     failed=1
-  else
-    # The expression engine is built for Windows too: the same dump evaluates alike.
-    set +e
-    build/release/cli/chainrig eval "$out/linux/$name/project.json" --time 1.5 --json \
-      >"$out/$name.linux-eval.json" 2>"$out/$name.linux-eval.log"
-    linux_status=$?
-    # Windows writes its standard output with CR LF; JSON text holds no raw CR of its own.
-    run_windows "$build/cli/chainrig.exe" eval "$out/linux/$name/project.json" --time 1.5 --json \
-      2>"$out/$name.windows-eval.log" | tr -d '\r' >"$out/$name.windows-eval.json"
-    windows_status=${PIPESTATUS[0]}
-    set -e
-    if [ "$linux_status" -ne "$windows_status" ]; then
-      echo "windows: $name: eval exit status $windows_status, on Linux $linux_status" >&2
-      failed=1
-    elif ! python3 scripts/compare-dumps.py --absolute 1e-9 "$out/$name.linux-eval.json" \
-      "$out/$name.windows-eval.json" >"$out/$name.compare-eval.log"; then
-      failed=1
-    fi
   fi
 done
 # The panel's picture: the same stb writer on both sides, so the same file.
@@ -110,16 +92,31 @@ if ! cmp -s "$out/linux/panel.png" "$out/windows/panel.png"; then
   echo "windows: the Windows tool's panel picture differs from the Linux tool's" >&2
   failed=1
 fi
-# The Windows tool is built without cairo: preview says so and writes nothing.
-set +e
-message=$(run_windows "$build/cli/chainrig.exe" preview examples/zigzag.json -o "$out/preview.png" \
-  2>&1 >/dev/null)
-status=$?
-set -e
-if [ "$status" -ne 4 ] || [[ "$message" != *"not available in the Windows tool"* ]] ||
-  [ -e "$out/preview.png" ]; then
-  echo "windows: preview: exit $status, expected 4 and a message that pictures are not" \
-    "available ($message)" >&2
+# The Windows tool is built without the expression engine and cairo: eval and preview say so,
+# write nothing, and the list of commands leaves them out.
+expect_unavailable() {  # what the message says is not available, then the command line
+  local what=$1 message status
+  shift
+  set +e
+  message=$(run_windows "$build/cli/chainrig.exe" "$@" 2>&1 >/dev/null)
+  status=$?
+  set -e
+  if [ "$status" -ne 4 ] || [[ "$message" != *"$what not available in the Windows tool"* ]]; then
+    echo "windows: $1: exit $status, expected 4 and a message that $what not available" \
+      "($message)" >&2
+    exit 1
+  fi
+}
+expect_unavailable "pictures are" preview examples/zigzag.json -o "$out/preview.png"
+[ ! -e "$out/preview.png" ] || { echo "windows: preview wrote a picture" >&2; exit 1; }
+expect_unavailable "evaluation is" eval "$out/linux/reveal/project.json" --time 1.5 --json
+expect_unavailable "evaluation is" eval examples/zigzag.json --frames 0:1:3
+# The list runs from "Commands:" to the blank line after it; Windows ends its lines with CR LF.
+commands=$(run_windows "$build/cli/chainrig.exe" help | tr -d '\r' | sed -n '/^Commands:/,/^$/p')
+if [[ "$commands" != *"build"* ]] || [[ "$commands" == *"eval"* ]] ||
+  [[ "$commands" == *"preview"* ]]; then
+  echo "windows: the help's list of commands should hold build, and not eval or preview:" \
+    "$commands" >&2
   exit 1
 fi
 if [ "$failed" -ne 0 ]; then

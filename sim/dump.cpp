@@ -340,4 +340,8 @@ std::string DumpText(const nlohmann::ordered_json& dump) {
   return dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+std::string DumpLine(const nlohmann::ordered_json& dump) {
+  return dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace sim

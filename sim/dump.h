@@ -48,5 +48,7 @@ nlohmann::ordered_json DumpProject(const Project& project, const DumpHeader& hea
 nlohmann::ordered_json DumpSession(const Session& session);
 // Two-space indented text ending in a line feed, as WriteDump writes it.
 std::string DumpText(const nlohmann::ordered_json& dump);
+// The same on one line, ending in a line feed: a document of a JSON Lines stream.
+std::string DumpLine(const nlohmann::ordered_json& dump);
 
 }  // namespace sim

@@ -205,7 +205,7 @@ run banner-host-error 2 "global setup ended with error 516" banner "$work/p2.png
 [ ! -e "$work/p2.png" ] || fail "banner: a picture written after a host error"
 
 # The command line: help for every command, the version, unknown words.
-for command in about params banner build help; do
+for command in about params banner build eval preview help; do
   run "help-$command" 0 "Usage: chainrig $command" help "$command"
   run "$command--help" 0 "Usage: chainrig $command" "$command" --help
   run "$command-h" 0 "Usage: chainrig $command" "$command" -h

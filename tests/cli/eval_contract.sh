@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # chainrig eval: the evaluation document as formats.md gives it, the same from a scene and from its
-# dump, status 5 with complete output when an expression fails, bad input refused.
+# dump, status 5 with complete output when an expression fails, bad input refused; --frames gives
+# what --time gives at each of its times.
 set -u
 tool=$1 examples=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
@@ -55,17 +56,49 @@ for s in segments:
     assert 0 <= s["shown"] <= 1
 PY
 
-# A text that does not parse: status 5, the document still complete, the stream keeps its value.
-python3 - "$dump" "$work/broken.json" <<'PY'
+# --frames: a document a line, each the one --time gives at its time, and the tables one after
+# the other, each the one --time prints.
+"$tool" eval "$dump" --frames 0:2.25:4 --json >"$work/frames.jsonl" || fail "--frames --json: exit $?"
+"$tool" eval "$dump" --frames 0:2.25:4 >"$work/frames.txt" || fail "--frames: exit $?"
+: >"$work/singles.txt"
+for time in 0 0.75 1.5 2.25; do
+  "$tool" eval "$dump" --time $time --json >"$work/at-$time.json" || fail "--time $time --json"
+  "$tool" eval "$dump" --time $time >>"$work/singles.txt" || fail "--time $time"
+done
+cmp -s "$work/frames.txt" "$work/singles.txt" || fail "--frames: the tables differ from --time's"
+python3 - "$work/frames.jsonl" "$work"/at-{0,0.75,1.5,2.25}.json <<'PY' || fail "--frames --json"
+import json, sys
+lines = open(sys.argv[1]).read().split("\n")
+assert len(lines) == 5 and lines[-1] == "", len(lines)
+for line, single in zip(lines, sys.argv[2:]):
+    assert json.loads(line) == json.load(open(single)), single
+PY
+# The times: the first and the last exactly as asked, also where stepping would round the last
+# (0.2 + 0.7 is not 0.9) and where the span is longer than a double holds.
+for span in "0.2:0.9:3 0.2 0.55 0.9" "5:5:2 5 5" "1:2:1 1" "-1e308:1e308:3 -1e308 0 1e308"; do
+  read -r frames want <<<"$span"
+  got=$("$tool" eval "$dump" --frames "$frames" --json |
+    python3 -c 'import json, sys; print(*[repr(json.loads(l)["time"]) for l in sys.stdin])')
+  [ "$(python3 -c "print(*[repr(float(t)) for t in '$want'.split()])")" = "$got" ] ||
+    fail "--frames $frames: times $got, expected $want"
+done
+
+# with_orientation OUT TEXT: the dump with Segment 2's orientation expression made TEXT.
+with_orientation() {
+  python3 - "$dump" "$1" "$2" <<'PY'
 import json, sys
 dump = json.load(open(sys.argv[1]))
 for item in dump["items"]:
     for layer in item.get("layers", []):
         if layer["name"] == "Segment 2" and "orientation" in layer["streams"] and \
            "expression" in layer["streams"]["orientation"]:
-            layer["streams"]["orientation"]["expression"] = "[0, 1 +"
+            layer["streams"]["orientation"]["expression"] = sys.argv[3]
 json.dump(dump, open(sys.argv[2], "w"))
 PY
+}
+
+# A text that does not parse: status 5, the document still complete, the stream keeps its value.
+with_orientation "$work/broken.json" "[0, 1 +"
 "$tool" eval "$work/broken.json" --time 2.25 --json >"$work/broken-eval.json"
 [ $? -eq 5 ] || fail "a failing expression: expected exit 5"
 python3 - "$work/broken-eval.json" <<'PY' || fail "the failing expression's entry"
@@ -79,6 +112,26 @@ PY
 table=$("$tool" eval "$work/broken.json" --time 2.25)
 [ $? -eq 5 ] || fail "the table: expected exit 5"
 case "$table" in *"Segment 2"*"orientation"*"SyntaxError"*) ;; *) fail "the table names no failing stream" ;; esac
+"$tool" eval "$work/broken.json" --frames 0:2.25:3 --json >"$work/broken-frames.jsonl"
+[ $? -eq 5 ] || fail "--frames with a failing expression: expected exit 5"
+python3 - "$work/broken-frames.jsonl" <<'PY' || fail "--frames with a failing expression"
+import json, sys
+docs = [json.loads(line) for line in open(sys.argv[1])]
+assert [d["time"] for d in docs] == [0, 1.125, 2.25], docs
+assert all(len([s for s in d["streams"] if s["error"]]) == 1 for d in docs)
+PY
+
+# An error text is the expression's own: in the table it cannot recolour the terminal or start a
+# line of its own that passes for the tool's.
+with_orientation "$work/forged.json" 'throw "\u001b[31mred\nforged line"'
+table=$("$tool" eval "$work/forged.json" --time 2.25)
+[ $? -eq 5 ] || fail "a thrown text: expected exit 5"
+case "$table" in *$'\e'*) fail "the table printed an escape character raw" ;; esac
+grep -q '^forged line' <<<"$table" && fail "the table printed the error's line break raw"
+case "$table" in
+  *'"Segment 2" orientation at 2.25 s: \x1b[31mred\nforged line'*) ;;
+  *) fail "the table does not show the thrown text escaped: $table" ;;
+esac
 
 expect_status() {  # status, text the message must contain, arguments...
   local want=$1 text=$2 err status
@@ -91,6 +144,20 @@ expect_status() {  # status, text the message must contain, arguments...
 for time in nan inf -inf abc 1e400 ""; do
   expect_status 4 "--time" eval "$dump" --time "$time"
 done
+while IFS='|' read -r text args; do
+  # shellcheck disable=SC2086 # the table's arguments are split on purpose
+  expect_status 4 "$text" eval "$dump" $args
+done <<EOF_CASES
+--frames: expected FROM:TO:COUNT|--frames 0:1
+--frames: the first time 2 is after the last|--frames 2:1:3
+--frames: eval takes 1 to 3600 times, not 0|--frames 0:1:0
+--frames: eval takes 1 to 3600 times, not 3601|--frames 0:1:3601
+--frames: 'x' is not a whole number|--frames 0:1:x
+--frames: 'nan' is not a finite|--frames nan:1:3
+--frames: 'inf' is not a finite|--frames 0:inf:3
+--time excludes --frames|--time 1 --frames 0:1:3
+--time excludes --frames|--frames 0:1:3 --time 1
+EOF_CASES
 expect_status 4 "Nowhere" eval "$dump" --comp Nowhere
 printf '{"format": "chainrig-project", "version": 1}' >"$work/bad-dump.json"
 expect_status 3 "bad-dump.json" eval "$work/bad-dump.json"

@@ -1,0 +1,77 @@
+#include "cli/rig_times.h"
+
+#include <CLI/App.hpp>
+#include <charconv>
+#include <cmath>
+
+#include "cli/options.h"
+#include "cli/rig_input.h"
+#include "engine/evaluator.h"
+
+namespace chainrig::cli {
+
+FrameSpan ParseFrames(const std::string& text, const FrameLimit& limit) {
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos) {
+    throw UsageError("--frames: expected FROM:TO:COUNT, got '" + text + "'");
+  }
+  const std::string countText = text.substr(second + 1);
+  int count = 0;
+  const auto [ptr, ec] =
+      std::from_chars(countText.data(), countText.data() + countText.size(), count);
+  if (ec != std::errc{} || ptr != countText.data() + countText.size()) {
+    throw UsageError("--frames: '" + countText + "' is not a whole number");
+  }
+  FrameSpan span{Seconds("--frames", text.substr(0, first)),
+                 Seconds("--frames", text.substr(first + 1, second - first - 1)), count};
+  if (span.from > span.to) {
+    throw UsageError("--frames: the first time " + text.substr(0, first) + " is after the last");
+  }
+  if (span.count < 1 || span.count > limit.most) {
+    throw UsageError("--frames: " + std::string(limit.holder) + " 1 to " +
+                     std::to_string(limit.most) + " times, not " + countText);
+  }
+  return span;
+}
+
+void AddFramesOption(CLI::App& command, std::optional<FrameSpan>& frames, const FrameLimit& limit,
+                     const std::string& description) {
+  command
+      .add_option_function<std::string>(
+          "--frames",
+          [&frames, limit](const std::string& text) { frames = ParseFrames(text, limit); },
+          description + "; N is 1 to " + std::to_string(limit.most))
+      ->type_name("A:B:N")
+      ->excludes(command.get_option("--time"));
+}
+
+std::vector<double> Times(const std::optional<FrameSpan>& frames, double time) {
+  if (!frames) {
+    return {time};
+  }
+  const FrameSpan& span = *frames;
+  std::vector<double> times = {span.from};
+  const double length = span.to - span.from;
+  for (int i = 1; i < span.count; ++i) {
+    const double part = static_cast<double>(i) / (span.count - 1);
+    // Stepped from the first, which keeps round spans round; the last is the last asked for, not
+    // a rounding of it, and a span longer than a double holds is weighed from its two ends.
+    times.push_back(i == span.count - 1     ? span.to
+                    : std::isfinite(length) ? span.from + length * i / (span.count - 1)
+                                            : span.from * (1 - part) + span.to * part);
+  }
+  return times;
+}
+
+void ReportEachTime(const sim::Project& project, const sim::Item& comp,
+                    const std::vector<double>& times,
+                    const std::function<void(const engine::RigReport&)>& use) {
+  engine::Evaluator evaluator(project);
+  for (const double time : times) {
+    use(engine::ReportRig(evaluator, comp, time));
+    evaluator.Forget();
+  }
+}
+
+}  // namespace chainrig::cli

@@ -1,0 +1,50 @@
+// The times `eval` and `preview` look at, --time T or --frames A:B:N, and the rig evaluated at each
+// of them in turn.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/rig_report.h"
+#include "sim/project.h"
+
+namespace CLI {
+class App;
+}
+
+namespace chainrig::cli {
+
+// --frames A:B:N: N times from A to B, both included, evenly spaced.
+struct FrameSpan {
+  double from = 0, to = 0;
+  int count = 1;
+};
+
+// How many times a command takes, and what its refusal of more says, e.g. {100, "a sheet holds"}.
+struct FrameLimit {
+  int most = 1;
+  const char* holder = "";
+};
+
+// Throws UsageError naming --frames unless the text is FROM:TO:COUNT, two finite numbers of seconds
+// in order and a whole number within the limit.
+FrameSpan ParseFrames(const std::string& text, const FrameLimit& limit);
+
+// --frames A:B:N, its help the description and the limit; it excludes --time, which
+// AddRigInputOptions must have added.
+void AddFramesOption(CLI::App& command, std::optional<FrameSpan>& frames, const FrameLimit& limit,
+                     const std::string& description);
+
+// The span's times, or `time` alone without one.
+std::vector<double> Times(const std::optional<FrameSpan>& frames, double time);
+
+// Evaluates the composition at each time in turn with one evaluator, so that each text is compiled
+// once, and hands each time's report to `use`. The values of one time are forgotten before the
+// next, so memory does not grow with the number of times; `use` keeps what it needs of a report.
+void ReportEachTime(const sim::Project& project, const sim::Item& comp,
+                    const std::vector<double>& times,
+                    const std::function<void(const engine::RigReport&)>& use);
+
+}  // namespace chainrig::cli
