@@ -1,6 +1,6 @@
 // The cost of evaluating a rig for one frame against its length: every expression of the project,
 // each segment's corners and its reveal, with the compiled texts kept. A frame's cost should grow
-// with the segments and nothing else; at 30 frames per second a frame has 33 ms.
+// with the segments and nothing else; at 40 frames per second a frame has 25 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -54,6 +54,24 @@ void BM_EvaluateFrame(benchmark::State& state) {
       frames * segments, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A frame with a new evaluator: every distinct text rewritten and compiled, then evaluated once.
+// The thread's engine itself (its parser and host objects) is already running, as it is for every
+// evaluator after a process's first.
+void BM_FirstFrame(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  ReadySession ready = BuiltRig(segments);
+  if (!ready.problem.empty()) {
+    state.SkipWithError(ready.problem.c_str());
+    return;
+  }
+  const sim::Project& project = ready.session->project();
+  const sim::Item& comp = *engine::MotionPathComp(project);
+  for (auto _ : state) {
+    engine::Evaluator evaluator(project);
+    benchmark::DoNotOptimize(engine::ReportRig(evaluator, comp, 0.5).streams.size());
+  }
+}
+
 // The tool's work without printing: build the rig, start the engine, evaluate one frame.
 void BM_BuildAndEvaluateOnce(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
@@ -74,6 +92,7 @@ void BM_BuildAndEvaluateOnce(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EvaluateFrame)->Arg(10)->Arg(100)->Arg(245)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)->Arg(10)->Arg(245)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndEvaluateOnce)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@ namespace engine::js {
 
 extern const std::string_view kAcorn;
 extern const std::string_view kRewrite;
+extern const std::string_view kLockdown;
 extern const std::string_view kRuntime;
 
 }  // namespace engine::js

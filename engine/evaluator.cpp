@@ -1,6 +1,7 @@
 #include "engine/evaluator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <variant>
 
@@ -11,6 +12,12 @@ namespace {
 
 // Parent chains longer than this are cycles, whatever the project says.
 constexpr int kMaxParentDepth = 100;
+
+void RequireFinite(double time) {
+  if (!std::isfinite(time)) {
+    throw std::invalid_argument("the time must be a finite number, not " + std::to_string(time));
+  }
+}
 
 Vec3 Triple(const sim::Value& v) {
   return {v.n[0], v.n[1], v.n[2]};
@@ -23,16 +30,18 @@ std::string Where(const sim::Project& project, const StreamEntry& entry) {
 
 }  // namespace
 
-Evaluator::Evaluator(const sim::Project& project)
+Evaluator::Evaluator(const sim::Project& project, Limits limits)
     : project_(project),
+      limits_(limits),
       index_(std::make_unique<ProjectIndex>(project)),
-      script_(std::make_unique<Script>(*this)) {}
+      script_(std::make_unique<Script>(*this, limits_)) {}
 
 Evaluator::~Evaluator() = default;
 
 void Evaluator::Forget() {
   memo_.clear();
   matrices_.clear();
+  script_->ForgetTexts();
 }
 
 sim::Value Evaluator::OwnValue(const StreamEntry& entry, double time) {
@@ -48,6 +57,7 @@ Outcome Evaluator::Evaluate(const sim::Stream& stream, double time) {
 }
 
 Outcome Evaluator::Evaluate(int handle, double time) {
+  RequireFinite(time);
   const StreamEntry& entry = index_->Stream(handle);
   if (!entry.stream->expression) {
     return {OwnValue(entry, time), std::nullopt};
@@ -57,6 +67,9 @@ Outcome Evaluator::Evaluate(int handle, double time) {
     return it->second;
   }
   Outcome out = Run(entry, handle, time);
+  if (memo_.size() >= kMaxMemoised) {
+    memo_.clear();
+  }
   memo_.emplace(key, out);
   return out;
 }
@@ -68,13 +81,26 @@ Outcome Evaluator::Run(const StreamEntry& entry, int handle, double time) {
         "expressions wait on one another more than " + std::to_string(kMaxNesting) + " deep";
     return out;
   }
+  const bool outermost = frames_.empty();
   frames_.push_back({handle, time, entry.layer->uid, entry.transform, std::nullopt});
-  const RunResult result =
-      script_->Run(*entry.stream->expression,
-                   {time, entry.layer->uid, handle, entry.layer->compId, entry.seen, kStepLimit});
+  RunResult result;
+  try {
+    result = script_->Run(*entry.stream->expression, {time, entry.layer->uid, handle,
+                                                      entry.layer->compId, entry.seen, outermost});
+  } catch (...) {
+    frames_.pop_back();
+    throw;
+  }
   std::optional<std::string> sticky = std::move(frames_.back().sticky);
   frames_.pop_back();
-  if (sticky) {
+  if (std::holds_alternative<Stopped>(result)) {
+    // The whole evaluation stops: only the outermost one reports it, and nothing on the way out
+    // is memoised, since the texts it waited on did not fail on their own.
+    if (!outermost) {
+      throw Stopping{};
+    }
+    out.error = StopText(std::get<Stopped>(result).reason, limits_);
+  } else if (sticky) {
     out.error = std::move(sticky);
   } else if (const auto* error = std::get_if<std::string>(&result)) {
     out.error = *error;
@@ -94,6 +120,7 @@ Outcome Evaluator::Run(const StreamEntry& entry, int handle, double time) {
 Outcome Evaluator::Read(int handle, std::optional<double> time) {
   const StreamEntry& entry = index_->Stream(handle);
   const double t = time.value_or(CurrentTime());
+  RequireFinite(t);
   if (!frames_.empty() && frames_.back().handle == handle) {
     return {OwnValue(entry, t), std::nullopt};
   }
@@ -121,12 +148,6 @@ bool Evaluator::OwnTransformRunning(A_long layerUid) const {
 
 double Evaluator::CurrentTime() const {
   return frames_.empty() ? 0.0 : frames_.back().time;
-}
-
-void Evaluator::MarkStopped() {
-  if (!frames_.empty() && !frames_.back().sticky) {
-    frames_.back().sticky = "stopped after " + std::to_string(kStepLimit) + " steps";
-  }
 }
 
 Mat4 Evaluator::WorldMatrix(const sim::Layer& layer, double time) {
@@ -158,12 +179,17 @@ Mat4 Evaluator::LayerToWorld(const sim::Layer& layer, double time, int depth) {
       parent != nullptr && depth < kMaxParentDepth) {
     world = LayerToWorld(*parent, time, depth + 1) * world;
   }
+  if (matrices_.size() >= kMaxMemoised) {
+    matrices_.clear();
+  }
   matrices_.emplace(key, world);
   return world;
 }
 
 Vec3 Evaluator::Map(const sim::Layer& layer, Mode mode, const Vec3& p, std::optional<double> time) {
-  const Mat4 world = WorldMatrix(layer, time.value_or(CurrentTime()));
+  const double t = time.value_or(CurrentTime());
+  RequireFinite(t);
+  const Mat4 world = WorldMatrix(layer, t);
   switch (mode) {
     case Mode::kToWorld:
       return world.Point(p);

@@ -1,6 +1,8 @@
 // Evaluates the project's expressions as the host does: each text compiled once, values read
 // post-expression and memoised per time, a layer's own transform read pre-expression while one of
-// its transform streams runs, circular references and runaway texts reported as errors.
+// its transform streams runs, circular references reported as errors. Every text is untrusted: one
+// that runs too long, loops or takes too much memory is stopped with an error on its own stream,
+// and nothing it does reaches another's value.
 #pragma once
 
 #include <map>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/limits.h"
 #include "engine/project_index.h"
 #include "engine/transform.h"
 #include "sim/project.h"
@@ -26,40 +29,46 @@ struct Outcome {
   std::optional<std::string> error;
 };
 
-// Steps (loop turns and function calls) one text may take before it is stopped.
-inline constexpr long kStepLimit = 1'000'000;
 // Evaluations that may wait on one another at once; deeper nesting is reported, not followed.
 inline constexpr std::size_t kMaxNesting = 64;
+// Memoised values and matrices kept at most; past that they are forgotten and found again.
+inline constexpr std::size_t kMaxMemoised = std::size_t{1} << 20;
+
+// Thrown through the natives while an evaluation is being stopped: the engine then unwinds every
+// text it runs, past any catch of theirs, and only the outermost evaluation reports it.
+struct Stopping {};
 
 class Evaluator {
  public:
-  // The project must outlive the evaluator. Forget() after a value changes; a project whose
-  // layers, effects or names change needs an evaluator of its own.
-  explicit Evaluator(const sim::Project& project);
+  // The project must outlive the evaluator. Forget() after a value or an expression text
+  // changes; a project whose layers, effects or names change needs an evaluator of its own.
+  explicit Evaluator(const sim::Project& project, Limits limits = {});
   ~Evaluator();
   Evaluator(const Evaluator&) = delete;
   Evaluator& operator=(const Evaluator&) = delete;
 
   const ProjectIndex& Index() const { return *index_; }
 
-  // The stream's value at that time of its own composition, after its expression.
+  // The stream's value at that time of its own composition, after its expression. Throws
+  // std::invalid_argument for a time that is not finite.
   Outcome Evaluate(int handle, double time);
   // Throws std::invalid_argument for a stream that belongs to no layer of the project.
   Outcome Evaluate(const sim::Stream& stream, double time);
   // The layer's space to world space at that time, post-expression.
   Mat4 WorldMatrix(const sim::Layer& layer, double time);
+  const Limits& limits() const { return limits_; }
 
-  // Drops every memoised value; compiled texts are kept.
+  // Drops every memoised value, and which text each property has; compiled texts are kept.
   void Forget();
 
-  // For the natives the scripts call.
+  // For the natives the scripts call; they throw Stopping while the evaluation is stopped.
   enum class Mode { kToWorld, kFromWorld, kToWorldVec, kFromWorldVec };
   // A property as a script reads it: its own value while it is the one being evaluated, else
   // post-expression; a circular reference is an error for the evaluation that made it.
   Outcome Read(int handle, std::optional<double> time);
   Vec3 Map(const sim::Layer& layer, Mode mode, const Vec3& p, std::optional<double> time);
   double CurrentTime() const;
-  void MarkStopped();
+  Script& script() { return *script_; }
 
   // Pre-expression value at a composition time.
   static sim::Value OwnValue(const StreamEntry& entry, double time);
@@ -86,6 +95,7 @@ class Evaluator {
   Mat4 LayerToWorld(const sim::Layer& layer, double time, int depth);
 
   const sim::Project& project_;
+  Limits limits_;
   std::unique_ptr<ProjectIndex> index_;
   std::unique_ptr<Script> script_;
   std::vector<Frame> frames_;

@@ -1,9 +1,9 @@
 #include "engine/js_values.h"
 
-#include <duktape.h>
-
 #include <cmath>
 #include <optional>
+
+#include "engine/spidermonkey.h"
 
 namespace engine {
 namespace {
@@ -28,144 +28,197 @@ int ScriptSlot(sim::ValueKind kind, int i) {
   return kind == sim::ValueKind::kColor ? (i + 1) % 4 : i;
 }
 
-void PushPairs(duk_context* ctx, const std::vector<AEGP_MaskVertex>& vertices,
-               double AEGP_MaskVertex::*x, double AEGP_MaskVertex::*y) {
-  duk_push_array(ctx);
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    duk_push_array(ctx);
-    duk_push_number(ctx, vertices[i].*x);
-    duk_put_prop_index(ctx, -2, 0);
-    duk_push_number(ctx, vertices[i].*y);
-    duk_put_prop_index(ctx, -2, 1);
-    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
+bool NewNumbers(JSContext* cx, std::initializer_list<double> numbers, JS::MutableHandleValue out) {
+  JS::RootedValueVector values(cx);
+  for (const double x : numbers) {
+    if (!values.append(JS::NumberValue(x))) {
+      return false;
+    }
   }
+  JSObject* array = JS::NewArrayObject(cx, values);
+  if (array == nullptr) {
+    return false;
+  }
+  out.setObject(*array);
+  return true;
 }
 
-std::optional<double> FiniteNumber(duk_context* ctx, int index) {
-  if (duk_is_boolean(ctx, index)) {
-    return duk_get_boolean(ctx, index) ? 1.0 : 0.0;
+bool PushPairs(JSContext* cx, const std::vector<AEGP_MaskVertex>& vertices,
+               double AEGP_MaskVertex::*x, double AEGP_MaskVertex::*y, JS::MutableHandleValue out) {
+  JS::RootedValueVector pairs(cx);
+  JS::RootedValue pair(cx);
+  for (const AEGP_MaskVertex& v : vertices) {
+    if (!NewNumbers(cx, {v.*x, v.*y}, &pair) || !pairs.append(pair)) {
+      return false;
+    }
   }
-  if (!duk_is_number(ctx, index)) {
+  JSObject* array = JS::NewArrayObject(cx, pairs);
+  if (array == nullptr) {
+    return false;
+  }
+  out.setObject(*array);
+  return true;
+}
+
+// An element of an array runtime.js made: its own data, so reading it runs nothing.
+JS::Value Element(JSContext* cx, JS::HandleObject array, uint32_t i) {
+  JS::RootedValue v(cx);
+  if (!JS_GetElement(cx, array, i, &v)) {
+    JS_ClearPendingException(cx);
+    return JS::UndefinedValue();
+  }
+  return v;
+}
+
+std::optional<double> Number(const JS::Value& v) {
+  if (v.isBoolean()) {
+    return v.toBoolean() ? 1.0 : 0.0;
+  }
+  if (!v.isNumber()) {
     return std::nullopt;
   }
-  return duk_get_number(ctx, index);
+  return v.toNumber();
 }
 
-// Reads pairs [[x, y], ...] from the property `name` of the object at `object` into the vertices.
-std::optional<std::string> ReadPairs(duk_context* ctx, int object, const char* name,
+std::optional<uint32_t> Length(JSContext* cx, JS::HandleObject array) {
+  bool isArray = false;
+  uint32_t length = 0;
+  if (!JS::IsArrayObject(cx, array, &isArray) || !isArray ||
+      !JS::GetArrayLength(cx, array, &length)) {
+    JS_ClearPendingException(cx);
+    return std::nullopt;
+  }
+  return length;
+}
+
+// Pairs [[x, y], ...] into the vertices.
+std::optional<std::string> ReadPairs(JSContext* cx, const JS::Value& list, const char* name,
                                      std::vector<AEGP_MaskVertex>& vertices,
                                      double AEGP_MaskVertex::*x, double AEGP_MaskVertex::*y,
                                      bool required) {
-  duk_get_prop_string(ctx, object, name);
-  if (!duk_is_array(ctx, -1)) {
-    const bool missing = duk_is_undefined(ctx, -1) || duk_is_null(ctx, -1);
-    duk_pop(ctx);
-    if (missing && !required) {
+  const std::string what = std::string("a mask shape's ") + name;
+  if (!list.isObject()) {
+    if (list.isNullOrUndefined() && !required) {
       return std::nullopt;
     }
-    return std::string("a mask shape's ") + name + " must be an array of points";
+    return what + " must be an array of points";
   }
-  const auto count = static_cast<std::size_t>(duk_get_length(ctx, -1));
+  JS::RootedObject array(cx, &list.toObject());
+  const std::optional<uint32_t> count = Length(cx, array);
+  if (!count) {
+    return what + " must be an array of points";
+  }
   if (required) {
-    vertices.resize(count);
-  } else if (count != vertices.size()) {
-    duk_pop(ctx);
-    return std::string("a mask shape's ") + name + " must have one entry per vertex";
+    vertices.resize(*count);
+  } else if (*count != vertices.size()) {
+    return what + " must have one entry per vertex";
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
-    if (!duk_is_object(ctx, -1)) {
-      duk_pop_2(ctx);
-      return std::string("a mask shape's ") + name + " must hold finite [x, y] pairs";
+  for (uint32_t i = 0; i < *count; ++i) {
+    const JS::Value p = Element(cx, array, i);
+    if (!p.isObject()) {
+      return what + " must hold finite [x, y] pairs";
     }
-    duk_get_prop_index(ctx, -1, 0);
-    duk_get_prop_index(ctx, -2, 1);
-    const bool ok = duk_is_number(ctx, -2) && duk_is_number(ctx, -1) &&
-                    std::isfinite(duk_get_number(ctx, -2)) &&
-                    std::isfinite(duk_get_number(ctx, -1));
-    vertices[i].*x = duk_get_number(ctx, -2);
-    vertices[i].*y = duk_get_number(ctx, -1);
-    duk_pop_3(ctx);
-    if (!ok) {
-      duk_pop(ctx);
-      return std::string("a mask shape's ") + name + " must hold finite [x, y] pairs";
+    JS::RootedObject pair(cx, &p.toObject());
+    const JS::Value px = Element(cx, pair, 0), py = Element(cx, pair, 1);
+    if (!px.isNumber() || !py.isNumber() || !std::isfinite(px.toNumber()) ||
+        !std::isfinite(py.toNumber())) {
+      return what + " must hold finite [x, y] pairs";
     }
+    vertices[i].*x = px.toNumber();
+    vertices[i].*y = py.toNumber();
   }
-  duk_pop(ctx);
   return std::nullopt;
+}
+
+std::variant<sim::Value, std::string> ReadShape(JSContext* cx, JS::HandleObject result) {
+  sim::Value out;
+  out.mask.closed = Element(cx, result, 1).isTrue();
+  auto& v = out.mask.vertices;
+  uint32_t slot = 2;
+  for (auto [name, x, y, required] :
+       {std::tuple{"vertices", &AEGP_MaskVertex::x, &AEGP_MaskVertex::y, true},
+        std::tuple{"inTangents", &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y, false},
+        std::tuple{"outTangents", &AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y,
+                   false}}) {
+    if (auto error = ReadPairs(cx, Element(cx, result, slot++), name, v, x, y, required)) {
+      return *error;
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-void PushValue(duk_context* ctx, sim::ValueKind kind, const sim::Value& value) {
+bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
+               JS::MutableHandleValue out) {
   if (kind == sim::ValueKind::kOneD) {
-    duk_push_number(ctx, value.n[0]);
-    return;
+    out.setNumber(value.n[0]);
+    return true;
   }
   if (kind == sim::ValueKind::kMask) {
-    duk_push_object(ctx);
-    duk_push_true(ctx);
-    duk_put_prop_string(ctx, -2, "$shape");
-    duk_push_boolean(ctx, value.mask.closed);
-    duk_put_prop_string(ctx, -2, "closed");
+    JS::RootedObject shape(cx, JS_NewPlainObject(cx));
+    if (!shape) {
+      return false;
+    }
     const auto& v = value.mask.vertices;
-    PushPairs(ctx, v, &AEGP_MaskVertex::x, &AEGP_MaskVertex::y);
-    duk_put_prop_string(ctx, -2, "vertices");
-    PushPairs(ctx, v, &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y);
-    duk_put_prop_string(ctx, -2, "inTangents");
-    PushPairs(ctx, v, &AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y);
-    duk_put_prop_string(ctx, -2, "outTangents");
-    return;
+    JS::RootedValue field(cx, JS::BooleanValue(value.mask.closed));
+    if (!JS_DefineProperty(cx, shape, "closed", field, JSPROP_ENUMERATE)) {
+      return false;
+    }
+    for (auto [name, x, y] :
+         {std::tuple{"vertices", &AEGP_MaskVertex::x, &AEGP_MaskVertex::y},
+          std::tuple{"inTangents", &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y},
+          std::tuple{"outTangents", &AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y}}) {
+      if (!PushPairs(cx, v, x, y, &field) ||
+          !JS_DefineProperty(cx, shape, name, field, JSPROP_ENUMERATE)) {
+        return false;
+      }
+    }
+    out.setObject(*shape);
+    return true;
   }
   const int n = Dimension(kind);
   if (n == 0) {
-    duk_push_undefined(ctx);
-    return;
+    out.setUndefined();
+    return true;
   }
-  duk_push_array(ctx);
+  JS::RootedValueArray<4> values(cx);
   for (int i = 0; i < n; ++i) {
-    duk_push_number(ctx, value.n[ScriptSlot(kind, i)]);
-    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
+    values[i].setNumber(value.n[ScriptSlot(kind, i)]);
   }
+  JSObject* array =
+      JS::NewArrayObject(cx, JS::HandleValueArray::subarray(values, 0, static_cast<size_t>(n)));
+  if (array == nullptr) {
+    return false;
+  }
+  out.setObject(*array);
+  return true;
 }
 
-std::variant<sim::Value, std::string> ReadValue(duk_context* ctx, int index, sim::ValueKind kind) {
-  index = duk_normalize_index(ctx, index);
-  sim::Value out;
+std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
+                                                sim::ValueKind kind) {
+  if (!result.isObject()) {
+    return std::string("the expression engine gave no result");
+  }
+  JS::RootedObject plain(cx, &result.toObject());
+  const JS::Value tag = Element(cx, plain, 0);
+  const int form = tag.isInt32() ? tag.toInt32() : 3;
   if (kind == sim::ValueKind::kMask) {
-    bool shape = false;
-    if (duk_is_object(ctx, index)) {
-      duk_get_prop_string(ctx, index, "$shape");
-      shape = duk_get_boolean(ctx, -1) != 0;
-      duk_pop(ctx);
-    }
-    if (!shape) {
+    if (form != 2) {
       return std::string("the result must be a mask shape");
     }
-    duk_get_prop_string(ctx, index, "closed");
-    out.mask.closed = duk_to_boolean(ctx, -1);
-    duk_pop(ctx);
-    auto& v = out.mask.vertices;
-    for (auto [name, x, y, required] :
-         {std::tuple{"vertices", &AEGP_MaskVertex::x, &AEGP_MaskVertex::y, true},
-          std::tuple{"inTangents", &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y, false},
-          std::tuple{"outTangents", &AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y,
-                     false}}) {
-      if (auto error = ReadPairs(ctx, index, name, v, x, y, required)) {
-        return *error;
-      }
-    }
-    return out;
+    return ReadShape(cx, plain);
   }
   const int n = Dimension(kind);
   if (n == 0) {
     return std::string("the property takes no value");
   }
-  if (!duk_is_array(ctx, index)) {
+  sim::Value out;
+  if (form != 1) {
     if (n != 1) {
       return "the result must be an array of " + std::to_string(n) + " numbers";
     }
-    const std::optional<double> x = FiniteNumber(ctx, index);
+    const std::optional<double> x = form == 0 ? Number(Element(cx, plain, 1)) : std::nullopt;
     if (!x) {
       return std::string("the result must be a number");
     }
@@ -175,15 +228,14 @@ std::variant<sim::Value, std::string> ReadValue(duk_context* ctx, int index, sim
     out.n[0] = *x;
     return out;
   }
-  const auto length = static_cast<int>(duk_get_length(ctx, index));
+  const JS::Value count = Element(cx, plain, 1);
+  const double length = count.isNumber() ? count.toNumber() : 0;
   if (length < n) {
-    return "the result has " + std::to_string(length) + " values where the property takes " +
-           std::to_string(n);
+    return "the result has " + std::to_string(static_cast<long long>(length)) +
+           " values where the property takes " + std::to_string(n);
   }
   for (int i = 0; i < n; ++i) {
-    duk_get_prop_index(ctx, index, static_cast<duk_uarridx_t>(i));
-    const std::optional<double> x = FiniteNumber(ctx, -1);
-    duk_pop(ctx);
+    const std::optional<double> x = Number(Element(cx, plain, static_cast<uint32_t>(i) + 2));
     if (!x) {
       return "value " + std::to_string(i + 1) + " of the result is not a number";
     }

@@ -1,20 +1,23 @@
 // Stream values as scripts see them: numbers, arrays ([red, green, blue, alpha] for colours) and
-// shape objects for mask paths; and back, checked against what the stream holds.
+// shape data for mask paths; and back from the plain data runtime.js makes of a result, checked
+// against what the stream holds.
 #pragma once
 
 #include <string>
 #include <variant>
 
+#include "engine/spidermonkey.h"
 #include "sim/project.h"
-
-struct duk_hthread;
-typedef struct duk_hthread duk_context;
 
 namespace engine {
 
-void PushValue(duk_context* ctx, sim::ValueKind kind, const sim::Value& value);
+// False when the engine is out of memory (an exception is then pending).
+bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
+               JS::MutableHandleValue out);
 
-// The value at `index` as a value of that kind, or why it cannot be one.
-std::variant<sim::Value, std::string> ReadValue(duk_context* ctx, int index, sim::ValueKind kind);
+// The result as a value of that kind, or why it cannot be one. `result` is runtime.js's plain
+// form of it, which reading runs no code of the text's.
+std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
+                                                sim::ValueKind kind);
 
 }  // namespace engine

@@ -1,15 +1,18 @@
 #include "engine/natives.h"
 
-#include <duktape.h>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/evaluator.h"
+#include "engine/js_engine.h"
+#include "engine/js_text.h"
 #include "engine/js_values.h"
+#include "engine/script.h"
+#include "engine/spidermonkey.h"
 #include "sim/quoted.h"
 
 namespace engine {
@@ -19,48 +22,108 @@ using sim::Item;
 using sim::Layer;
 using sim::Quoted;
 
-// The evaluator whose script is running: Duktape hands natives only the context.
+// The evaluator whose script is running: the engine hands natives only the context.
 thread_local Evaluator* running = nullptr;
 
-// Runs a native's body, which pushes its result or returns a message. Duktape throws by longjmp,
-// so the message becomes a script error only after every C++ object of the body is gone; the body
-// uses only calls of the Duktape API that do not throw.
-template <typename Body>
-duk_ret_t Native(duk_context* ctx, Body&& body) {
-  bool failed = false;
-  {
-    std::optional<std::string> error;
-    try {
-      error = body(*running);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    if (error) {
-      duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", error->c_str());
-      failed = true;
-    }
+// A call into the engine failed and left its exception pending (out of memory, mostly).
+struct Pending {};
+
+// What a native was handed that names nothing or has the wrong type; its message becomes the
+// script error.
+struct BadArgument : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void Check(bool ok) {
+  if (!ok) {
+    throw Pending{};
   }
-  if (failed) {
-    return duk_throw(ctx);
-  }
-  return 1;
 }
 
-std::optional<double> OptionalTime(duk_context* ctx, duk_idx_t index) {
-  if (duk_is_undefined(ctx, index)) {
+// Runs a native's body, which sets the result. A message becomes a script error; a stop leaves
+// the engine with no exception, which nothing of the text's can catch.
+template <typename Body>
+bool Native(JSContext* cx, unsigned argc, JS::Value* vp, Body&& body) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string error;
+  try {
+    if (running == nullptr) {
+      throw BadArgument("no expression is being evaluated");
+    }
+    body(*running, args);
+    return true;
+  } catch (const Stopping&) {
+    return false;
+  } catch (const Pending&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    JS_ReportOutOfMemory(cx);
+    return false;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  JS_ReportErrorUTF8(cx, "%s", error.c_str());
+  return false;
+}
+
+JS::Value Arg(const JS::CallArgs& args, unsigned i) {
+  return i < args.length() ? args[i] : JS::UndefinedValue();
+}
+
+int IntArg(const JS::CallArgs& args, unsigned i, const char* what) {
+  const JS::Value v = Arg(args, i);
+  if (!v.isInt32()) {
+    throw BadArgument(std::string(what) + " must be a whole number");
+  }
+  return v.toInt32();
+}
+
+std::string StringArg(JSContext* cx, const JS::CallArgs& args, unsigned i, const char* what) {
+  const JS::Value v = Arg(args, i);
+  if (!v.isString()) {
+    throw BadArgument(std::string(what) + " must be a string");
+  }
+  std::optional<std::string> text = Utf8(cx, v.toString());
+  Check(text.has_value());
+  return *text;
+}
+
+const StreamEntry& StreamArg(const Evaluator& ev, const JS::CallArgs& args) {
+  const int handle = IntArg(args, 0, "a property");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= ev.Index().Streams().size()) {
+    throw BadArgument("no property " + std::to_string(handle));
+  }
+  return ev.Index().Stream(handle);
+}
+
+const LayerEntry& LayerArg(const Evaluator& ev, const JS::CallArgs& args) {
+  const int uid = IntArg(args, 0, "a layer");
+  const LayerEntry* entry = ev.Index().Layer(uid);
+  if (entry == nullptr) {
+    throw BadArgument("no layer " + std::to_string(uid));
+  }
+  return *entry;
+}
+
+const Item& CompArg(const Evaluator& ev, const JS::CallArgs& args) {
+  const int id = IntArg(args, 0, "a composition");
+  const Item* comp = ev.Index().project().FindItem(id);
+  if (comp == nullptr || comp->type != sim::ItemType::kComp) {
+    throw BadArgument("no composition " + std::to_string(id));
+  }
+  return *comp;
+}
+
+// A time a text passed, or none for the evaluation's own.
+std::optional<double> TimeArg(const JS::CallArgs& args, unsigned i) {
+  const JS::Value v = Arg(args, i);
+  if (v.isUndefined()) {
     return std::nullopt;
   }
-  return duk_get_number(ctx, index);
-}
-
-const LayerEntry* LayerArg(duk_context* ctx, const Evaluator& evaluator) {
-  return evaluator.Index().Layer(duk_get_int(ctx, 0));
-}
-
-std::optional<std::string> PushOutcome(duk_context* ctx, const StreamEntry& entry,
-                                       const Outcome& outcome) {
-  PushValue(ctx, entry.seen, outcome.value);
-  return std::nullopt;
+  if (!v.isNumber() || !std::isfinite(v.toNumber())) {
+    throw BadArgument("the time must be a finite number");
+  }
+  return v.toNumber();
 }
 
 // A 1-based number or a name, as the host's lookups take them.
@@ -70,278 +133,337 @@ struct Selector {
   std::string Describe() const { return number ? std::to_string(*number) : Quoted(*name); }
 };
 
-std::optional<Selector> SelectorArg(duk_context* ctx, duk_idx_t index) {
-  if (duk_is_number(ctx, index)) {
-    const double n = duk_get_number(ctx, index);
+std::optional<Selector> SelectorArg(JSContext* cx, const JS::CallArgs& args, unsigned i) {
+  const JS::Value v = Arg(args, i);
+  if (v.isNumber()) {
+    const double n = v.toNumber();
     if (n != std::floor(n) || !std::isfinite(n) || std::fabs(n) > 1e9) {
       return std::nullopt;
     }
     return Selector{static_cast<int>(n), std::nullopt};
   }
-  if (duk_is_string(ctx, index)) {
-    return Selector{std::nullopt, std::string(duk_get_string(ctx, index))};
+  if (v.isString()) {
+    std::optional<std::string> name = Utf8(cx, v.toString());
+    Check(name.has_value());
+    return Selector{std::nullopt, std::move(name)};
   }
   return std::nullopt;
 }
 
-duk_ret_t Value(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const int handle = duk_get_int(ctx, 0);
-    const Outcome outcome = ev.Read(handle, OptionalTime(ctx, 1));
+void SetString(JSContext* cx, const JS::CallArgs& args, const std::string& text) {
+  JSString* string = NewString(cx, text);
+  Check(string != nullptr);
+  args.rval().setString(string);
+}
+
+bool Value(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const StreamEntry& entry = StreamArg(ev, args);
+    const int handle = IntArg(args, 0, "a property");
+    const Outcome outcome = ev.Read(handle, TimeArg(args, 1));
     if (outcome.error) {
-      return outcome.error;
+      throw BadArgument(*outcome.error);
     }
-    return PushOutcome(ctx, ev.Index().Stream(handle), outcome);
+    Check(PushValue(cx, entry.seen, outcome.value, args.rval()));
   });
 }
 
-duk_ret_t NumKeys(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    duk_push_int(ctx, static_cast<int>(ev.Index().Stream(duk_get_int(ctx, 0)).stream->keys.size()));
-    return std::nullopt;
+bool NumKeys(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    args.rval().setInt32(static_cast<int>(StreamArg(ev, args).stream->keys.size()));
   });
 }
 
-duk_ret_t Key(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const StreamEntry& entry = ev.Index().Stream(duk_get_int(ctx, 0));
-    const double i = duk_get_number(ctx, 1);
+bool Key(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const StreamEntry& entry = StreamArg(ev, args);
+    const JS::Value index = Arg(args, 1);
+    const double i = index.isNumber() ? index.toNumber() : std::nan("");
     const auto& keys = entry.stream->keys;
     if (!(i >= 1 && i <= static_cast<double>(keys.size())) || i != std::floor(i)) {
-      return "key index " + std::string(duk_safe_to_string(ctx, 1)) + " out of range (" +
-             (keys.empty() ? std::string("the property has no keys")
-                           : "1 to " + std::to_string(keys.size())) +
-             ")";
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%g", i);
+      throw BadArgument("key index " + std::string(shown) + " out of range (" +
+                        (keys.empty() ? std::string("the property has no keys")
+                                      : "1 to " + std::to_string(keys.size())) +
+                        ")");
     }
     const sim::Keyframe& key = keys[static_cast<std::size_t>(i) - 1];
-    duk_push_object(ctx);
-    duk_push_number(ctx, key.time + entry.layer->offset);
-    duk_put_prop_string(ctx, -2, "time");
-    PushValue(ctx, entry.seen, key.value);
-    duk_put_prop_string(ctx, -2, "value");
-    return std::nullopt;
+    JS::RootedObject object(cx, JS_NewPlainObject(cx));
+    Check(object != nullptr);
+    JS::RootedValue field(cx, JS::NumberValue(key.time + entry.layer->offset));
+    Check(JS_DefineProperty(cx, object, "time", field, JSPROP_ENUMERATE));
+    Check(PushValue(cx, entry.seen, key.value, &field));
+    Check(JS_DefineProperty(cx, object, "value", field, JSPROP_ENUMERATE));
+    args.rval().setObject(*object);
   });
 }
 
-duk_ret_t StreamInfo(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const StreamEntry& entry = ev.Index().Stream(duk_get_int(ctx, 0));
-    const std::string what = duk_safe_to_string(ctx, 1);
+bool StreamInfo(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const StreamEntry& entry = StreamArg(ev, args);
+    const std::string what = StringArg(cx, args, 1, "the field");
     if (what == "propertyIndex") {
-      duk_push_int(ctx, entry.propertyIndex);
+      args.rval().setInt32(entry.propertyIndex);
+    } else if (what == "name") {
+      SetString(cx, args, entry.stream->name);
     } else {
-      duk_push_string(ctx, entry.stream->name.c_str());
+      throw BadArgument("a property has no field " + Quoted(what));
     }
-    return std::nullopt;
   });
 }
 
-duk_ret_t LayerField(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const LayerEntry* entry = LayerArg(ctx, ev);
-    const Layer& layer = *entry->layer;
-    const std::string what = duk_safe_to_string(ctx, 1);
+bool LayerField(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const LayerEntry& entry = LayerArg(ev, args);
+    const Layer& layer = *entry.layer;
+    const std::string what = StringArg(cx, args, 1, "the field");
     const auto [width, height] = ev.Index().project().LayerSize(layer);
     if (what == "index") {
-      duk_push_int(ctx, entry->index);
+      args.rval().setInt32(entry.index);
     } else if (what == "name") {
-      duk_push_string(ctx, layer.name.c_str());
+      SetString(cx, args, layer.name);
     } else if (what == "width") {
-      duk_push_int(ctx, width);
+      args.rval().setInt32(width);
     } else if (what == "height") {
-      duk_push_int(ctx, height);
+      args.rval().setInt32(height);
     } else if (what == "startTime") {
-      duk_push_number(ctx, layer.offset);
+      args.rval().setNumber(layer.offset);
     } else if (what == "inPoint") {
-      duk_push_number(ctx, layer.inPoint);
+      args.rval().setNumber(layer.inPoint);
     } else if (what == "outPoint") {
-      duk_push_number(ctx, layer.inPoint + layer.duration);
+      args.rval().setNumber(layer.inPoint + layer.duration);
+    } else if (what == "parent") {
+      args.rval().setInt32(ev.Index().Layer(layer.parentUid) ? layer.parentUid : 0);
     } else {
-      duk_push_int(ctx, ev.Index().Layer(layer.parentUid) ? layer.parentUid : 0);
+      throw BadArgument("a layer has no field " + Quoted(what));
     }
-    return std::nullopt;
   });
 }
 
-duk_ret_t SourceField(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const Item* source = ev.Index().project().FindItem(LayerArg(ctx, ev)->layer->sourceId);
-    const std::string what = duk_safe_to_string(ctx, 1);
+bool SourceField(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const Layer& layer = *LayerArg(ev, args).layer;
+    const Item* source = ev.Index().project().FindItem(layer.sourceId);
+    if (source == nullptr) {
+      throw BadArgument("layer " + Quoted(layer.name) + " has no source");
+    }
+    const std::string what = StringArg(cx, args, 1, "the field");
     if (what == "name") {
-      duk_push_string(ctx, source->name.c_str());
+      SetString(cx, args, source->name);
     } else if (what == "width") {
-      duk_push_int(ctx, source->width);
+      args.rval().setInt32(source->width);
     } else if (what == "height") {
-      duk_push_int(ctx, source->height);
+      args.rval().setInt32(source->height);
     } else if (what == "pixelAspect") {
-      duk_push_number(ctx, sim::RatioValue(source->pixelAspect));
-    } else {
-      duk_push_number(ctx, source->duration);
-    }
-    return std::nullopt;
-  });
-}
-
-duk_ret_t LayerStream(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const LayerEntry* entry = LayerArg(ctx, ev);
-    auto it = entry->streams.find(duk_safe_to_string(ctx, 1));
-    if (it == entry->streams.end()) {
-      return "layer " + Quoted(entry->layer->name) + " has no property " +
-             duk_safe_to_string(ctx, 1);
-    }
-    duk_push_int(ctx, it->second);
-    return std::nullopt;
-  });
-}
-
-duk_ret_t EffectOf(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const LayerEntry* entry = LayerArg(ctx, ev);
-    const std::optional<Selector> which = SelectorArg(ctx, 1);
-    if (!which) {
-      return std::string("effect() takes a name or an index");
-    }
-    const auto& effects = entry->layer->effects;
-    for (std::size_t i = 0; i < effects.size(); ++i) {
-      const sim::Effect& effect = *ev.Index().project().FindEffect(effects[i]);
-      if (which->number ? *which->number == static_cast<int>(i) + 1
-                        : (effect.name == *which->name || effect.matchName == *which->name)) {
-        duk_push_int(ctx, effect.uid);
-        return std::nullopt;
-      }
-    }
-    return "layer " + Quoted(entry->layer->name) + " has no effect " + which->Describe();
-  });
-}
-
-duk_ret_t Param(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const sim::Effect& effect = *ev.Index().project().FindEffect(duk_get_int(ctx, 0));
-    const LayerEntry* entry = ev.Index().Layer(effect.layerUid);
-    const auto& applied = entry->layer->effects;
-    const auto number = static_cast<std::size_t>(
-        std::find(applied.begin(), applied.end(), effect.uid) - applied.begin());
-    const std::vector<int>& params = entry->effects.at(number);
-    const std::optional<Selector> which = SelectorArg(ctx, 1);
-    if (!which) {
-      return std::string("an effect takes a property name or index");
-    }
-    for (std::size_t p = 0; p < params.size(); ++p) {
-      if (which->number ? *which->number == static_cast<int>(p) + 1
-                        : effect.params[p]->name == *which->name) {
-        duk_push_int(ctx, params[p]);
-        return std::nullopt;
-      }
-    }
-    return "effect " + Quoted(effect.name) + " has no property " + which->Describe();
-  });
-}
-
-duk_ret_t MaskOf(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const LayerEntry* entry = LayerArg(ctx, ev);
-    const std::optional<Selector> which = SelectorArg(ctx, 1);
-    if (which && which->number && *which->number >= 1 &&
-        static_cast<std::size_t>(*which->number) <= entry->masks.size()) {
-      duk_push_int(ctx, entry->masks[*which->number - 1]);
-      return std::nullopt;
-    }
-    return "layer " + Quoted(entry->layer->name) + " has no mask " +
-           (which ? which->Describe() : std::string("of that kind"));
-  });
-}
-
-duk_ret_t Xform(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const LayerEntry* entry = LayerArg(ctx, ev);
-    const auto mode = static_cast<Evaluator::Mode>(duk_get_int(ctx, 1));
-    Vec3 p{};
-    for (int i = 0; i < 3; ++i) {
-      duk_get_prop_index(ctx, 2, static_cast<duk_uarridx_t>(i));
-      p[i] = duk_to_number(ctx, -1);
-      duk_pop(ctx);
-    }
-    const Vec3 out = ev.Map(*entry->layer, mode, p, OptionalTime(ctx, 3));
-    duk_push_array(ctx);
-    for (int i = 0; i < 3; ++i) {
-      duk_push_number(ctx, out[i]);
-      duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
-    }
-    return std::nullopt;
-  });
-}
-
-duk_ret_t CompField(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const Item& comp = *ev.Index().project().FindItem(duk_get_int(ctx, 0));
-    const std::string what = duk_safe_to_string(ctx, 1);
-    if (what == "name") {
-      duk_push_string(ctx, comp.name.c_str());
-    } else if (what == "width") {
-      duk_push_int(ctx, comp.width);
-    } else if (what == "height") {
-      duk_push_int(ctx, comp.height);
-    } else if (what == "pixelAspect") {
-      duk_push_number(ctx, sim::RatioValue(comp.pixelAspect));
+      args.rval().setNumber(sim::RatioValue(source->pixelAspect));
     } else if (what == "duration") {
-      duk_push_number(ctx, comp.duration);
+      args.rval().setNumber(source->duration);
+    } else {
+      throw BadArgument("a source has no field " + Quoted(what));
+    }
+  });
+}
+
+bool LayerStream(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const LayerEntry& entry = LayerArg(ev, args);
+    const std::string key = StringArg(cx, args, 1, "the property");
+    auto it = entry.streams.find(key);
+    if (it == entry.streams.end()) {
+      throw BadArgument("layer " + Quoted(entry.layer->name) + " has no property " + Quoted(key));
+    }
+    args.rval().setInt32(it->second);
+  });
+}
+
+bool EffectOf(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const LayerEntry& entry = LayerArg(ev, args);
+    const std::optional<Selector> which = SelectorArg(cx, args, 1);
+    if (!which) {
+      throw BadArgument("effect() takes a name or an index");
+    }
+    const auto& effects = entry.layer->effects;
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+      const sim::Effect* effect = ev.Index().project().FindEffect(effects[i]);
+      if (effect != nullptr &&
+          (which->number ? *which->number == static_cast<int>(i) + 1
+                         : (effect->name == *which->name || effect->matchName == *which->name))) {
+        args.rval().setInt32(effect->uid);
+        return;
+      }
+    }
+    throw BadArgument("layer " + Quoted(entry.layer->name) + " has no effect " + which->Describe());
+  });
+}
+
+bool Param(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const int uid = IntArg(args, 0, "an effect");
+    const sim::Effect* effect = ev.Index().project().FindEffect(uid);
+    const LayerEntry* entry = effect != nullptr ? ev.Index().Layer(effect->layerUid) : nullptr;
+    const auto* applied = entry != nullptr ? &entry->layer->effects : nullptr;
+    const auto number =
+        applied != nullptr
+            ? static_cast<std::size_t>(std::find(applied->begin(), applied->end(), uid) -
+                                       applied->begin())
+            : 0;
+    if (entry == nullptr || number >= entry->effects.size()) {
+      throw BadArgument("no effect " + std::to_string(uid));
+    }
+    const std::vector<int>& params = entry->effects[number];
+    const std::optional<Selector> which = SelectorArg(cx, args, 1);
+    if (!which) {
+      throw BadArgument("an effect takes a property name or index");
+    }
+    for (std::size_t p = 0; p < params.size() && p < effect->params.size(); ++p) {
+      if (which->number ? *which->number == static_cast<int>(p) + 1
+                        : effect->params[p]->name == *which->name) {
+        args.rval().setInt32(params[p]);
+        return;
+      }
+    }
+    throw BadArgument("effect " + Quoted(effect->name) + " has no property " + which->Describe());
+  });
+}
+
+bool MaskOf(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const LayerEntry& entry = LayerArg(ev, args);
+    const std::optional<Selector> which = SelectorArg(cx, args, 1);
+    if (which && which->number && *which->number >= 1 &&
+        static_cast<std::size_t>(*which->number) <= entry.masks.size()) {
+      args.rval().setInt32(entry.masks[*which->number - 1]);
+      return;
+    }
+    throw BadArgument("layer " + Quoted(entry.layer->name) + " has no mask " +
+                      (which ? which->Describe() : std::string("of that kind")));
+  });
+}
+
+bool Xform(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const LayerEntry& entry = LayerArg(ev, args);
+    const int mode = IntArg(args, 1, "the mapping");
+    if (mode < 0 || mode > static_cast<int>(Evaluator::Mode::kFromWorldVec)) {
+      throw BadArgument("no mapping " + std::to_string(mode));
+    }
+    const JS::Value point = Arg(args, 2);
+    bool isArray = false;
+    JS::RootedObject array(cx, point.isObject() ? &point.toObject() : nullptr);
+    Check(!array || JS::IsArrayObject(cx, array, &isArray));
+    if (!isArray) {
+      throw BadArgument("a point must be an array of numbers");
+    }
+    Vec3 p{};
+    JS::RootedValue x(cx);
+    for (uint32_t i = 0; i < 3; ++i) {
+      Check(JS_GetElement(cx, array, i, &x));
+      if (!x.isNumber()) {
+        throw BadArgument("a point must be an array of numbers");
+      }
+      p[i] = x.toNumber();
+    }
+    const Vec3 out = ev.Map(*entry.layer, static_cast<Evaluator::Mode>(mode), p, TimeArg(args, 3));
+    JS::RootedValueArray<3> values(cx);
+    for (int i = 0; i < 3; ++i) {
+      values[i].setNumber(out[i]);
+    }
+    JSObject* result = JS::NewArrayObject(cx, values);
+    Check(result != nullptr);
+    args.rval().setObject(*result);
+  });
+}
+
+bool CompField(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const Item& comp = CompArg(ev, args);
+    const std::string what = StringArg(cx, args, 1, "the field");
+    if (what == "name") {
+      SetString(cx, args, comp.name);
+    } else if (what == "width") {
+      args.rval().setInt32(comp.width);
+    } else if (what == "height") {
+      args.rval().setInt32(comp.height);
+    } else if (what == "pixelAspect") {
+      args.rval().setNumber(sim::RatioValue(comp.pixelAspect));
+    } else if (what == "duration") {
+      args.rval().setNumber(comp.duration);
     } else if (what == "frameDuration") {
       // The ratio where the composition has one, so that a frame is exactly 1001/30000 s.
-      duk_push_number(ctx, comp.frameRateRatio ? static_cast<double>(comp.frameRateRatio->den) /
-                                                     comp.frameRateRatio->num
-                                               : 1.0 / comp.frameRate);
+      args.rval().setNumber(comp.frameRateRatio ? static_cast<double>(comp.frameRateRatio->den) /
+                                                      comp.frameRateRatio->num
+                                                : 1.0 / comp.frameRate);
+    } else if (what == "numLayers") {
+      args.rval().setInt32(static_cast<int>(comp.layers.size()));
     } else {
-      duk_push_int(ctx, static_cast<int>(comp.layers.size()));
+      throw BadArgument("a composition has no field " + Quoted(what));
     }
-    return std::nullopt;
   });
 }
 
-duk_ret_t CompLayer(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const Item& comp = *ev.Index().project().FindItem(duk_get_int(ctx, 0));
-    const std::optional<Selector> which = SelectorArg(ctx, 1);
+bool CompLayer(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const Item& comp = CompArg(ev, args);
+    const std::optional<Selector> which = SelectorArg(cx, args, 1);
     if (!which) {
-      return std::string("layer() takes a name or an index");
+      throw BadArgument("layer() takes a name or an index");
     }
     const Layer* layer = nullptr;
     if (which->number) {
       const int n = *which->number;
-      if (n >= 1 && static_cast<std::size_t>(n) <= comp.layers.size()) {
-        layer = comp.layers[n - 1].get();
-      } else {
-        return "layer index " + std::to_string(n) + " out of range (1 to " +
-               std::to_string(comp.layers.size()) + ") in composition " + Quoted(comp.name);
+      if (n < 1 || static_cast<std::size_t>(n) > comp.layers.size()) {
+        throw BadArgument("layer index " + std::to_string(n) + " out of range (1 to " +
+                          std::to_string(comp.layers.size()) + ") in composition " +
+                          Quoted(comp.name));
       }
+      layer = comp.layers[n - 1].get();
     } else {
       layer = ev.Index().LayerNamed(comp, *which->name);
+      if (layer == nullptr) {
+        throw BadArgument("no layer named " + Quoted(*which->name) + " in composition " +
+                          Quoted(comp.name));
+      }
     }
-    if (layer == nullptr) {
-      return "no layer named " + Quoted(*which->name) + " in composition " + Quoted(comp.name);
-    }
-    duk_push_int(ctx, layer->uid);
-    return std::nullopt;
+    args.rval().setInt32(layer->uid);
   });
 }
 
-duk_ret_t CompNamed(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    const std::string name = duk_safe_to_string(ctx, 0);
+bool CompNamed(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const std::string name = StringArg(cx, args, 0, "a composition name");
     const Item* comp = ev.Index().CompNamed(name);
     if (comp == nullptr) {
-      return "no composition named " + Quoted(name);
+      throw BadArgument("no composition named " + Quoted(name));
     }
-    duk_push_int(ctx, comp->id);
-    return std::nullopt;
+    args.rval().setInt32(comp->id);
   });
 }
 
-duk_ret_t Stopped(duk_context* ctx) {
-  return Native(ctx, [&](Evaluator& ev) -> std::optional<std::string> {
-    ev.MarkStopped();
-    duk_push_undefined(ctx);
-    return std::nullopt;
+// The step meter's budget is spent: the evaluation stops.
+bool Stop(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator&, const JS::CallArgs&) {
+    JsEngine::ForThisThread().Stop(StopReason::kSteps);
+    throw Stopping{};
+  });
+}
+
+bool CompileCode(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    const std::string code = StringArg(cx, args, 0, "the code");
+    const std::string mode = StringArg(cx, args, 1, "the kind of code");
+    if (mode != "eval" && mode != "function") {
+      throw BadArgument("no kind of code " + Quoted(mode));
+    }
+    JSObject* function = ev.script().CompileCode(code, mode.c_str());
+    if (function == nullptr) {
+      if (JS_IsExceptionPending(cx)) {
+        throw Pending{};
+      }
+      throw Stopping{};
+    }
+    args.rval().setObject(*function);
   });
 }
 
@@ -355,28 +477,31 @@ RunningScope::~RunningScope() {
   running = outer_;
 }
 
-void InstallNatives(duk_context* ctx) {
-  static constexpr duk_function_list_entry kNatives[] = {
-      {"value", Value, 2},
-      {"numKeys", NumKeys, 1},
-      {"key", Key, 2},
-      {"streamInfo", StreamInfo, 2},
-      {"layer", LayerField, 2},
-      {"source", SourceField, 2},
-      {"layerStream", LayerStream, 2},
-      {"effect", EffectOf, 2},
-      {"param", Param, 2},
-      {"mask", MaskOf, 2},
-      {"xform", Xform, 4},
-      {"comp", CompField, 2},
-      {"compLayer", CompLayer, 2},
-      {"compNamed", CompNamed, 1},
-      {"stopped", Stopped, 0},
-      {nullptr, nullptr, 0},
+JSObject* NewNatives(JSContext* cx) {
+  static const JSFunctionSpec kNatives[] = {
+      JS_FN("value", Value, 2, 0),
+      JS_FN("numKeys", NumKeys, 1, 0),
+      JS_FN("key", Key, 2, 0),
+      JS_FN("streamInfo", StreamInfo, 2, 0),
+      JS_FN("layer", LayerField, 2, 0),
+      JS_FN("source", SourceField, 2, 0),
+      JS_FN("layerStream", LayerStream, 2, 0),
+      JS_FN("effect", EffectOf, 2, 0),
+      JS_FN("param", Param, 2, 0),
+      JS_FN("mask", MaskOf, 2, 0),
+      JS_FN("xform", Xform, 4, 0),
+      JS_FN("comp", CompField, 2, 0),
+      JS_FN("compLayer", CompLayer, 2, 0),
+      JS_FN("compNamed", CompNamed, 1, 0),
+      JS_FN("stop", Stop, 0, 0),
+      JS_FN("compile", CompileCode, 2, 0),
+      JS_FS_END,
   };
-  duk_push_object(ctx);
-  duk_put_function_list(ctx, -1, kNatives);
-  duk_put_global_string(ctx, "$N");
+  JS::RootedObject natives(cx, JS_NewPlainObject(cx));
+  if (!natives || !JS_DefineFunctions(cx, natives, kNatives)) {
+    return nullptr;
+  }
+  return natives;
 }
 
 }  // namespace engine

@@ -1,15 +1,17 @@
-// The functions the host's objects in runtime.js call, installed as the global $N: lookups,
-// values and transforms over the evaluator.
+// The functions the host's objects in runtime.js call: lookups, values and transforms over the
+// evaluator. runtime.js receives them as one object and keeps it to itself; still, each checks
+// what it is handed (ids that name nothing, wrong types) and throws a script error naming the
+// problem rather than trusting its caller.
 #pragma once
 
-struct duk_hthread;
-typedef struct duk_hthread duk_context;
+#include "engine/spidermonkey.h"
 
 namespace engine {
 
 class Evaluator;
 
-void InstallNatives(duk_context* ctx);
+// An object holding the natives, in the current realm; nullptr when out of memory.
+JSObject* NewNatives(JSContext* cx);
 
 // The natives serve this evaluator while the scope lasts.
 class RunningScope {

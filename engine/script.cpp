@@ -1,125 +1,218 @@
 #include "engine/script.h"
 
-#include <duktape.h>
-
-#include <stdexcept>
-
-#include "engine/embedded_js.h"
+#include "engine/js_engine.h"
+#include "engine/js_text.h"
 #include "engine/js_values.h"
 #include "engine/natives.h"
-#include "engine/vector_ops.h"
+#include "engine/spidermonkey.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kCompiledKey = "compiled";
+// Code made by eval and Function is kept for reuse up to this many distinct texts; past that it
+// is compiled each time, so that a text making endless new code cannot fill the memory with it.
+constexpr std::size_t kMaxMade = 1024;
 
-// An error value's text: "TypeError: message", with the line where the script says which.
-std::string ErrorText(duk_context* ctx, duk_idx_t index) {
-  std::string text = duk_safe_to_string(ctx, index);
-  if (duk_is_error(ctx, index)) {
-    duk_get_prop_string(ctx, index, "lineNumber");
-    if (duk_is_number(ctx, -1) && duk_get_int(ctx, -1) > 0) {
-      text += " (line " + std::to_string(duk_get_int(ctx, -1)) + ")";
-    }
-    duk_pop(ctx);
+// What a failed call into the engine means: a stop (no exception, or out of memory), or the
+// script error's message.
+std::variant<std::string, Stopped> Failure(JsEngine& engine) {
+  JSContext* cx = engine.cx();
+  if (!JS_IsExceptionPending(cx)) {
+    return Stopped{engine.Stopping().value_or(StopReason::kTime)};
   }
-  return text;
+  if (JS_IsThrowingOutOfMemory(cx)) {
+    JS_ClearPendingException(cx);
+    engine.Stop(StopReason::kMemory);
+    return Stopped{StopReason::kMemory};
+  }
+  return TakeErrorText(cx);
 }
 
-void Load(duk_context* ctx, std::string_view source, const char* name) {
-  duk_push_string(ctx, name);
-  if (duk_pcompile_lstring_filename(ctx, 0, source.data(), source.size()) != 0 ||
-      duk_pcall(ctx, 0) != 0) {
-    const std::string error = ErrorText(ctx, -1);
-    duk_pop(ctx);
-    throw std::runtime_error(std::string("the expression engine cannot load ") + name + ": " +
-                             error);
-  }
-  duk_pop(ctx);
+std::string Seconds(std::chrono::milliseconds time) {
+  const auto ms = time.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
 }  // namespace
 
-Script::Script(Evaluator& evaluator) : evaluator_(evaluator), ctx_(duk_create_heap_default()) {
-  if (ctx_ == nullptr) {
-    throw std::runtime_error("the expression engine cannot create its heap");
+std::string StopText(StopReason reason, const Limits& limits) {
+  switch (reason) {
+    case StopReason::kSteps:
+      return "stopped after " + std::to_string(limits.steps) + " steps";
+    case StopReason::kTime:
+      return "stopped after running " + Seconds(limits.time);
+    case StopReason::kMemory:
+      return "out of memory: an expression may use " + std::to_string(limits.memory >> 20) + " MB";
   }
-  try {
-    InstallNatives(ctx_);
-    InstallVectorOps(ctx_);
-    Load(ctx_, js::kAcorn, "acorn.js");
-    Load(ctx_, js::kRewrite, "rewrite.js");
-    Load(ctx_, js::kRuntime, "runtime.js");
-  } catch (...) {
-    duk_destroy_heap(ctx_);
-    throw;
-  }
-  duk_push_global_stash(ctx_);
-  duk_push_array(ctx_);
-  duk_put_prop_string(ctx_, -2, kCompiledKey);
-  duk_get_global_string(ctx_, "$E");
-  duk_get_prop_string(ctx_, -1, "run");
-  run_ = duk_get_heapptr(ctx_, -1);
-  duk_put_prop_string(ctx_, -3, "run");  // the stash keeps it alive
-  duk_pop_2(ctx_);
+  return "stopped";
 }
 
-Script::~Script() {
-  duk_destroy_heap(ctx_);
-}
+struct Script::Compiled {
+  explicit Compiled(JSContext* cx) : function(cx) {}
+  JS::PersistentRootedObject function;
+  std::string error;
+};
 
-const Script::Compiled& Script::Compile(const std::string& text) {
-  if (auto it = compiled_.find(text); it != compiled_.end()) {
-    return it->second;
+Script::Script(Evaluator& evaluator, const Limits& limits)
+    : evaluator_(evaluator), limits_(limits), engine_(JsEngine::ForThisThread()) {}
+
+Script::~Script() = default;
+
+std::variant<JSObject*, std::string, Stopped> Script::Build(const std::string& text,
+                                                            const char* mode) {
+  JSContext* cx = engine_.cx();
+  RewriteResult rewritten = engine_.Rewrite(text, mode);
+  if (std::holds_alternative<Unfinished>(rewritten)) {
+    return Stopped{engine_.Stopping().value_or(StopReason::kTime)};
   }
-  Compiled result;
-  duk_get_global_string(ctx_, "$rewrite");
-  duk_push_lstring(ctx_, text.data(), text.size());
-  if (duk_pcall(ctx_, 1) != 0) {
-    result = ErrorText(ctx_, -1);
-  } else {
-    duk_push_string(ctx_, "expression");
-    if (duk_pcompile(ctx_, DUK_COMPILE_EVAL) != 0 || duk_pcall(ctx_, 0) != 0) {
-      result = ErrorText(ctx_, -1);
-    } else {
-      result = duk_get_heapptr(ctx_, -1);
-      duk_push_global_stash(ctx_);
-      duk_get_prop_string(ctx_, -1, kCompiledKey);
-      duk_dup(ctx_, -3);
-      duk_put_prop_index(ctx_, -2, static_cast<duk_uarridx_t>(duk_get_length(ctx_, -2)));
-      duk_pop_2(ctx_);
+  if (const auto* refused = std::get_if<Refused>(&rewritten)) {
+    return refused->error;
+  }
+  const std::u16string& source = std::get<Rewritten>(rewritten).source;
+  JS::CompileOptions options(cx);
+  options.setFileAndLine("expression", 1);
+  JS::SourceText<char16_t> code;
+  JS::RootedValue outer(cx), inner(cx);
+  JS::RootedValue helpers(cx, JS::ObjectValue(*engine_.Helpers()));
+  if (!code.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed) ||
+      !JS::Evaluate(cx, options, code, &outer) ||
+      !JS::Call(cx, JS::UndefinedHandleValue, outer, JS::HandleValueArray(helpers), &inner)) {
+    std::variant<std::string, Stopped> failure = Failure(engine_);
+    if (auto* stopped = std::get_if<Stopped>(&failure)) {
+      return *stopped;
     }
+    return std::get<std::string>(failure);
   }
-  duk_pop(ctx_);
-  return compiled_.emplace(text, std::move(result)).first->second;
+  if (!inner.isObject()) {
+    return std::string("the rewrite made no function");
+  }
+  // One compiled function serves every property with the same text: nothing may stick to it.
+  JS::RootedObject function(cx, &inner.toObject());
+  if (!JS_DeepFreezeObject(cx, function)) {
+    std::variant<std::string, Stopped> failure = Failure(engine_);
+    if (auto* stopped = std::get_if<Stopped>(&failure)) {
+      return *stopped;
+    }
+    return std::get<std::string>(failure);
+  }
+  return function.get();
+}
+
+const Script::Compiled* Script::Compile(const std::string& text) {
+  if (auto it = compiled_.find(text); it != compiled_.end()) {
+    return it->second.get();
+  }
+  // A text's compilation has a time of its own, charged to no evaluation that waits on it.
+  Watchdog& watchdog = engine_.watchdog();
+  const Watchdog::Clock::time_point outer = watchdog.Deadline();
+  watchdog.SetDeadline(Watchdog::Clock::now() + limits_.time);
+  std::variant<JSObject*, std::string, Stopped> built = Build(text, nullptr);
+  watchdog.SetDeadline(outer);
+  auto compiled = std::make_unique<Compiled>(engine_.cx());
+  if (auto* stopped = std::get_if<Stopped>(&built)) {
+    if (stopped->reason != StopReason::kTime) {
+      return nullptr;
+    }
+    // Too long to compile is the text's own failure, and it would be as long the next time.
+    engine_.ClearStop();
+    compiled->error = StopText(StopReason::kTime, limits_) + " while compiling the expression";
+  } else if (auto* error = std::get_if<std::string>(&built)) {
+    compiled->error = std::move(*error);
+  } else {
+    compiled->function = std::get<JSObject*>(built);
+  }
+  return compiled_.emplace(text, std::move(compiled)).first->second.get();
+}
+
+JSObject* Script::CompileCode(const std::string& code, const char* mode) {
+  JSContext* cx = engine_.cx();
+  const std::string key = std::string(mode) + ":" + code;
+  auto it = made_.find(key);
+  if (it == made_.end()) {
+    std::variant<JSObject*, std::string, Stopped> built = Build(code, mode);
+    if (std::holds_alternative<Stopped>(built)) {
+      return nullptr;
+    }
+    auto compiled = std::make_unique<Compiled>(cx);
+    if (auto* error = std::get_if<std::string>(&built)) {
+      compiled->error = std::move(*error);
+    } else {
+      compiled->function = std::get<JSObject*>(built);
+    }
+    if (made_.size() >= kMaxMade) {
+      made_.clear();
+    }
+    it = made_.emplace(key, std::move(compiled)).first;
+  }
+  if (it->second->function) {
+    return it->second->function;
+  }
+  // As eval does: the text that asked for the code gets a SyntaxError it can catch.
+  std::string_view text = it->second->error;
+  if (text.starts_with("SyntaxError: ")) {
+    text.remove_prefix(std::string_view("SyntaxError: ").size());
+  }
+  JS::RootedString message(cx, NewString(cx, text));
+  JS::RootedString file(cx, JS_NewStringCopyZ(cx, "eval"));
+  JS::RootedObject stack(cx);
+  JS::RootedValue error(cx);
+  JS::Rooted<mozilla::Maybe<JS::Value>> cause(cx, mozilla::Nothing());
+  if (message && file &&
+      JS::CreateError(cx, JSEXN_SYNTAXERR, stack, file, 0, 0, nullptr, message, cause, &error)) {
+    JS_SetPendingException(cx, error);
+  }
+  return nullptr;
 }
 
 RunResult Script::Run(const std::string& text, const RunRequest& request) {
+  JSContext* cx = engine_.cx();
+  JSAutoRealm realm(cx, engine_.TextsGlobal());
   const RunningScope scope(evaluator_);
-  const Compiled& compiled = Compile(text);
-  if (const auto* error = std::get_if<std::string>(&compiled)) {
-    return *error;
+  Watchdog& watchdog = engine_.watchdog();
+  if (request.outermost) {
+    engine_.ClearStop();
+    engine_.SetHeapLimit(limits_.memory);
+    watchdog.Arm(Watchdog::Clock::now() + limits_.time, limits_.memory);
   }
-  duk_push_heapptr(ctx_, run_);
-  duk_push_heapptr(ctx_, std::get<void*>(compiled));
-  duk_push_number(ctx_, request.time);
-  duk_push_int(ctx_, request.layerUid);
-  duk_push_int(ctx_, request.handle);
-  duk_push_int(ctx_, request.compId);
-  duk_push_number(ctx_, static_cast<double>(request.steps));
-  RunResult result;
-  if (duk_pcall(ctx_, 6) != 0) {
-    result = ErrorText(ctx_, -1);
-  } else {
-    std::variant<sim::Value, std::string> value = ReadValue(ctx_, -1, request.kind);
-    if (auto* v = std::get_if<sim::Value>(&value)) {
-      result = std::move(*v);
-    } else {
-      result = std::get<std::string>(value);
+  RunResult result = [&]() -> RunResult {
+    auto known = byHandle_.find(request.handle);
+    const Compiled* compiled = known != byHandle_.end() ? known->second : Compile(text);
+    if (compiled == nullptr) {
+      return Stopped{engine_.Stopping().value_or(StopReason::kMemory)};
     }
+    byHandle_.emplace(request.handle, compiled);
+    if (!compiled->function) {
+      return compiled->error;
+    }
+    JS::RootedValueArray<6> args(cx);
+    args[0].setObject(*compiled->function);
+    args[1].setDouble(request.time);
+    args[2].setInt32(request.layerUid);
+    args[3].setInt32(request.handle);
+    args[4].setInt32(request.compId);
+    args[5].setNumber(request.outermost ? static_cast<double>(limits_.steps) : -1.0);
+    JS::RootedValue out(cx);
+    JS::RootedValue run(cx, JS::ObjectValue(*engine_.RunFunction()));
+    if (!JS::Call(cx, JS::UndefinedHandleValue, run, args, &out)) {
+      std::variant<std::string, Stopped> failure = Failure(engine_);
+      if (auto* stopped = std::get_if<Stopped>(&failure)) {
+        return *stopped;
+      }
+      return std::get<std::string>(failure);
+    }
+    std::variant<sim::Value, std::string> value = ReadValue(cx, out, request.kind);
+    if (auto* v = std::get_if<sim::Value>(&value)) {
+      return std::move(*v);
+    }
+    return std::get<std::string>(value);
+  }();
+  if (request.outermost) {
+    watchdog.Disarm();
+    if (std::holds_alternative<Stopped>(result)) {
+      engine_.Reclaim();
+    }
+    engine_.ClearStop();
   }
-  duk_pop(ctx_);
   return result;
 }
 

@@ -1,20 +1,22 @@
-// The JavaScript side of the engine: one Duktape heap holding the parser, the rewrite, the host's
-// objects and every compiled text.
+// The texts of one evaluator, compiled once each in the engine's texts' realm, and the running of
+// one of them for one property, within the evaluation's bounds.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
 
+#include "engine/limits.h"
+#include "engine/spidermonkey.h"
+#include "engine/watchdog.h"
 #include "sim/project.h"
-
-struct duk_hthread;
-typedef struct duk_hthread duk_context;
 
 namespace engine {
 
 class Evaluator;
+class JsEngine;
 
 struct RunRequest {
   double time;
@@ -22,31 +24,51 @@ struct RunRequest {
   int handle;
   A_long compId;
   sim::ValueKind kind;  // what the stream holds; the result must be of that kind
-  long steps;
+  bool outermost;       // starts the evaluation's budget, rather than drawing on a running one
 };
 
-// A value of the stream's kind, or the message of what went wrong.
-using RunResult = std::variant<sim::Value, std::string>;
+// The evaluation was stopped, for this reason.
+struct Stopped {
+  StopReason reason;
+};
+
+// A value of the stream's kind, the message of what went wrong, or a stop.
+using RunResult = std::variant<sim::Value, std::string, Stopped>;
+
+// The message a stopped evaluation reports on its stream.
+std::string StopText(StopReason reason, const Limits& limits);
 
 class Script {
  public:
-  // Throws std::runtime_error when the embedded scripts cannot be loaded.
-  explicit Script(Evaluator& evaluator);
+  // Throws std::runtime_error when the engine cannot start.
+  Script(Evaluator& evaluator, const Limits& limits);
   ~Script();
   Script(const Script&) = delete;
   Script& operator=(const Script&) = delete;
 
   RunResult Run(const std::string& text, const RunRequest& request);
+  // Forgets which text each property has, for a project whose texts changed.
+  void ForgetTexts() { byHandle_.clear(); }
+
+  // Code that a running text's eval or Function makes ("eval" or "function"): the function to
+  // call, or a script exception is pending, or (nullptr, no exception) the evaluation is stopped.
+  JSObject* CompileCode(const std::string& code, const char* mode);
 
  private:
-  // A compiled text's function, kept reachable from the heap stash, or why it did not compile.
-  using Compiled = std::variant<void*, std::string>;
-  const Compiled& Compile(const std::string& text);
+  struct Compiled;
+  // The text's function, or why it did not compile; nullptr when the evaluation was stopped.
+  const Compiled* Compile(const std::string& text);
+  // Rewrites and compiles (mode as JsEngine::Rewrite takes it); the function or the error
+  // message; a stop gives neither.
+  std::variant<JSObject*, std::string, Stopped> Build(const std::string& text, const char* mode);
 
   Evaluator& evaluator_;
-  duk_context* ctx_ = nullptr;
-  void* run_ = nullptr;
-  std::unordered_map<std::string, Compiled> compiled_;
+  const Limits& limits_;
+  JsEngine& engine_;
+  std::unordered_map<std::string, std::unique_ptr<Compiled>> compiled_;
+  // Each property's compiled text, found by its handle without hashing the text again.
+  std::unordered_map<int, const Compiled*> byHandle_;
+  std::unordered_map<std::string, std::unique_ptr<Compiled>> made_;  // by eval and Function
 };
 
 }  // namespace engine

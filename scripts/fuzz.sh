@@ -18,10 +18,11 @@ cmake --build --preset fuzz -j "$(nproc)"
 root=$(pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in scene_reader motion_path expression_text; do
+for target in scene_reader motion_path expression_text expression_engine; do
   mkdir -p "$scratch/$target"
   echo "== fuzz $target (${seconds}s) =="
-  (cd "$scratch" && ASAN_OPTIONS=detect_leaks=1 "$root/build/fuzz/fuzz/chainrig_fuzz_$target" \
+  (cd "$scratch" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+    "$root/build/fuzz/fuzz/chainrig_fuzz_$target" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=65536 \
     -print_final_stats=1 "$scratch/$target" "$root/fuzz/corpus/$target" 2>"$scratch/$target.log") || {
     tail -n 60 "$scratch/$target.log"

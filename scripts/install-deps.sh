@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev clang-format
   clang-tidy
-  duktape-dev node-acorn libcairo2-dev libfontconfig-dev fonts-dejavu-core libstb-dev
+  libmozjs-102-dev node-acorn libcairo2-dev libfontconfig-dev fonts-dejavu-core libstb-dev
   clang-14 libclang-rt-14-dev valgrind)
 missing=()
 # Also linked: GoogleTest's mocks by the tests and CLI11 by the tool; the tests run python3 and

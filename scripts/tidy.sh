@@ -12,7 +12,8 @@ cmake --preset release >/dev/null
 # The generated sources (embedded scripts, the host call list) must exist before they are read.
 cmake --build --preset release -j "$(nproc)" >/dev/null
 root=$PWD
-run-clang-tidy -p build/release -j "$(nproc)" -quiet \
+# scripts/tidy-shims mends what clang-tidy 14 misreads in SpiderMonkey's headers (see there).
+run-clang-tidy -p build/release -j "$(nproc)" -quiet -extra-arg-before="-I$root/scripts/tidy-shims" \
   "^$root/(bench|cli|color|engine|fuzz|host|resources|rig|shell|sim|tests)/" >build/release/tidy.log 2>&1 || {
   grep -E "(warning|error):" build/release/tidy.log | sort -u >&2
   echo "tidy: clang-tidy reported the findings above (whole log: build/release/tidy.log)" >&2

@@ -1,13 +1,36 @@
 // Turns one expression text into the source of a function the engine can call: array arithmetic
-// becomes calls of the vector-aware operators, the program's completion value becomes the function's
-// result, every name the text assigns without declaring stays local to one evaluation, and every
-// loop and function body counts a step so that a runaway text can be stopped.
+// becomes calls of the vector-aware operators, the program's completion value becomes the
+// function's result, every name the text assigns without declaring stays local to one evaluation,
+// and every loop and function body counts a step so that a runaway text can be stopped.
+//
+// The operators, the step counter and the metered eval and Function are closure variables of the
+// compiled function, handed over once by the engine; a text cannot name them, because each of its
+// own names that starts with "$" gets the prefix "$u", and it cannot reach them through a scope of
+// its own making, because eval is always the metered one and "with" is refused.
+//
+// The rewrite keeps the text's line breaks and adds none before the text's last line, so a line
+// in a runtime error is the text's own line.
 var $rewrite = (function () {
   'use strict';
-  var BINARY = { '+': '$add', '-': '$sub', '*': '$mul', '/': '$div' };
-  var COMPOUND = { '+=': '$add', '-=': '$sub', '*=': '$mul', '/=': '$div' };
-  var LOOPS = { WhileStatement: 1, DoWhileStatement: 1, ForStatement: 1, ForInStatement: 1 };
-  var FUNCTIONS = { FunctionDeclaration: 1, FunctionExpression: 1 };
+  var BINARY = { '+': '$$add', '-': '$$sub', '*': '$$mul', '/': '$$div' };
+  var COMPOUND = { '+=': '$$add', '-=': '$$sub', '*=': '$$mul', '/=': '$$div' };
+  var LOOPS = {
+    WhileStatement: 1,
+    DoWhileStatement: 1,
+    ForStatement: 1,
+    ForInStatement: 1,
+    ForOfStatement: 1
+  };
+  var FUNCTIONS = { FunctionDeclaration: 1, FunctionExpression: 1, ArrowFunctionExpression: 1 };
+  var LINE_BREAK = /\r\n|[\n\r\u2028\u2029]/g;
+  var SPACE = /\s/;
+
+  var PROLOGUE = '(function ($$h) { var $$step = $$h.step, $$add = $$h.add, $$sub = $$h.sub, ' +
+                 '$$mul = $$h.mul, $$div = $$h.div, $$neg = $$h.neg, $$bind = $$h.bind, ' +
+                 '$$eval = $$h.eval, $$Function = $$h.Function; ' +
+                 'return function ($t, $l, $p, $k) { ';
+  // On a line of its own: the text's last line may end in a line comment.
+  var EPILOGUE = '\nreturn $c;\n}; })';
 
   // What a bare name means inside an expression: the host's objects of this evaluation. A method
   // is called on its object; taken as a value it is bound to it.
@@ -51,15 +74,30 @@ var $rewrite = (function () {
     toWorldVec: '$l',
     fromWorldVec: '$l'
   };
+  // The metered versions the engine supplies: a direct eval of the real one would see the helpers.
+  var METERED = { eval: '$$eval', Function: '$$Function' };
 
-  function hostName(name, asCallee) {
+  function hostName(name, asCallee, asNew) {
+    if (METERED.hasOwnProperty(name)) {
+      return METERED[name];
+    }
     if (BINDINGS.hasOwnProperty(name)) {
       return BINDINGS[name];
     }
     if (METHODS.hasOwnProperty(name)) {
-      return asCallee ? METHODS[name] + '.' + name : '$bind(' + METHODS[name] + ', "' + name + '")';
+      if (asCallee) {
+        return METHODS[name] + '.' + name;
+      }
+      var bound = '$$bind(' + METHODS[name] + ', "' + name + '")';
+      return asNew ? '(' + bound + ')' : bound;
     }
     return null;
+  }
+
+  // The name a text's own variable has in the output. A variable of its own called eval is renamed
+  // too, so that no call in the output can be a direct eval.
+  function ownName(name) {
+    return name.charAt(0) === '$' || name === 'eval' ? '$u' + name : name;
   }
 
   function isNode(v) {
@@ -69,9 +107,6 @@ var $rewrite = (function () {
   // Calls visit(child, field) for each child node, in field order.
   function eachChild(node, visit) {
     for (var k in node) {
-      if (k === 'type' || k === 'start' || k === 'end') {
-        continue;
-      }
       var v = node[k];
       if (v instanceof Array) {
         for (var i = 0; i < v.length; i++) {
@@ -85,101 +120,382 @@ var $rewrite = (function () {
     }
   }
 
-  function childrenOf(node) {
-    var out = [];
-    eachChild(node, function (child) { out.push(child); });
-    out.sort(function (a, b) { return a.start - b.start; });
-    return out;
+  function byStart(a, b) {
+    return a.start - b.start;
   }
 
-  function rewrite(src) {
-    var program = acorn.parse(src, { ecmaVersion: 5, sourceType: 'script' });
-    var assigned = {};  // names the text writes or declares: they keep a variable of their own
-    var used = {};
+  // A node's children in source order; most come in order already, and a program of a million
+  // statements should not pay for sorting them.
+  function childrenOf(node) {
+    var out = [];
+    var sorted = true;
+    eachChild(node, function (child) {
+      sorted = sorted && (out.length === 0 || out[out.length - 1].start <= child.start);
+      out.push(child);
+    });
+    return sorted ? out : out.sort(byStart);
+  }
 
-    // Names read or written as variables, and those written, anywhere in the text.
-    function scan(node, parent, field) {
-      if (node.type === 'Identifier') {
-        var asProperty = parent && ((parent.type === 'MemberExpression' && field === 'property' &&
-                                     !parent.computed) ||
-                                    (parent.type === 'Property' && field === 'key') ||
-                                    field === 'label');
-        if (!asProperty) {
-          used[node.name] = true;
-          node.$reference = true;
-          node.$callee = parent.type === 'CallExpression' && field === 'callee';
+  // Where an identifier is a property or member name, a label or part of new.target, not a
+  // variable.
+  function isName(parent, field) {
+    switch (parent.type) {
+      case 'MemberExpression':
+        return field === 'property' && !parent.computed;
+      case 'Property':
+      case 'MethodDefinition':
+      case 'PropertyDefinition':
+        return field === 'key' && !parent.computed;
+      case 'LabeledStatement':
+      case 'BreakStatement':
+      case 'ContinueStatement':
+        return field === 'label';
+      case 'MetaProperty':
+        return true;
+    }
+    return false;
+  }
+
+  function unparenthesized(node) {
+    while (node.type === 'ParenthesizedExpression') {
+      node = node.expression;
+    }
+    return node;
+  }
+
+  // Calls visit(identifier) for each name a binding or assignment target writes.
+  function eachTarget(target, visit) {
+    switch (target.type) {
+      case 'Identifier':
+        visit(target);
+        break;
+      case 'ParenthesizedExpression':
+        eachTarget(target.expression, visit);
+        break;
+      case 'ObjectPattern':
+        for (var i = 0; i < target.properties.length; i++) {
+          var p = target.properties[i];
+          eachTarget(p.type === 'RestElement' ? p.argument : p.value, visit);
         }
-        return;
-      }
-      if (node.type === 'VariableDeclarator' && node.id.type === 'Identifier') {
-        assigned[node.id.name] = true;
-      } else if (FUNCTIONS.hasOwnProperty(node.type)) {
-        if (node.id) {
-          assigned[node.id.name] = true;
+        break;
+      case 'ArrayPattern':
+        for (var j = 0; j < target.elements.length; j++) {
+          if (target.elements[j] !== null) {
+            eachTarget(target.elements[j], visit);
+          }
         }
-        for (var p = 0; p < node.params.length; p++) {
-          assigned[node.params[p].name] = true;
-        }
-      } else if (node.type === 'CatchClause' && node.param.type === 'Identifier') {
-        assigned[node.param.name] = true;
+        break;
+      case 'RestElement':
+        eachTarget(target.argument, visit);
+        break;
+      case 'AssignmentPattern':
+        eachTarget(target.left, visit);
+        break;
+    }
+  }
+
+  function refuse(src, pos, message) {
+    var at = acorn.getLineInfo(src, pos);
+    var error = new SyntaxError(message + ' (' + at.line + ':' + at.column + ')');
+    error.pos = pos;
+    error.loc = at;
+    return error;
+  }
+
+  function rewrite(src, mode) {
+    if (mode !== undefined && mode !== 'eval' && mode !== 'function') {
+      throw new TypeError('$rewrite: unknown mode ' + String(mode));
+    }
+    var program = acorn.parse(src, { ecmaVersion: 'latest', sourceType: 'script',
+                                     preserveParens: true });
+    // The Function constructor's source must be the one function it builds, nothing beside it.
+    if (mode === 'function') {
+      var only = program.body.length === 1 && program.body[0].type === 'ExpressionStatement'
+                   ? program.body[0].expression : null;
+      if (only === null || only.type !== 'ParenthesizedExpression' ||
+          only.expression.type !== 'FunctionExpression') {
+        throw refuse(src, program.body.length > 1 ? program.body[1].start : 0,
+                     'the parameters and body do not make one function');
       }
-      if (node.type === 'AssignmentExpression' && node.left.type === 'Identifier') {
-        assigned[node.left.name] = true;
-      } else if (node.type === 'UpdateExpression' && node.argument.type === 'Identifier') {
-        assigned[node.argument.name] = true;
-      } else if (node.type === 'ForInStatement' && node.left.type === 'Identifier') {
-        assigned[node.left.name] = true;
+    }
+    var assigned = Object.create(null);  // names the text writes or declares: variables of its own
+    var order = [];
+    var read = Object.create(null);
+    var lexical = Object.create(null);  // let, const and class names of the text's top level
+    var hoisted = Object.create(null);  // function names of the text's top level
+    var temporaries = [];
+    var compounds = 0;
+    var strict = false;
+
+    function declare(id) {
+      id.$write = true;
+      if (!(id.name in assigned)) {
+        assigned[id.name] = true;
+        order.push(id.name);
       }
-      eachChild(node, function (child, field) { scan(child, node, field); });
     }
 
-    // The node's own text with each child replaced by its rewritten text.
-    function splice(node, depth, replace) {
+    // A compound assignment or an update reads its target as well.
+    function declareReadToo(target) {
+      target = unparenthesized(target);
+      if (target.type === 'Identifier') {
+        declare(target);
+        target.$write = false;
+      }
+    }
+
+    function declareTopLevel(id) {
+      lexical[id.name] = true;
+    }
+
+    // Marks variable references, and collects the names written and the names read.
+    function scan(node, parent, field) {
+      switch (node.type) {
+        case 'Identifier':
+          if (!isName(parent, field)) {
+            node.$reference = true;
+            node.$callee = parent.type === 'CallExpression' && field === 'callee';
+            node.$new = parent.type === 'NewExpression' && field === 'callee';
+            if (!node.$write) {
+              read[node.name] = true;
+            }
+          }
+          return;
+        case 'WithStatement':
+          // Its object's properties would stand in for the helpers inside it.
+          throw refuse(src, node.start, "'with' is not allowed in an expression");
+        case 'VariableDeclaration':
+          if (parent.type === 'Program' && node.kind !== 'var') {
+            for (var d = 0; d < node.declarations.length; d++) {
+              eachTarget(node.declarations[d].id, declareTopLevel);
+            }
+          }
+          break;
+        case 'VariableDeclarator':
+          eachTarget(node.id, declare);
+          break;
+        case 'FunctionDeclaration':
+        case 'FunctionExpression':
+        case 'ArrowFunctionExpression':
+          if (node.id) {
+            declare(node.id);
+            if (parent.type === 'Program' && node.type === 'FunctionDeclaration') {
+              hoisted[node.id.name] = true;
+            }
+          }
+          for (var p = 0; p < node.params.length; p++) {
+            eachTarget(node.params[p], declare);
+          }
+          break;
+        case 'ClassDeclaration':
+        case 'ClassExpression':
+          if (node.id) {
+            declare(node.id);
+            if (parent.type === 'Program' && node.type === 'ClassDeclaration') {
+              declareTopLevel(node.id);
+            }
+          }
+          break;
+        case 'CatchClause':
+          if (node.param) {
+            eachTarget(node.param, declare);
+          }
+          break;
+        case 'AssignmentExpression':
+          if (node.operator === '=') {
+            eachTarget(node.left, declare);
+          } else {
+            declareReadToo(node.left);
+          }
+          break;
+        case 'UpdateExpression':
+          declareReadToo(node.argument);
+          break;
+        case 'ForInStatement':
+        case 'ForOfStatement':
+          if (node.left.type !== 'VariableDeclaration') {
+            eachTarget(node.left, declare);
+          }
+          break;
+        case 'ExpressionStatement':
+          if (parent.type === 'Program' && node.directive === 'use strict') {
+            strict = true;
+          }
+          break;
+      }
+      eachChild(node, function (child, f) { scan(child, node, f); });
+    }
+
+    // The line breaks of the source between two positions, kept where the rewrite leaves out the
+    // text around them.
+    function breaks(from, to) {
+      var found = src.slice(from, to).match(LINE_BREAK);
+      return found === null ? '' : found.join('');
+    }
+
+    function gap(from, to) {
+      return breaks(from, to) || ' ';
+    }
+
+    // The position of the first token at or after pos: past white space and comments.
+    function skipTrivia(pos) {
+      var lineStart = false;
+      for (;;) {
+        var c = src.charAt(pos);
+        if (c === '\n' || c === '\r' || c === '\u2028' || c === '\u2029') {
+          lineStart = true;
+          pos++;
+        } else if (c !== '' && SPACE.test(c)) {
+          pos++;
+        } else if (src.startsWith('/*', pos)) {
+          var end = src.indexOf('*/', pos + 2) + 2;
+          lineStart = lineStart || src.slice(pos, end).search(LINE_BREAK) >= 0;
+          pos = end;
+        } else if (src.startsWith('//', pos) || src.startsWith('<!--', pos) ||
+                   (lineStart && src.startsWith('-->', pos))) {
+          var next = src.slice(pos).search(LINE_BREAK);
+          pos = next < 0 ? src.length : pos + next;
+        } else {
+          return pos;
+        }
+      }
+    }
+
+    // The node's own text with each child replaced by its rewritten text, or by custom(child)
+    // where that is not null.
+    function splice(node, depth, custom) {
       var kids = childrenOf(node);
       var out = '';
       var at = node.start;
       for (var i = 0; i < kids.length; i++) {
         var kid = kids[i];
-        out += src.slice(at, kid.start);
-        out += replace && replace.node === kid ? replace.text(kid) : emit(kid, depth);
+        var text = custom ? custom(kid) : null;
+        out += src.slice(at, kid.start) + (text === null ? emit(kid, depth) : text);
         at = kid.end;
       }
       return out + src.slice(at, node.end);
+    }
+
+    // A function body or static block that counts a step first; in a function, after the
+    // directives, so that they stay directives.
+    function countedBlock(block, depth, directives) {
+      var statements = block.body;
+      var first = 0;
+      while (directives && first < statements.length &&
+             typeof statements[first].directive === 'string') {
+        first++;
+      }
+      var at;
+      var step = ' $$step();';
+      if (first > 0) {
+        at = statements[first - 1].end;
+        if (src.charAt(at - 1) !== ';') {
+          step = ';' + step;
+        }
+      } else {
+        at = (block.type === 'StaticBlock' ? skipTrivia(block.start + 'static'.length)
+                                           : block.start) + 1;
+      }
+      var out = src.slice(block.start, at) + step;
+      for (var i = first; i < statements.length; i++) {
+        out += src.slice(at, statements[i].start) + emit(statements[i], depth);
+        at = statements[i].end;
+      }
+      return out + src.slice(at, block.end);
+    }
+
+    function emitFunction(node, depth) {
+      return splice(node, depth, function (kid) {
+        if (kid !== node.body) {
+          return null;
+        }
+        if (kid.type !== 'BlockStatement') {
+          return '{ $$step(); return (' + emit(kid, depth) + '); }';
+        }
+        return countedBlock(kid, depth, true);
+      });
+    }
+
+    // x op= R keeps JavaScript's order: the target's object and key, then the old value, then R.
+    // Each such assignment has temporaries of its own number: R may hold another one.
+    function emitCompound(node, depth) {
+      var f = COMPOUND[node.operator];
+      var left = unparenthesized(node.left);
+      var right = node.right;
+      if (left.type === 'Identifier') {
+        var name = emit(left, depth);
+        return '(' + breaks(node.start, left.start) + name + ' = ' + f + '(' + name + ',' +
+               gap(left.end, right.start) + emit(right, depth) + '))';
+      }
+      var object = left.object;
+      var n = object.type === 'Super' && !left.computed ? 0 : ++compounds;
+      var key = left.property;
+      var out = '(' + breaks(node.start, object.start);
+      var before = '';  // between the last temporary and the assignment itself
+      var target = 'super';
+      if (object.type !== 'Super') {
+        target = '$$o' + n;
+        temporaries.push(target);
+        out += target + ' = ' + emit(object, depth) + ',';
+        before = left.computed ? gap(object.end, key.start) : ' ';
+      } else if (left.computed) {
+        before = breaks(object.end, key.start);
+      }
+      if (left.computed) {
+        var k = '$$k' + n;
+        temporaries.push(k);
+        out += before + k + ' = ' + emit(key, depth) + ',';
+        before = ' ';
+        target += '[' + k + ']';
+      } else {
+        target += '.' + src.slice(key.start, key.end);
+      }
+      return out + before + target + ' = ' + f + '(' + target + ',' +
+             gap(left.computed ? key.end : object.end, right.start) + emit(right, depth) + '))';
+    }
+
+    function emitIdentifier(node) {
+      var name = node.name;
+      if (!(name in assigned)) {
+        var host = hostName(name, node.$callee, node.$new);
+        if (host !== null) {
+          return host;
+        }
+      }
+      var own = ownName(name);
+      return own === name ? src.slice(node.start, node.end) : own;
+    }
+
+    // { x } keeps its key where x is renamed or stands for a host name. A shorthand __proto__
+    // is neither, so it stays a shorthand: written out as __proto__: x it would set the prototype.
+    function emitShorthand(node, depth) {
+      var id = node.value.type === 'AssignmentPattern' ? node.value.left : node.value;
+      var value = emit(node.value, depth);
+      return emit(id, depth) === src.slice(id.start, id.end)
+               ? value : src.slice(node.key.start, node.key.end) + ': ' + value;
     }
 
     function emit(node, depth) {
       var op = node.operator;
       switch (node.type) {
         case 'Identifier':
-          // A host name the text never declares is replaced by what it stands for.
-          if (node.$reference && !assigned.hasOwnProperty(node.name)) {
-            var host = hostName(node.name, node.$callee);
-            if (host !== null) {
-              return host;
-            }
-          }
-          break;
+          return node.$reference ? emitIdentifier(node) : src.slice(node.start, node.end);
         case 'BinaryExpression':
           if (BINARY.hasOwnProperty(op)) {
-            return BINARY[op] + '(' + emit(node.left, depth) + ', ' + emit(node.right, depth) + ')';
+            return BINARY[op] + '(' + emit(node.left, depth) + ',' +
+                   gap(node.left.end, node.right.start) + emit(node.right, depth) + ')';
           }
           break;
         case 'UnaryExpression':
-          if (op === '-' && !(node.argument.type === 'Literal' &&
-                              typeof node.argument.value === 'number')) {
-            return '$neg(' + emit(node.argument, depth) + ')';
+          var argument = node.argument;
+          if (op === '-' && !(argument.type === 'Literal' && (typeof argument.value === 'number' ||
+                                                              argument.bigint !== undefined))) {
+            return '$$neg(' + breaks(node.start + 1, argument.start) + emit(argument, depth) + ')';
           }
           break;
         case 'AssignmentExpression':
           if (COMPOUND.hasOwnProperty(op)) {
-            var f = COMPOUND[op];
-            var right = emit(node.right, depth);
-            var left = node.left;
-            if (left.type === 'Identifier') {
-              return '(' + left.name + ' = ' + f + '(' + left.name + ', ' + right + '))';
-            }
-            var key = left.computed ? emit(left.property, depth) : JSON.stringify(left.property.name);
-            return '$assign(' + f + ', ' + emit(left.object, depth) + ', ' + key + ', ' + right + ')';
+            return emitCompound(node, depth);
           }
           break;
         case 'ExpressionStatement':
@@ -188,17 +504,20 @@ var $rewrite = (function () {
                    src.slice(node.expression.end, node.end);
           }
           break;
+        case 'Property':
+          if (node.shorthand) {
+            return emitShorthand(node, depth);
+          }
+          break;
+        case 'StaticBlock':
+          return countedBlock(node, depth + 1, false);
         default:
           if (FUNCTIONS.hasOwnProperty(node.type)) {
-            return splice(node, depth + 1, {
-              node: node.body,
-              text: function (body) { return '{ $step();' + splice(body, depth + 1).slice(1); }
-            });
+            return emitFunction(node, depth + 1);
           }
           if (LOOPS.hasOwnProperty(node.type)) {
-            return splice(node, depth, {
-              node: node.body,
-              text: function (body) { return '{ $step(); ' + emit(body, depth) + '\n}'; }
+            return splice(node, depth, function (kid) {
+              return kid === node.body ? '{ $$step(); ' + emit(kid, depth) + ' }' : null;
             });
           }
       }
@@ -207,16 +526,28 @@ var $rewrite = (function () {
 
     scan(program, null, null);
     var body = emit(program, 0);
-    // Host names the text also declares or writes start as the host's object, then are its own.
+    // A hashbang, and a --> before the first line break, are comments only at the start of the
+    // source; in the output the head comes first.
+    var start = skipTrivia(0);
+    if (src.startsWith('#!')) {
+      body = '//' + body.slice(2);
+    } else if (src.startsWith('-->', start)) {
+      body = body.slice(0, start) + '///' + body.slice(start + 3);
+    }
+    // Host names the text also declares or writes start as the host's object, then are its own;
+    // a function of the top level is the text's from the start.
     var head = ['$c'];
-    for (var name in assigned) {
-      if (name !== '$c') {
-        var host = used[name] ? hostName(name, false) : null;
-        head.push(host === null ? name : name + ' = ' + host);
+    for (var i = 0; i < order.length; i++) {
+      var name = order[i];
+      if (!(name in lexical)) {
+        var host = name in read && !(name in hoisted) ? hostName(name, false, false) : null;
+        head.push(ownName(name) + (host === null ? '' : ' = ' + host));
       }
     }
-    // One line of head, so that line numbers in messages are the text's own.
-    return '(function ($t, $l, $p, $k) { var ' + head.join(', ') + ';' + body + '\nreturn $c;\n})';
+    head = head.concat(temporaries);
+    // The text's own 'use strict' is no directive where the rewrite puts it; this one is.
+    return PROLOGUE + (strict ? "'use strict'; " : '') + 'var ' + head.join(', ') + '; ' + body +
+           EPILOGUE;
   }
 
   return rewrite;

@@ -1,61 +1,87 @@
-// The host's expression objects and functions over the engine's natives ($N). Property, layer,
-// composition and effect objects are small views holding a host id; every value is fetched when
-// asked for, so a text pays only for what it reads.
-var $E = (function (N, global$) {
+// The host's expression objects and functions over the engine's natives. The engine calls this
+// function once with its natives and the hardening function and keeps what it returns: nothing of
+// it is left on the global object but the host's functions, and everything a text can reach is
+// frozen before the first text runs. Property, layer, composition and effect objects are views
+// holding a host id in a private field; every value is fetched when asked for, so a text pays only
+// for what it reads.
+(function (N, harden) {
   'use strict';
-  // The operators are natives (vector_ops.cpp), installed before this script runs.
-  var $add = global$.$add, $sub = global$.$sub, $mul = global$.$mul, $div = global$.$div;
+  const isArray = Array.isArray;
+  const global = globalThis;
 
-  function Shape(closed, vertices, inTangents, outTangents) {
-    this.closed = closed;
-    this.vertices = vertices;
-    this.$in = inTangents;
-    this.$out = outTangents;
-  }
-  Shape.prototype.points = function () { return this.vertices; };
-  Shape.prototype.inTangents = function () { return this.$in; };
-  Shape.prototype.outTangents = function () { return this.$out; };
-  Shape.prototype.isClosed = function () { return this.closed; };
-
-  function fromNative(v) {
-    if (v !== null && typeof v === 'object' && v.$shape === true) {
-      return new Shape(v.closed, v.vertices, v.inTangents, v.outTangents);
+  // Views are made here alone, from ids the natives handed out.
+  const made = {};
+  function own(key) {
+    if (key !== made) {
+      throw new TypeError('the host makes this object; an expression cannot');
     }
-    return v;
   }
 
-  function Property(h) {
-    this.$h = h;
-  }
-  Property.prototype = {
-    get value() { return fromNative(N.value(this.$h)); },
-    valueAtTime: function (t) { return fromNative(N.value(this.$h, $num(t, 'valueAtTime'))); },
-    get numKeys() { return N.numKeys(this.$h); },
-    key: function (i) {
-      var k = N.key(this.$h, $num(i, 'key'));
+  let isProperty;
+  class Property {
+    #h;
+    constructor(h, key) {
+      own(key);
+      this.#h = h;
+    }
+    get value() { return fromNative(N.value(this.#h)); }
+    valueAtTime(t) { return fromNative(N.value(this.#h, time(t, 'valueAtTime'))); }
+    get numKeys() { return N.numKeys(this.#h); }
+    key(i) {
+      const k = N.key(this.#h, num(i, 'key'));
       return { time: k.time, value: fromNative(k.value), index: i };
-    },
-    get propertyIndex() { return N.streamInfo(this.$h, 'propertyIndex'); },
-    get name() { return N.streamInfo(this.$h, 'name'); },
-    valueOf: function () { return this.value; },
-    toString: function () { return String(this.value); }
-  };
+    }
+    get propertyIndex() { return N.streamInfo(this.#h, 'propertyIndex'); }
+    get name() { return N.streamInfo(this.#h, 'name'); }
+    valueOf() { return this.value; }
+    toString() { return String(this.value); }
+    static {
+      isProperty = (x) => typeof x === 'object' && x !== null && #h in x;
+    }
+  }
   // A property stands for its value also where it is indexed like an array.
   function elementGetter(i) {
     return function () { return this.value[i]; };
   }
-  for (var i = 0; i < 4; i++) {
+  for (let i = 0; i < 4; i++) {
     Object.defineProperty(Property.prototype, i, { get: elementGetter(i) });
   }
   Object.defineProperty(Property.prototype, 'length', {
-    get: function () { var v = this.value; return v instanceof Array ? v.length : undefined; }
+    get: function () { const v = this.value; return isArray(v) ? v.length : undefined; }
   });
 
   function $v(x) {
-    return x instanceof Property ? x.value : x;
+    return isProperty(x) ? x.value : x;
   }
 
-  function $num(x, what) {
+  let isShape;
+  class Shape {
+    #in;
+    #out;
+    constructor(closed, vertices, inTangents, outTangents, key) {
+      own(key);
+      this.closed = closed;
+      this.vertices = vertices;
+      this.#in = inTangents;
+      this.#out = outTangents;
+    }
+    points() { return this.vertices; }
+    inTangents() { return this.#in; }
+    outTangents() { return this.#out; }
+    isClosed() { return this.closed; }
+    static {
+      isShape = (x) => typeof x === 'object' && x !== null && #in in x;
+    }
+  }
+
+  function fromNative(v) {
+    if (v !== null && typeof v === 'object' && !isArray(v)) {
+      return new Shape(v.closed, v.vertices, v.inTangents, v.outTangents, made);
+    }
+    return v;
+  }
+
+  function num(x, what) {
     x = $v(x);
     if (typeof x !== 'number') {
       throw new TypeError(what + ': expected a number');
@@ -63,56 +89,190 @@ var $E = (function (N, global$) {
     return x;
   }
 
-  function $vec(x, what) {
+  function time(t, what) {
+    t = num(t, what);
+    if (!Number.isFinite(t)) {
+      throw new RangeError(what + ': the time must be a finite number, not ' + t);
+    }
+    return t;
+  }
+
+  function vec(x, what) {
     x = $v(x);
-    if (!(x instanceof Array)) {
+    if (!isArray(x)) {
       throw new TypeError(what + ': expected an array');
     }
     return x;
   }
 
-  function $assign(f, object, key, right) {
-    object[key] = f(object[key], right);
-    return object[key];
+  // The operators the rewrite puts in place of + - * / and unary minus: arrays add and subtract
+  // element by element, scale by a number, and refuse anything else; everything that is not an
+  // array behaves as JavaScript has it.
+  function kind(x) {
+    if (isArray(x)) {
+      return 'an array';
+    }
+    if (x === null) {
+      return 'null';
+    }
+    switch (typeof x) {
+      case 'number': return 'a number';
+      case 'string': return 'a string';
+      case 'boolean': return 'a boolean';
+      case 'undefined': return 'undefined';
+      case 'bigint': return 'a BigInt';
+      case 'symbol': return 'a symbol';
+      default: return 'an object';
+    }
   }
 
-  function $bind(object, method) {
+  function element(a, i) {
+    return Number($v(a[i]));
+  }
+
+  function refuse(verb, a, b) {
+    return new TypeError('cannot ' + verb + ' ' + kind(a) + ' and ' + kind(b));
+  }
+
+  function sumOf(a, b, sign) {
+    const la = a.length, lb = b.length, n = la > lb ? la : lb;
+    const out = new Array(n);
+    for (let i = 0; i < n; i++) {
+      out[i] = (i < la ? element(a, i) : 0) + sign * (i < lb ? element(b, i) : 0);
+    }
+    return out;
+  }
+
+  function scaled(a, s, divide) {
+    const n = a.length;
+    const out = new Array(n);
+    for (let i = 0; i < n; i++) {
+      out[i] = divide ? element(a, i) / s : element(a, i) * s;
+    }
+    return out;
+  }
+
+  function add(a, b) {
+    if (typeof a === 'number' && typeof b === 'number') {
+      return a + b;
+    }
+    a = $v(a);
+    b = $v(b);
+    const arrayA = isArray(a), arrayB = isArray(b);
+    if (arrayA && arrayB) {
+      return sumOf(a, b, 1);
+    }
+    if (arrayA || arrayB) {
+      throw refuse('add', a, b);
+    }
+    return a + b;
+  }
+
+  function sub(a, b) {
+    if (typeof a === 'number' && typeof b === 'number') {
+      return a - b;
+    }
+    a = $v(a);
+    b = $v(b);
+    const arrayA = isArray(a), arrayB = isArray(b);
+    if (arrayA && arrayB) {
+      return sumOf(a, b, -1);
+    }
+    if (arrayA || arrayB) {
+      throw refuse('subtract', a, b);
+    }
+    return a - b;
+  }
+
+  function mul(a, b) {
+    if (typeof a === 'number' && typeof b === 'number') {
+      return a * b;
+    }
+    a = $v(a);
+    b = $v(b);
+    const arrayA = isArray(a), arrayB = isArray(b);
+    if (arrayA && typeof b === 'number') {
+      return scaled(a, b, false);
+    }
+    if (arrayB && typeof a === 'number') {
+      return scaled(b, a, false);
+    }
+    if (arrayA || arrayB) {
+      throw refuse('multiply', a, b);
+    }
+    return a * b;
+  }
+
+  function div(a, b) {
+    if (typeof a === 'number' && typeof b === 'number') {
+      return a / b;
+    }
+    a = $v(a);
+    b = $v(b);
+    const arrayA = isArray(a), arrayB = isArray(b);
+    if (arrayA && typeof b === 'number') {
+      return scaled(a, b, true);
+    }
+    if (arrayA || arrayB) {
+      throw refuse('divide', a, b);
+    }
+    return a / b;
+  }
+
+  function neg(a) {
+    if (typeof a === 'number') {
+      return -a;
+    }
+    a = $v(a);
+    if (!isArray(a)) {
+      return -a;
+    }
+    const n = a.length;
+    const out = new Array(n);
+    for (let i = 0; i < n; i++) {
+      out[i] = -element(a, i);
+    }
+    return out;
+  }
+
+  function bind(object, method) {
     return function () { return object[method].apply(object, arguments); };
   }
 
   function length(a, b) {
-    var v = b === undefined ? $v(a) : $sub(a, b);
+    let v = b === undefined ? $v(a) : sub(a, b);
     if (typeof v === 'number') {
       return Math.abs(v);
     }
-    v = $vec(v, 'length');
-    var sum = 0;
-    for (var i = 0; i < v.length; i++) {
-      var x = $v(v[i]);
+    v = vec(v, 'length');
+    let sum = 0;
+    for (let i = 0; i < v.length; i++) {
+      const x = $v(v[i]);
       sum += x * x;
     }
     return Math.sqrt(sum);
   }
 
   function normalize(v) {
-    return $div(v, length(v));
+    return div(v, length(v));
   }
 
   function dot(a, b) {
-    a = $vec(a, 'dot');
-    b = $vec(b, 'dot');
-    var n = Math.max(a.length, b.length), sum = 0;
-    for (var i = 0; i < n; i++) {
+    a = vec(a, 'dot');
+    b = vec(b, 'dot');
+    const n = Math.max(a.length, b.length);
+    let sum = 0;
+    for (let i = 0; i < n; i++) {
       sum += (i < a.length ? $v(a[i]) : 0) * (i < b.length ? $v(b[i]) : 0);
     }
     return sum;
   }
 
   function cross(a, b) {
-    a = $vec(a, 'cross');
-    b = $vec(b, 'cross');
-    var ax = $v(a[0]), ay = $v(a[1]), az = a.length > 2 ? $v(a[2]) : 0;
-    var bx = $v(b[0]), by = $v(b[1]), bz = b.length > 2 ? $v(b[2]) : 0;
+    a = vec(a, 'cross');
+    b = vec(b, 'cross');
+    const ax = $v(a[0]), ay = $v(a[1]), az = a.length > 2 ? $v(a[2]) : 0;
+    const bx = $v(b[0]), by = $v(b[1]), bz = b.length > 2 ? $v(b[2]) : 0;
     return [ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx];
   }
 
@@ -124,164 +284,237 @@ var $E = (function (N, global$) {
     v = $v(v);
     lo = $v(lo);
     hi = $v(hi);
-    if (!(v instanceof Array)) {
-      return clamp1(v, $num(lo, 'clamp'), $num(hi, 'clamp'));
+    if (!isArray(v)) {
+      return clamp1(v, num(lo, 'clamp'), num(hi, 'clamp'));
     }
-    var out = new Array(v.length);
-    for (var i = 0; i < v.length; i++) {
-      out[i] = clamp1($v(v[i]), lo instanceof Array ? lo[i] : lo, hi instanceof Array ? hi[i] : hi);
+    const out = new Array(v.length);
+    for (let i = 0; i < v.length; i++) {
+      out[i] = clamp1($v(v[i]), isArray(lo) ? lo[i] : lo, isArray(hi) ? hi[i] : hi);
     }
     return out;
   }
 
-  function radiansToDegrees(r) { return $mul(r, 180 / Math.PI); }
-  function degreesToRadians(d) { return $mul(d, Math.PI / 180); }
+  function radiansToDegrees(r) { return mul(r, 180 / Math.PI); }
+  function degreesToRadians(d) { return mul(d, Math.PI / 180); }
 
-  // An effect is called with a property's name or index; one function per effect, kept.
-  var effects = {};
+  // An effect is called with a property's name or index.
   function Effect(id) {
-    var effect = effects[id];
-    if (effect === undefined) {
-      effect = function (p) { return new Property(N.param(id, $v(p))); };
-      effects[id] = effect;
+    return function (p) { return new Property(N.param(id, $v(p)), made); };
+  }
+
+  class Source {
+    #u;
+    constructor(u, key) {
+      own(key);
+      this.#u = u;
     }
-    return effect;
+    get name() { return N.source(this.#u, 'name'); }
+    get width() { return N.source(this.#u, 'width'); }
+    get height() { return N.source(this.#u, 'height'); }
+    get pixelAspect() { return N.source(this.#u, 'pixelAspect'); }
+    get duration() { return N.source(this.#u, 'duration'); }
   }
 
-  function Source(u) { this.$u = u; }
-  Source.prototype = {
-    get name() { return N.source(this.$u, 'name'); },
-    get width() { return N.source(this.$u, 'width'); },
-    get height() { return N.source(this.$u, 'height'); },
-    get pixelAspect() { return N.source(this.$u, 'pixelAspect'); },
-    get duration() { return N.source(this.$u, 'duration'); }
-  };
-
-  function Transform(u) { this.$u = u; }
-  function transformProperty(key) {
-    return { get: function () { return new Property(N.layerStream(this.$u, key)); } };
+  class Transform {
+    #u;
+    constructor(u, key) {
+      own(key);
+      this.#u = u;
+    }
+    get anchorPoint() { return new Property(N.layerStream(this.#u, 'anchorPoint'), made); }
+    get position() { return new Property(N.layerStream(this.#u, 'position'), made); }
+    get scale() { return new Property(N.layerStream(this.#u, 'scale'), made); }
+    get orientation() { return new Property(N.layerStream(this.#u, 'orientation'), made); }
+    get xRotation() { return new Property(N.layerStream(this.#u, 'rotationX'), made); }
+    get yRotation() { return new Property(N.layerStream(this.#u, 'rotationY'), made); }
+    get zRotation() { return new Property(N.layerStream(this.#u, 'rotationZ'), made); }
+    get rotation() { return new Property(N.layerStream(this.#u, 'rotationZ'), made); }
+    get opacity() { return new Property(N.layerStream(this.#u, 'opacity'), made); }
   }
-  Object.defineProperties(Transform.prototype, {
-    anchorPoint: transformProperty('anchorPoint'),
-    position: transformProperty('position'),
-    scale: transformProperty('scale'),
-    orientation: transformProperty('orientation'),
-    xRotation: transformProperty('rotationX'),
-    yRotation: transformProperty('rotationY'),
-    zRotation: transformProperty('rotationZ'),
-    rotation: transformProperty('rotationZ'),
-    opacity: transformProperty('opacity')
-  });
 
   function point(p, what) {
-    p = $vec(p, what);
-    return [$v(p[0]), $v(p[1]), p.length > 2 ? $v(p[2]) : 0];
+    p = vec(p, what);
+    return [Number($v(p[0])), Number($v(p[1])), p.length > 2 ? Number($v(p[2])) : 0];
   }
 
-  function when(t) {
-    return t === undefined ? undefined : $num(t, 'time');
+  function when(t, what) {
+    return t === undefined ? undefined : time(t, what);
   }
 
-  var TO_WORLD = 0, FROM_WORLD = 1, TO_WORLD_VEC = 2, FROM_WORLD_VEC = 3;
+  const TO_WORLD = 0, FROM_WORLD = 1, TO_WORLD_VEC = 2, FROM_WORLD_VEC = 3;
 
-  function Layer(u) { this.$u = u; }
-  Layer.prototype = {
-    get index() { return N.layer(this.$u, 'index'); },
-    get name() { return N.layer(this.$u, 'name'); },
-    get width() { return N.layer(this.$u, 'width'); },
-    get height() { return N.layer(this.$u, 'height'); },
-    get startTime() { return N.layer(this.$u, 'startTime'); },
-    get inPoint() { return N.layer(this.$u, 'inPoint'); },
-    get outPoint() { return N.layer(this.$u, 'outPoint'); },
-    get hasParent() { return N.layer(this.$u, 'parent') !== 0; },
+  class Layer {
+    #u;
+    constructor(u, key) {
+      own(key);
+      this.#u = u;
+    }
+    get index() { return N.layer(this.#u, 'index'); }
+    get name() { return N.layer(this.#u, 'name'); }
+    get width() { return N.layer(this.#u, 'width'); }
+    get height() { return N.layer(this.#u, 'height'); }
+    get startTime() { return N.layer(this.#u, 'startTime'); }
+    get inPoint() { return N.layer(this.#u, 'inPoint'); }
+    get outPoint() { return N.layer(this.#u, 'outPoint'); }
+    get hasParent() { return N.layer(this.#u, 'parent') !== 0; }
     get parent() {
-      var p = N.layer(this.$u, 'parent');
+      const p = N.layer(this.#u, 'parent');
       if (p === 0) {
         throw new Error('layer "' + this.name + '" has no parent');
       }
-      return new Layer(p);
-    },
-    get source() { return new Source(this.$u); },
-    get transform() { return new Transform(this.$u); },
-    get anchorPoint() { return this.transform.anchorPoint; },
-    get position() { return this.transform.position; },
-    get scale() { return this.transform.scale; },
-    effect: function (e) { return Effect(N.effect(this.$u, $v(e))); },
-    mask: function (m) { return { maskPath: new Property(N.mask(this.$u, $v(m))) }; },
-    toWorld: function (p, t) { return N.xform(this.$u, TO_WORLD, point(p, 'toWorld'), when(t)); },
-    toComp: function (p, t) { return N.xform(this.$u, TO_WORLD, point(p, 'toComp'), when(t)); },
-    fromWorld: function (p, t) {
-      return N.xform(this.$u, FROM_WORLD, point(p, 'fromWorld'), when(t));
-    },
-    fromComp: function (p, t) {
-      return N.xform(this.$u, FROM_WORLD, point(p, 'fromComp'), when(t));
-    },
-    toWorldVec: function (p, t) {
-      return N.xform(this.$u, TO_WORLD_VEC, point(p, 'toWorldVec'), when(t));
-    },
-    fromWorldVec: function (p, t) {
-      return N.xform(this.$u, FROM_WORLD_VEC, point(p, 'fromWorldVec'), when(t));
+      return new Layer(p, made);
     }
-  };
+    get source() { return new Source(this.#u, made); }
+    get transform() { return new Transform(this.#u, made); }
+    get anchorPoint() { return this.transform.anchorPoint; }
+    get position() { return this.transform.position; }
+    get scale() { return this.transform.scale; }
+    effect(e) { return Effect(N.effect(this.#u, $v(e))); }
+    mask(m) { return { maskPath: new Property(N.mask(this.#u, $v(m)), made) }; }
+    toWorld(p, t) { return N.xform(this.#u, TO_WORLD, point(p, 'toWorld'), when(t, 'toWorld')); }
+    toComp(p, t) { return N.xform(this.#u, TO_WORLD, point(p, 'toComp'), when(t, 'toComp')); }
+    fromWorld(p, t) {
+      return N.xform(this.#u, FROM_WORLD, point(p, 'fromWorld'), when(t, 'fromWorld'));
+    }
+    fromComp(p, t) {
+      return N.xform(this.#u, FROM_WORLD, point(p, 'fromComp'), when(t, 'fromComp'));
+    }
+    toWorldVec(p, t) {
+      return N.xform(this.#u, TO_WORLD_VEC, point(p, 'toWorldVec'), when(t, 'toWorldVec'));
+    }
+    fromWorldVec(p, t) {
+      return N.xform(this.#u, FROM_WORLD_VEC, point(p, 'fromWorldVec'), when(t, 'fromWorldVec'));
+    }
+  }
 
-  function Comp(c) { this.$c = c; }
-  Comp.prototype = {
-    layer: function (x) { return new Layer(N.compLayer(this.$c, $v(x))); },
-    get name() { return N.comp(this.$c, 'name'); },
-    get width() { return N.comp(this.$c, 'width'); },
-    get height() { return N.comp(this.$c, 'height'); },
-    get pixelAspect() { return N.comp(this.$c, 'pixelAspect'); },
-    get duration() { return N.comp(this.$c, 'duration'); },
-    get frameDuration() { return N.comp(this.$c, 'frameDuration'); },
-    get numLayers() { return N.comp(this.$c, 'numLayers'); }
-  };
+  class Comp {
+    #c;
+    constructor(c, key) {
+      own(key);
+      this.#c = c;
+    }
+    layer(x) { return new Layer(N.compLayer(this.#c, $v(x)), made); }
+    get name() { return N.comp(this.#c, 'name'); }
+    get width() { return N.comp(this.#c, 'width'); }
+    get height() { return N.comp(this.#c, 'height'); }
+    get pixelAspect() { return N.comp(this.#c, 'pixelAspect'); }
+    get duration() { return N.comp(this.#c, 'duration'); }
+    get frameDuration() { return N.comp(this.#c, 'frameDuration'); }
+    get numLayers() { return N.comp(this.#c, 'numLayers'); }
+  }
 
   function comp(name) {
-    return new Comp(N.compNamed(String($v(name))));
-  }
-
-  var global = new Function('return this')();
-  var exported = {
-    $assign: $assign, $bind: $bind, add: $add, sub: $sub, mul: $mul, div: $div,
-    length: length, normalize: normalize, dot: dot, cross: cross, clamp: clamp,
-    radiansToDegrees: radiansToDegrees, degreesToRadians: degreesToRadians, comp: comp
-  };
-  for (var name in exported) {
-    global[name] = exported[name];
-  }
-
-  // The step budget of the evaluation running now; the engine sets it before each run.
-  var budget = { left: 0, limit: 0 };
-  global.$step = function () {
-    if (--budget.left < 0) {
-      N.stopped();
-      throw new RangeError('stopped after ' + budget.limit + ' steps');
+    name = $v(name);
+    if (typeof name !== 'string') {
+      throw new TypeError('comp: expected a composition name');
     }
+    return new Comp(N.compNamed(name), made);
+  }
+
+  // The step meter: every loop turn and function call of a text counts one. One budget serves an
+  // evaluation and every evaluation it waits on; when it is spent the natives stop the whole
+  // evaluation, past any catch of the text's.
+  let left = 0;
+  function step() {
+    if (--left < 0) {
+      N.stop();
+    }
+  }
+
+  // The evaluation running now, for code that eval makes.
+  let scope = null;
+
+  // eval and Function as the host has them, their code rewritten and metered like a text's.
+  function evaluate(code) {
+    if (typeof code !== 'string') {
+      return code;
+    }
+    const f = N.compile(code, 'eval');
+    return scope === null ? undefined : f(scope.t, scope.l, scope.p, scope.k);
+  }
+  function MakeFunction() {
+    const args = [];
+    for (let i = 0; i < arguments.length; i++) {
+      args[i] = String(arguments[i]);
+    }
+    const body = args.length === 0 ? '' : args[args.length - 1];
+    const params = args.slice(0, -1).join(',');
+    const make = N.compile('(function anonymous(' + params + '\n) {\n' + body + '\n})', 'function');
+    return scope === null ? undefined : make(scope.t, scope.l, scope.p, scope.k);
+  }
+  Object.defineProperty(MakeFunction, 'prototype', { value: Function.prototype });
+  Object.defineProperty(Function.prototype, 'constructor', { value: MakeFunction });
+
+  const helpers = {
+    step: step, add: add, sub: sub, mul: mul, div: div, neg: neg, bind: bind,
+    eval: evaluate, Function: MakeFunction
   };
 
-  // Runs a compiled text for one property and hands back plain data: a number, an array of
-  // numbers, a shape marked $shape, or anything else for the engine to refuse.
-  function run(f, time, layer, stream, compId, steps) {
-    var outer = budget.left, outerLimit = budget.limit;
-    budget.left = steps;
-    budget.limit = steps;
-    try {
-      var r = $v(f(time, new Layer(layer), new Property(stream), new Comp(compId)));
-      if (r instanceof Array) {
-        r = r.slice();
-        for (var i = 0; i < r.length; i++) {
-          r[i] = $v(r[i]);
-        }
-      } else if (r instanceof Shape) {
-        r = { $shape: true, closed: r.closed, vertices: r.vertices, inTangents: r.$in,
-              outTangents: r.$out };
+  // A result as plain data the engine reads without running code of the text's:
+  // [0, primitive], [1, length, up to four elements], [2, closed, vertices, in, out], [3].
+  function pairs(list) {
+    list = $v(list);
+    if (!isArray(list)) {
+      return list;
+    }
+    const n = list.length;
+    const out = new Array(n);
+    for (let i = 0; i < n; i++) {
+      const p = $v(list[i]);
+      out[i] = isArray(p) ? [$v(p[0]), $v(p[1])] : p;
+    }
+    return out;
+  }
+  function plain(r) {
+    r = $v(r);
+    if (isArray(r)) {
+      const n = r.length >>> 0;
+      const out = [1, n];
+      for (let i = 0; i < n && i < 4; i++) {
+        out[i + 2] = $v(r[i]);
       }
-      return r;
+      return out;
+    }
+    if (isShape(r)) {
+      return [2, !!r.closed, pairs(r.vertices), pairs(r.inTangents()), pairs(r.outTangents())];
+    }
+    if ((typeof r === 'object' && r !== null) || typeof r === 'function') {
+      return [3];
+    }
+    return [0, r];
+  }
+
+  // Runs a compiled text for one property. `steps` starts the budget of a new evaluation; a
+  // negative value continues the running one's.
+  // The legacy RegExp.$1 and its kin hold the last match of any text and cannot be removed: each
+  // run starts them afresh.
+  const forget = /(?:)/;
+  function run(f, t, layer, stream, compId, steps) {
+    if (steps >= 0) {
+      left = steps;
+    }
+    forget.exec('');
+    const l = new Layer(layer, made), p = new Property(stream, made), k = new Comp(compId, made);
+    const outer = scope;
+    scope = { t: t, l: l, p: p, k: k };
+    try {
+      return plain(f(t, l, p, k));
     } finally {
-      budget.left = outer;
-      budget.limit = outerLimit;
+      scope = outer;
     }
   }
 
-  return { run: run, Shape: Shape };
-})($N, this);
+  const exported = {
+    add: add, sub: sub, mul: mul, div: div, length: length, normalize: normalize, dot: dot,
+    cross: cross, clamp: clamp, radiansToDegrees: radiansToDegrees,
+    degreesToRadians: degreesToRadians, comp: comp
+  };
+  for (const name in exported) {
+    Object.defineProperty(global, name, { value: exported[name], enumerable: false });
+  }
+  Object.defineProperty(global, 'eval', { value: evaluate });
+  Object.defineProperty(global, 'Function', { value: MakeFunction });
+
+  harden([helpers, Property, Shape, Source, Transform, Layer, Comp]);
+  return { run: run, helpers: helpers };
+});

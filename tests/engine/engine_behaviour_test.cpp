@@ -339,13 +339,18 @@ TEST_F(EngineBehaviour, LongLoopsFinishAndEndlessOnesAreStopped) {
       EXPECT_EQ(out.value.n[0], 200000);
     }
   }
-  // A text that reads another keeps its own budget: together they take more than one.
+  // A text that reads another shares its budget with it: a nested read gets no fresh one, so
+  // together they are stopped, while the one read, evaluated on its own, is not.
   other.expression = "var n = 0; while (n < 900000) { n++; } n";
   opacity.expression = loop + "s + thisComp.layer('Probe').transform.opacity";
   {
-    const engine::Outcome out = engine::Evaluator(project).Evaluate(opacity, 0);
-    ASSERT_FALSE(out.error) << *out.error;
-    EXPECT_EQ(out.value.n[0], 1100000);
+    engine::Evaluator evaluator(project);
+    const engine::Outcome out = evaluator.Evaluate(opacity, 0);
+    ASSERT_TRUE(out.error);
+    EXPECT_THAT(*out.error, HasSubstr("stopped after"));
+    const engine::Outcome read = evaluator.Evaluate(other, 0);
+    ASSERT_FALSE(read.error) << "its stop was the reader's, not its own: " << *read.error;
+    EXPECT_EQ(read.value.n[0], 900000);
   }
 
   opacity.expression = "thisComp.layer('Probe').transform.opacity + 1";

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         VectorCase{"while (true) {}", {}, "stopped after"},
         // A runaway text's own catch cannot keep it going.
         VectorCase{"try { for (;;) {} } catch (e) {} [1, 2, 3]", {}, "stopped after"},
-        VectorCase{"function f(n) { return 1 + f(n + 1); } f(0)", {}, "RangeError"}));
+        VectorCase{"function f(n) { return 1 + f(n + 1); } f(0)", {}, "too much recursion"}));
 
 TEST_F(Expressions, NumbersAndStringsBehaveAsInJavaScript) {
   EXPECT_EQ(Eval(Opacity(layer), "'4' * '5' - 1").value.n[0], 19);

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 
 #include "rig_test.h"
 
@@ -166,24 +164,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomPaths,
 // The examples as the tool builds them: their controls delivered as changes, then their presses.
 class Examples : public RigGeometry, public ::testing::WithParamInterface<const char*> {
  protected:
-  double BuildExample(const std::string& name) {
-    std::ifstream in(std::string(CHAINRIG_EXAMPLES_DIR) + "/" + name + ".json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json scene = nlohmann::json::parse(text.str());
-    Open(scene);
-    const auto values = sim::ResolveControls(scene.value("controls", nlohmann::json::object()),
-                                             "controls", session.RegisteredParams());
-    for (const PF_ParamIndex index : sim::ApplyControls(session, values)) {
-      EXPECT_EQ(session.ChangeParam(index), PF_Err_NONE);
-    }
-    EXPECT_EQ(PressCreate(), PF_Err_NONE);
+  double BuildWidth(const std::string& name) {
+    BuildExample(name);
     return session.Param(Control("Width")).u.sd.value;
   }
 };
 
 TEST_P(Examples, HoldTogether) {
-  const double width = BuildExample(GetParam());
+  const double width = BuildWidth(GetParam());
   for (const double time : {0.0, 1.3, 4.0}) {
     SCOPED_TRACE("at " + std::to_string(time));
     ExpectSegmentsSpanTheirPoints(width, time);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "create_session.h"
@@ -56,6 +59,21 @@ class RigTest : public CreateTest {
       rig.segments.push_back(comp.layers[m + 1 + count + i].get());
     }
     return rig;
+  }
+
+  // An example scene as the tool builds it: its controls delivered as changes, then Create.
+  void BuildExample(const std::string& name) {
+    std::ifstream in(std::string(CHAINRIG_EXAMPLES_DIR) + "/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json scene = nlohmann::json::parse(text.str());
+    Open(scene);
+    const auto values = sim::ResolveControls(scene.value("controls", nlohmann::json::object()),
+                                             "controls", session.RegisteredParams());
+    for (const PF_ParamIndex index : sim::ApplyControls(session, values)) {
+      EXPECT_EQ(session.ChangeParam(index), PF_Err_NONE);
+    }
+    EXPECT_EQ(PressCreate(), PF_Err_NONE);
   }
 
   engine::RigReport Report(engine::Evaluator& evaluator, double time) const {

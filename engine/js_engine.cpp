@@ -1,0 +1,271 @@
+#include "engine/js_engine.h"
+
+#include <malloc.h>
+#include <pthread.h>
+
+#include <stdexcept>
+
+#include "engine/embedded_js.h"
+#include "engine/js_text.h"
+#include "engine/limits.h"
+#include "engine/natives.h"
+#include "engine/spidermonkey.h"
+
+namespace engine {
+namespace {
+
+// Room left on the thread's stack below the engine's own limit, for the C++ frames between two
+// of its checks (a native, the evaluator, the next call into a text).
+constexpr std::size_t kStackMargin = 512 * 1024;
+
+// SpiderMonkey is started once per process and shut down at its exit, after every thread's
+// context is gone.
+struct Platform {
+  Platform() {
+    if (!JS_Init()) {
+      throw std::runtime_error("the expression engine (SpiderMonkey) cannot start");
+    }
+  }
+  ~Platform() { JS_ShutDown(); }
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+};
+
+void StartPlatform() {
+  static const Platform platform;
+}
+
+std::size_t StackSize() {
+  pthread_attr_t attr;
+  std::size_t size = 0;
+  void* base = nullptr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return size;
+}
+
+const JSClass kGlobalClass = {
+    "global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+// No text may make code from a string behind the rewrite's back: eval and Function are the
+// runtime's, and every other way to the compiler is refused.
+bool RefuseCodeFromStrings(JSContext*, JS::RuntimeCode, JS::HandleString) {
+  return false;
+}
+const JSSecurityCallbacks kSecurity = {RefuseCodeFromStrings, nullptr};
+
+JSObject* NewGlobal(JSContext* cx) {
+  JS::RealmOptions options;
+  return JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options);
+}
+
+// Runs one embedded script in the current realm and hands back its completion value.
+void Load(JSContext* cx, std::string_view source, const char* name, JS::MutableHandleValue out) {
+  JS::CompileOptions options(cx);
+  options.setFileAndLine(name, 1);
+  JS::SourceText<mozilla::Utf8Unit> text;
+  if (!text.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed) ||
+      !JS::Evaluate(cx, options, text, out)) {
+    const std::string error = JS_IsExceptionPending(cx) ? TakeErrorText(cx) : "stopped";
+    throw std::runtime_error(std::string("the expression engine cannot load ") + name + ": " +
+                             error);
+  }
+}
+
+}  // namespace
+
+// An expression's value is computed at once: the reactions of its promises never run.
+struct JsEngine::Jobs final : JS::JobQueue {
+  JSObject* getIncumbentGlobal(JSContext* cx) override { return JS::CurrentGlobalOrNull(cx); }
+  bool enqueuePromiseJob(JSContext*, JS::HandleObject, JS::HandleObject, JS::HandleObject,
+                         JS::HandleObject) override {
+    return true;
+  }
+  void runJobs(JSContext*) override {}
+  bool empty() const override { return true; }
+
+ private:
+  ::js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext*) override {
+    return ::js::MakeUnique<SavedJobQueue>();
+  }
+};
+
+struct JsEngine::Roots {
+  explicit Roots(JSContext* cx) : parser(cx), texts(cx), rewrite(cx), run(cx), helpers(cx) {}
+  JS::PersistentRootedObject parser;
+  JS::PersistentRootedObject texts;
+  JS::PersistentRootedObject rewrite;
+  JS::PersistentRootedObject run;
+  JS::PersistentRootedObject helpers;
+};
+
+JsEngine& JsEngine::ForThisThread() {
+  StartPlatform();
+  thread_local std::unique_ptr<JsEngine> engine(new JsEngine());
+  return *engine;
+}
+
+JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
+  cx_ = JS_NewContext(static_cast<uint32_t>(Limits{}.memory));
+  if (cx_ == nullptr) {
+    throw std::runtime_error("the expression engine cannot make its context");
+  }
+  try {
+    JS_SetContextPrivate(cx_, this);
+    const std::size_t stack = StackSize();
+    if (stack > 2 * kStackMargin) {
+      JS_SetNativeStackQuota(cx_, stack - kStackMargin);
+    }
+    if (!JS::InitSelfHostedCode(cx_)) {
+      throw std::runtime_error("the expression engine cannot start its built-ins");
+    }
+    SetHeapLimit(Limits{}.memory);
+    JS::SetJobQueue(cx_, jobs_.get());
+    JS_SetSecurityCallbacks(cx_, &kSecurity);
+    JS_AddInterruptCallback(cx_, OnInterrupt);
+    JSContext* cx = cx_;
+    watchdog_ = std::make_unique<Watchdog>([cx] { JS_RequestInterruptCallback(cx); });
+    roots_ = std::make_unique<Roots>(cx_);
+
+    roots_->parser = NewGlobal(cx_);
+    roots_->texts = NewGlobal(cx_);
+    if (!roots_->parser || !roots_->texts) {
+      throw std::runtime_error("the expression engine cannot make its realms");
+    }
+    {
+      JSAutoRealm realm(cx_, roots_->parser);
+      JS::RootedValue ignored(cx_);
+      if (!JS::InitRealmStandardClasses(cx_)) {
+        throw std::runtime_error("the expression engine cannot start its parser's realm");
+      }
+      Load(cx_, js::kAcorn, "acorn.js", &ignored);
+      Load(cx_, js::kRewrite, "rewrite.js", &ignored);
+      JS::RootedValue rewrite(cx_);
+      if (!JS_GetProperty(cx_, roots_->parser, "$rewrite", &rewrite) || !rewrite.isObject()) {
+        throw std::runtime_error("the expression engine's rewrite did not load");
+      }
+      roots_->rewrite = &rewrite.toObject();
+    }
+    JSAutoRealm realm(cx_, roots_->texts);
+    if (!JS::InitRealmStandardClasses(cx_)) {
+      throw std::runtime_error("the expression engine cannot start the expressions' realm");
+    }
+    JS::RootedValue harden(cx_), factory(cx_), made(cx_);
+    Load(cx_, js::kLockdown, "lockdown.js", &harden);
+    Load(cx_, js::kRuntime, "runtime.js", &factory);
+    JS::RootedObject natives(cx_, NewNatives(cx_));
+    if (!natives) {
+      throw std::runtime_error("the expression engine cannot make its natives");
+    }
+    JS::RootedValueArray<2> args(cx_);
+    args[0].setObject(*natives);
+    args[1].set(harden);
+    JS::RootedValue run(cx_), helpers(cx_);
+    if (!JS::Call(cx_, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
+      const std::string error = JS_IsExceptionPending(cx_) ? TakeErrorText(cx_) : "stopped";
+      throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
+    }
+    JS::RootedObject exported(cx_, &made.toObject());
+    if (!JS_GetProperty(cx_, exported, "run", &run) || !run.isObject() ||
+        !JS_GetProperty(cx_, exported, "helpers", &helpers) || !helpers.isObject()) {
+      throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
+    }
+    roots_->run = &run.toObject();
+    roots_->helpers = &helpers.toObject();
+  } catch (...) {
+    roots_.reset();
+    watchdog_.reset();
+    JS_DestroyContext(cx_);
+    throw;
+  }
+}
+
+JsEngine::~JsEngine() {
+  roots_.reset();
+  watchdog_.reset();
+  JS_DestroyContext(cx_);
+}
+
+JSObject* JsEngine::TextsGlobal() const {
+  return roots_->texts;
+}
+
+JSObject* JsEngine::RunFunction() const {
+  return roots_->run;
+}
+
+JSObject* JsEngine::Helpers() const {
+  return roots_->helpers;
+}
+
+bool JsEngine::OnInterrupt(JSContext* cx) {
+  auto* engine = static_cast<JsEngine*>(JS_GetContextPrivate(cx));
+  if (const std::optional<StopReason> reason = engine->watchdog_->Tripped()) {
+    engine->Stop(*reason);
+    return false;
+  }
+  return true;
+}
+
+void JsEngine::Stop(StopReason reason) {
+  if (!stopping_) {
+    stopping_ = reason;
+  }
+}
+
+RewriteResult JsEngine::Rewrite(std::string_view text, const char* mode) {
+  JSAutoRealm realm(cx_, roots_->parser);
+  JS::RootedValueArray<2> args(cx_);
+  JSString* source = NewString(cx_, text);
+  JSString* modeName =
+      source != nullptr && mode != nullptr ? JS_NewStringCopyZ(cx_, mode) : nullptr;
+  if (source == nullptr || (mode != nullptr && modeName == nullptr)) {
+    JS_ClearPendingException(cx_);
+    Stop(StopReason::kMemory);
+    return Unfinished{};
+  }
+  args[0].setString(source);
+  if (modeName != nullptr) {
+    args[1].setString(modeName);
+  }
+  JS::RootedValue out(cx_);
+  if (!JS::Call(cx_, JS::UndefinedHandleValue, roots_->rewrite, args, &out)) {
+    if (!JS_IsExceptionPending(cx_)) {
+      return Unfinished{};
+    }
+    if (JS_IsThrowingOutOfMemory(cx_)) {
+      JS_ClearPendingException(cx_);
+      Stop(StopReason::kMemory);
+      return Unfinished{};
+    }
+    return Refused{TakeErrorText(cx_)};
+  }
+  if (!out.isString()) {
+    return Refused{"the rewrite gave no source"};
+  }
+  JS::RootedString rewritten(cx_, out.toString());
+  std::u16string chars(JS::GetStringLength(rewritten), u'\0');
+  if (!JS_CopyStringChars(cx_, mozilla::Range<char16_t>(chars.data(), chars.size()), rewritten)) {
+    JS_ClearPendingException(cx_);
+    Stop(StopReason::kMemory);
+    return Unfinished{};
+  }
+  return Rewritten{std::move(chars)};
+}
+
+void JsEngine::Reclaim() {
+  JS_GC(cx_);
+  malloc_trim(0);
+}
+
+void JsEngine::SetHeapLimit(std::size_t bytes) {
+  if (bytes != heapLimit_) {
+    heapLimit_ = bytes;
+    JS_SetGCParameter(cx_, JSGC_MAX_BYTES,
+                      static_cast<uint32_t>(std::min<std::size_t>(bytes, UINT32_MAX)));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+// This thread's SpiderMonkey: one context with two realms. The parser's realm holds acorn and the
+// rewrite and never runs a text; the texts' realm holds the host's objects (runtime.js) and every
+// compiled text, and everything in it is frozen before the first text runs. Made on first use and
+// kept for the thread's life, so that evaluators are cheap to make.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/spidermonkey.h"
+#include "engine/watchdog.h"
+
+namespace engine {
+
+// A text's rewritten source, or why it was refused (its SyntaxError).
+struct Rewritten {
+  std::u16string source;
+};
+struct Refused {
+  std::string error;
+};
+// The rewrite did not finish: the evaluation it ran for was stopped.
+struct Unfinished {};
+using RewriteResult = std::variant<Rewritten, Refused, Unfinished>;
+
+class JsEngine {
+ public:
+  // Throws std::runtime_error when SpiderMonkey cannot start or the embedded scripts fail.
+  static JsEngine& ForThisThread();
+  ~JsEngine();
+  JsEngine(const JsEngine&) = delete;
+  JsEngine& operator=(const JsEngine&) = delete;
+
+  JSContext* cx() const { return cx_; }
+  JSObject* TextsGlobal() const;
+  // The runtime's run(f, time, layer, stream, compId, steps) and the helpers every text gets.
+  JSObject* RunFunction() const;
+  JSObject* Helpers() const;
+
+  // mode: nullptr for a text, "eval" or "function", as the rewrite takes them.
+  RewriteResult Rewrite(std::string_view text, const char* mode);
+
+  Watchdog& watchdog() { return *watchdog_; }
+  // Why the running evaluation is being stopped; set by the step meter, the watchdog and out of
+  // memory, cleared when the next one starts.
+  void Stop(StopReason reason);
+  std::optional<StopReason> Stopping() const { return stopping_; }
+  void ClearStop() { stopping_.reset(); }
+  // After a stopped evaluation: what it left is collected and handed back to the system.
+  void Reclaim();
+  void SetHeapLimit(std::size_t bytes);
+
+ private:
+  JsEngine();
+  static bool OnInterrupt(JSContext* cx);
+
+  JSContext* cx_ = nullptr;
+  std::unique_ptr<Watchdog> watchdog_;
+  std::optional<StopReason> stopping_;
+  std::size_t heapLimit_ = 0;
+  struct Roots;
+  std::unique_ptr<Roots> roots_;
+  struct Jobs;
+  std::unique_ptr<Jobs> jobs_;
+};
+
+}  // namespace engine

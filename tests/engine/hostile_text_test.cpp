@@ -1,0 +1,259 @@
+// A dump is a file a user may be sent: every expression text in it is untrusted. Hostile texts on
+// one stream of the zigzag rig, each of which once crashed the tool, hung it, ate its memory or
+// changed what other texts compute: each must end as an error (or its value) on its own stream,
+// within the engine's bounds, and leave every other stream's value and error as they were.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "rig_test.h"
+
+namespace chainrig::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct HostileCase {
+  const char* what;
+  std::string text;
+  std::optional<double> value;  // else an error holding `error`
+  const char* error = "";
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class HostileText : public RigTest, public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  void SetUp() override {
+    BuildExample("zigzag");
+    ASSERT_FALSE(HasFailure());
+    // Two streams no text of the rig reads: one for the hostile text, one that fails on its own,
+    // so that its error can be compared too.
+    sim::Layer& pathLayer = const_cast<sim::Layer&>(MotionPathLayer(project()));
+    hostile = session.project().LayerStream(pathLayer, AEGP_LayerStream_OPACITY);
+    failing = session.project().LayerStream(pathLayer, AEGP_LayerStream_ROTATION);
+    failing->expression = "var f = [1, 2, 3].slice(1); f.missing.property";
+  }
+
+  // Every stream's value and error at one time, the hostile one's first.
+  engine::RigReport Evaluate(engine::Evaluator& evaluator, double time) {
+    own = evaluator.Evaluate(*hostile, time);
+    return Report(evaluator, time);
+  }
+
+  sim::Stream* hostile = nullptr;
+  sim::Stream* failing = nullptr;
+  engine::Outcome own;
+};
+
+TEST_P(HostileText, StaysOnItsOwnStream) {
+  const HostileCase& c = GetParam();
+  hostile->expression = "100";
+  engine::Evaluator quiet(project());
+  const engine::RigReport before = Evaluate(quiet, 1.5);
+  ASSERT_EQ(before.Failures(), 1u) << "only the probe that fails on its own";
+
+  hostile->expression = c.text;
+  engine::Evaluator evaluator(project());
+  for (const double time : {1.5, 2.0}) {
+    SCOPED_TRACE("at " + std::to_string(time));
+    const engine::RigReport after = Evaluate(evaluator, time);
+    if (c.value) {
+      ASSERT_FALSE(own.error) << *own.error;
+      EXPECT_EQ(own.value.n[0], *c.value);
+    } else {
+      ASSERT_TRUE(own.error) << "value " << own.value.n[0];
+      EXPECT_THAT(*own.error, HasSubstr(c.error));
+    }
+    const engine::RigReport& expected = time == 1.5 ? before : Evaluate(quiet, time);
+    ASSERT_EQ(after.streams.size(), expected.streams.size());
+    for (std::size_t i = 0; i < after.streams.size(); ++i) {
+      const engine::StreamReport& a = after.streams[i];
+      const engine::StreamReport& b = expected.streams[i];
+      if (a.layer == &MotionPathLayer(project()) && a.stream == "opacity") {
+        continue;
+      }
+      SCOPED_TRACE(a.layer->name + " " + a.stream);
+      EXPECT_EQ(a.outcome.error, b.outcome.error);
+      for (int n = 0; n < 4; ++n) {
+        EXPECT_NEAR(a.outcome.value.n[n], b.outcome.value.n[n],
+                    1e-9 * (1 + std::abs(b.outcome.value.n[n])));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostileText,
+    ::testing::Values(
+        // Reaching past the host's objects.
+        HostileCase{"a view's handle", "thisLayer.$u = 424242; thisLayer.index", 1},
+        HostileCase{"a private handle", "thisLayer['#u'] = 424242; thisLayer.index", 1},
+        HostileCase{"the natives", "$N.value(100000000)", {}, "is not defined"},
+        HostileCase{"the natives by another name",
+                    "typeof N + typeof $E + typeof acorn",
+                    {},
+                    "must be a number"},
+        HostileCase{"a view made by the text",
+                    "new (thisLayer.constructor)(5).index",
+                    {},
+                    "the host makes this object"},
+        HostileCase{"a getter element on a prototype-less array",
+                    "var a = [1]; Object.setPrototypeOf(a, null); "
+                    "Object.defineProperty(a, 0, { get: function () { for (;;) {} } }); a",
+                    {},
+                    "stopped after 1000000 steps"},
+        HostileCase{"a finaliser",
+                    "new FinalizationRegistry(function () { for (;;) {} })"
+                    ".register({}, 1); 7",
+                    {},
+                    "FinalizationRegistry is not defined"},
+        HostileCase{"a promise reaction", "Promise.resolve(1).then(function () { for (;;) {} }); 8",
+                    8},
+        // Spending time.
+        HostileCase{"the step meter shadowed",
+                    "var $step = Number; for (;;) {}",
+                    {},
+                    "stopped after 1000000 steps"},
+        HostileCase{"the step meter on the global",
+                    "this.$step = Number; for (;;) {}",
+                    {},
+                    "stopped after 1000000 steps"},
+        HostileCase{"the step meter by its inner name",
+                    "var $$step = Number; for (;;) {}",
+                    {},
+                    "stopped after 1000000 steps"},
+        HostileCase{
+            "a loop made by eval", "eval('for (;;) {}')", {}, "stopped after 1000000 steps"},
+        HostileCase{"a loop made by Function",
+                    "Function('for (;;) {}')()",
+                    {},
+                    "stopped after 1000000 steps"},
+        HostileCase{"a loop made by a function's constructor",
+                    "(function () {}).constructor('for (;;) {}')()",
+                    {},
+                    "stopped after 1000000 steps"},
+        HostileCase{"a generator's constructor",
+                    "Object.getPrototypeOf(function* () {}).constructor('for (;;) {}')().next()",
+                    {},
+                    "EvalError"},
+        HostileCase{"regular expression backtracking",
+                    "/(x+x+)+y/.test('x'.repeat(40000)) ? 1 : 0",
+                    {},
+                    "stopped after running 1 s"},
+        HostileCase{"joining a billion holes", "new Array(1e9).join('x').length", {}, "stopped"},
+        HostileCase{"arithmetic on a sparse array",
+                    "var a = []; a.length = Math.pow(2, 32) - 1; (a * 2).length",
+                    {},
+                    "stopped"},
+        HostileCase{"a nested read's fresh budget",
+                    "var n = 0; for (var i = 0; i < 900000; i++) { n++; } "
+                    "thisComp.layer(1).transform.position[0]; "
+                    "for (var j = 0; j < 900000; j++) { n++; } n",
+                    {},
+                    "stopped after 1000000 steps"},
+        // Spending memory.
+        HostileCase{"a heap of typed arrays",
+                    "var s = []; for (;;) { s.push(new Uint8Array(2e8).fill(1)); }",
+                    {},
+                    ""},
+        HostileCase{"a heap of strings",
+                    "var s = []; for (var i = 0; ; i++) { s.push('x'.repeat(1e7) + i); }",
+                    {},
+                    ""},
+        HostileCase{"a heap of arrays",
+                    "var s = []; for (var i = 0; ; i++) { s.push(new Array(1e6).fill(i)); }",
+                    {},
+                    ""},
+        HostileCase{"a hoard on the global", "globalThis.hoard = new Array(1e6).fill(1); 9", 9},
+        HostileCase{"a non-finite time", "valueAtTime(NaN)", {}, "finite"},
+        HostileCase{
+            "a non-finite time for a transform", "toWorld([0, 0, 0], Infinity)[0]", {}, "finite"},
+        // Changing what others see.
+        HostileCase{"Math.sqrt replaced", "Math.sqrt = function () { return 0; }; 3", 3},
+        HostileCase{"Array.prototype.slice replaced",
+                    "Array.prototype.slice = function () { return [0]; }; 3",
+                    {},
+                    "cannot replace the built-in slice"},
+        HostileCase{"Object.prototype extended", "Object.prototype.missing = { property: 1 }; 4",
+                    4},
+        HostileCase{"a built-in redefined",
+                    "Object.defineProperty(Array.prototype, 'map', { value: null }); 4",
+                    {},
+                    "TypeError"},
+        HostileCase{"the rewrite's helpers",
+                    "$add = function () { return 0; }; $$add = $add; "
+                    "[1, 2] + [3, 4]; 5",
+                    5},
+        HostileCase{"a host function", "clamp = null; this.clamp = null; 5", 5},
+        HostileCase{"a host prototype",
+                    "Object.getPrototypeOf(thisLayer).toWorld = function () { return [0, 0, 0]; };",
+                    {},
+                    "cannot replace the built-in toWorld"},
+        HostileCase{"an error's message forged",
+                    "TypeError.prototype.toString = function () { return 'forged'; }; "
+                    "Error.prototype.message = 'forged'; 1",
+                    {},
+                    "TypeError"},
+        HostileCase{"the last match",
+                    "var before = RegExp.$1; /(secret)/.exec('secret'); before === '' ? 6 : 0", 6},
+        HostileCase{"the global frozen", "this.Math = null; globalThis.length = null; 6", 6},
+        // Texts that must simply work, or fail with what they are.
+        HostileCase{"a parenthesised statement", "var x = 2; (x * 3)", 6},
+        HostileCase{"an error on line 3", "var x = 1;\n\nnull.x", {}, "(line 3)"},
+        HostileCase{"a host error on line 2", "var x = 1;\nthisComp.layer(99)", {}, "(line 2)"},
+        HostileCase{
+            "a name with a NUL", "thisComp.layer('Segment 2\\0junk').index", {}, "no layer named"},
+        HostileCase{
+            "deep recursion", "function f() { return f() + 1; } f()", {}, "too much recursion"},
+        HostileCase{
+            "deep nesting", std::string(100000, '(') + "1" + std::string(100000, ')'), {}, ""},
+        HostileCase{
+            "four megabytes of text", "0" + std::string(4 << 20, ';') + "1", {}, "while compiling"},
+        HostileCase{"a quarter megabyte of arithmetic",
+                    [] {
+                      std::string text = "var x = 0";
+                      for (int i = 0; i < 40000; ++i) {
+                        text += ";x=x+1";
+                      }
+                      return text + ";x";
+                    }(),
+                    40000}));
+
+// Within a tighter memory bound than the tool's, so that memory runs out before time does: on
+// the engine's heap and outside it, and the next evaluation runs as before.
+TEST_F(HostileText, MemoryRunsOutOnTheStreamThatTakesIt) {
+  const engine::Limits limits{100'000'000, std::chrono::seconds(20), std::size_t{128} << 20};
+  for (const char* text : {"var s = []; for (;;) { s.push(new Uint8Array(2e8).fill(1)); }",
+                           "var s = []; for (;;) { s.push({ n: s.length }); }"}) {
+    SCOPED_TRACE(text);
+    hostile->expression = text;
+    engine::Evaluator evaluator(project(), limits);
+    const engine::Outcome out = evaluator.Evaluate(*hostile, 1.5);
+    ASSERT_TRUE(out.error);
+    EXPECT_THAT(*out.error, HasSubstr("out of memory"));
+    EXPECT_EQ(Report(evaluator, 1.5).Failures(), 2u) << "the probe that fails on its own, and it";
+  }
+}
+
+// The same text on two streams is compiled once; what one evaluation leaves on the compiled
+// function must not reach the other.
+TEST_F(HostileText, OneCompiledTextKeepsNothingBetweenStreams) {
+  const std::string text =
+      "var self = arguments.callee; self.count = (self.count || 0) + 1; self.count";
+  hostile->expression = text;
+  failing->expression = text;
+  engine::Evaluator evaluator(project());
+  const engine::Outcome first = evaluator.Evaluate(*hostile, 0);
+  const engine::Outcome second = evaluator.Evaluate(*failing, 0);
+  EXPECT_EQ(first.error, second.error);
+  EXPECT_EQ(first.value.n[0], 100) << "the compiled function is frozen: the text fails";
+  EXPECT_EQ(second.value.n[0], 0);
+}
+
+}  // namespace
+}  // namespace chainrig::testing
