@@ -224,12 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                     }(),
                     40000}));
 
-// Within a tighter memory bound than the tool's, so that memory runs out before time does: on
-// the engine's heap and outside it, and the next evaluation runs as before.
+// Within a tighter memory bound than the tool's, so that memory runs out before time does, in
+// buffers and in arrays' elements, and the next evaluation runs as before.
 TEST_F(HostileText, MemoryRunsOutOnTheStreamThatTakesIt) {
   const engine::Limits limits{100'000'000, std::chrono::seconds(20), std::size_t{128} << 20};
   for (const char* text : {"var s = []; for (;;) { s.push(new Uint8Array(2e8).fill(1)); }",
-                           "var s = []; for (;;) { s.push({ n: s.length }); }"}) {
+                           "var s = []; for (;;) { s.push(new Array(1e6).fill(s.length)); }"}) {
     SCOPED_TRACE(text);
     hostile->expression = text;
     engine::Evaluator evaluator(project(), limits);
