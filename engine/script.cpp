@@ -70,7 +70,8 @@ std::variant<JSObject*, std::string, Stopped> Script::Build(const std::string& t
   }
   const std::u16string& source = std::get<Rewritten>(rewritten).source;
   JS::CompileOptions options(cx);
-  options.setFileAndLine("expression", 1);
+  // Parsed whole now, within the compilation's own time, not on the first run.
+  options.setFileAndLine("expression", 1).setForceFullParse();
   JS::SourceText<char16_t> code;
   JS::RootedValue outer(cx), inner(cx);
   JS::RootedValue helpers(cx, JS::ObjectValue(*engine_.Helpers()));
