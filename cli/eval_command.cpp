@@ -141,7 +141,8 @@ CommandRun DefineEval(CLI::App& command) {
       "of it its reveal shows, then every expression that fails with its message. With --frames,\n"
       "the same for each time in turn, from one run that compiles each text once.\n"
       "Exit status: 0 every expression evaluated; 5 one failed, at any time (the output is\n"
-      "complete either way); 3 bad scene or dump; 4 bad command line or file.");
+      "complete either way); 1 or 2 the scene's session declined or failed, as `build` says\n"
+      "(nothing evaluated); 3 bad scene or dump; 4 bad command line or file.");
   return [options] { return RunEval(*options); };
 }
 

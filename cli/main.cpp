@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
   // The same command line on every platform: on Windows, /PATH stays a path.
   tool.allow_windows_style_options(false);
   tool.footer(
-      std::string("Exit status: 0 done (build: the rig built); 1 the effect declined with a "
-                  "message (a refused\npath, a host older than 13.1); 2 a host error; 3 a "
-                  "bad scene (nothing written);\n4 a bad command line or file; 5 eval: an "
-                  "expression failed.\n"
+      std::string("Exit status: 0 done (build, eval or preview of a scene: the rig built); 1 the\n"
+                  "effect declined with a message (a refused path, a host older than 13.1); 2 a\n"
+                  "host error; 3 a bad scene (nothing written); 4 a bad command line or file;\n"
+                  "5 eval: an expression failed.\n"
                   "Scene and dump formats: ") +
       kFormatsDoc + "\n");
   tool.get_formatter()->label("SUBCOMMAND", "COMMAND");

@@ -74,7 +74,9 @@ std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
   }
   RigInput input{std::move(std::get<SceneRun>(ran)), nullptr};
   const sim::Session& session = *input.run->session;
-  if (StatusOf(session, input.run->err) != kExitBuilt) {
+  // The same status as `build` gives the scene: what a failed or declined session left is no rig
+  // to evaluate or draw.
+  if (const int status = StatusOf(session, input.run->err); status != kExitBuilt) {
     std::cerr << "chainrig: the scene's session built no rig";
     if (input.run->err != PF_Err_NONE) {
       std::cerr << ": " << HostErrorText(session, input.run->err);
@@ -83,7 +85,8 @@ std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
     if (!message.empty()) {
       std::cerr << ": " << PrintableLines(message);
     }
-    std::cerr << "\n";
+    std::cerr << "\n(`chainrig build` writes the dump of what it left)\n";
+    return status;
   }
   return input;
 }

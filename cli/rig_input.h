@@ -34,7 +34,8 @@ struct RigInput {
   const sim::Project& project() const { return run ? run->session->project() : dump->project; }
 };
 
-// The input, or the exit status when it was refused (its message already printed).
+// The input, or the exit status when it was refused or its session built no rig, the status
+// `build` gives that scene (its message already printed).
 std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options);
 
 // The composition to look at: --comp by name, else the one holding the motion path layer. Throws

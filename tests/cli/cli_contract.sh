@@ -169,6 +169,37 @@ row clock-below-bound-two-presses 0 "error code: 0" "$work/two-presses.json" --c
 row clock-bound 0 "error code: 0" "$zigzag" --clock 32535215999
 row clock-negative 4 "--clock: -1 is before 1970" "$zigzag" --clock -1
 
+# eval and preview of a scene end as build ends that scene: a session that fails, declines or never
+# presses Create has no rig to evaluate or draw, so nothing is printed on standard output or drawn.
+scene empty-press zigzag 's["press"] = []'
+scene only-set zigzag 's["press"] = [{"set": {"Width": 30}}]'
+while IFS='|' read -r name want text input args; do
+  for command in build eval preview; do
+    out="$work/session-$name-$command"
+    case $command in
+      build) where=(-o "$out") ;;
+      eval) where=() ;;
+      preview) where=(-o "$out.png") ;;
+    esac
+    # shellcheck disable=SC2086 # the table's arguments are split on purpose
+    output=$("$tool" "$command" "$input" "${where[@]}" $args 2>"$work/stderr")
+    status=$?
+    [ "$status" -eq "$want" ] || fail "$command $name: exit $status, expected $want"
+    grep -qF "$text" "$work/stderr" "$out/project.json" 2>/dev/null ||
+      fail "$command $name: no '$text' in: $(cat "$work/stderr")"
+    if [ "$command" != build ]; then
+      [ -z "$output" ] || fail "$command $name: printed a rig: $output"
+      [ ! -e "$out.png" ] || fail "$command $name: a picture was drawn"
+    fi
+  done
+done <<EOF_CASES
+host-error|2|the press of "Create" ended with error 512 after|$reveal|--fail-at 500
+setup-error|2|global setup ended with error 516|$reveal|--fail-at 1
+declined|1|is too long|$examples/refused_too_long.json|
+empty-press|3|press: presses Create nowhere|$work/empty-press.json|
+only-set|3|press: presses Create nowhere|$work/only-set.json|
+EOF_CASES
+
 # Files and directories.
 mkdir -p "$work/a-directory.json"
 row directory-scene 4 "cannot read $work/a-directory.json: it is a directory" "$work/a-directory.json"
