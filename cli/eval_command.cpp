@@ -139,7 +139,9 @@ CommandRun DefineEval(CLI::App& command) {
       "Evaluates every expression of the project as the host does, each composition at its own\n"
       "time, and prints each segment's corners in world space after its corner pin and the part\n"
       "of it its reveal shows, then every expression that fails with its message. With --frames,\n"
-      "the same for each time in turn, from one run that compiles each text once.\n"
+      "the same for each time in turn, from one run that compiles each text once. --clock, "
+      "--effect\n"
+      "and the fault options shape a scene's session; a dump runs none and refuses them.\n"
       "Exit status: 0 every expression evaluated; 5 one failed, at any time (the output is\n"
       "complete either way); 1 or 2 the scene's session declined or failed, as `build` says\n"
       "(nothing evaluated); 3 bad scene or dump; 4 bad command line or file.");

@@ -107,7 +107,9 @@ CommandRun DefinePreview(CLI::App& command) {
   command.footer(
       "Draws the composition as the host's default 3-D camera (the 50 mm preset) sees it: each\n"
       "segment as its corner-pinned quad in its solid's colour, only as far as its reveal shows\n"
-      "it, the point layers as small markers, back to front. Not available in the Windows tool.\n"
+      "it, the point layers as small markers, back to front. --clock, --effect and the fault\n"
+      "options shape a scene's session; a dump runs none and refuses them. Not available in the\n"
+      "Windows tool.\n"
       "Exit status: 0 drawn; 5 an expression failed (the picture is still written); 1 or 2 the\n"
       "scene's session declined or failed, as `build` says (nothing drawn); 3 bad scene or dump;\n"
       "4 bad command line or file.");

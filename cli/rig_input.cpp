@@ -50,11 +50,22 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
       ->type_name("NAME");
   AddClockOption(command, options.clock);
   AddSessionOptions(command, options.session);
+  for (const char* name :
+       {"--clock", "--effect", "--fail-at", "--fail-code", "--fail-call", "--withhold-suite"}) {
+    options.sessionOnly.push_back(command.get_option(name));
+  }
 }
 
 std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
   const std::string text = ReadFile(options.path);
   if (IsDump(text)) {
+    // A dump is read back, not run: an option that shapes a session would be silently ignored.
+    for (const CLI::Option* option : options.sessionOnly) {
+      if (option->count() != 0) {
+        throw UsageError(option->get_name() + " applies to a scene's session; " +
+                         Printable(options.path) + " is a project dump, which runs none");
+      }
+    }
     try {
       return RigInput{std::nullopt, std::make_unique<sim::ProjectDump>(sim::ReadDumpText(text))};
     } catch (const sim::DumpError& e) {

@@ -159,6 +159,24 @@ done <<EOF_CASES
 --time excludes --frames|--frames 0:1:3 --time 1
 EOF_CASES
 expect_status 4 "Nowhere" eval "$dump" --comp Nowhere
+# A dump is read back, not run: the options that shape a session are refused rather than ignored.
+for command in eval preview; do
+  where=()
+  [ "$command" = preview ] && where=(-o "$work/from-dump.png")
+  while IFS='|' read -r option args; do
+    IFS=';' read -ra extra <<<"$args"
+    expect_status 4 "$option applies to a scene's session; $dump is a project dump" \
+      "$command" "$dump" "${where[@]}" "${extra[@]}"
+    [ ! -e "$work/from-dump.png" ] || fail "$command $args: a picture was drawn"
+  done <<EOF_CASES
+--clock|--clock;$clock
+--fail-at|--fail-at;500
+--fail-call|--fail-call;AEGP_CreateComp
+--fail-code|--fail-call;AEGP_CreateComp;--fail-code;7
+--withhold-suite|--withhold-suite;AEGP Comp Suite:15
+--effect|--effect;$work/no-effect.so
+EOF_CASES
+done
 printf '{"format": "chainrig-project", "version": 1}' >"$work/bad-dump.json"
 expect_status 3 "bad-dump.json" eval "$work/bad-dump.json"
 expect_status 4 "cannot read" eval "$work/missing.json"
