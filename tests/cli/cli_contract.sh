@@ -221,6 +221,39 @@ mkdir -p "$work/partial-dir/project.json.partial/kept"
 "$tool" build "$zigzag" -o "$work/new/nested/out" >/dev/null 2>&1 || fail "nested out: expected a rig"
 [ -f "$work/new/nested/out/project.json" ] || fail "nested out: no dump"
 
+# Every output is checked before the work starts: with a fault at the first host call, a session
+# that ran would end with 2, so a 4 shows the output was refused first; the reason is the system's.
+: >"$work/plain-file"
+mkdir -p "$work/empty-cwd"
+while IFS='|' read -r name text command target; do
+  output=$(cd "$work/empty-cwd" && "$tool" "$command" "$reveal" -o "$target" --fail-at 1 2>&1)
+  status=$?
+  [ "$status" -eq 4 ] || fail "output $name: exit $status, expected 4: $output"
+  case "$output" in *"$text"*) ;; *) fail "output $name: no '$text' in: $output" ;; esac
+  [ -z "$(ls -A "$work/empty-cwd")" ] || fail "output $name: something was written"
+done <<EOF_CASES
+build-empty|--out: an empty path names no file or directory|build|
+preview-empty|--out: an empty path names no file or directory|preview|
+build-under-a-file|$work/plain-file is not a directory|build|$work/plain-file/out
+preview-under-a-file|$work/plain-file is not a directory|preview|$work/plain-file/x.png
+build-not-permitted|cannot make /sys/chainrig-out: Operation not permitted|build|/sys/chainrig-out
+preview-not-permitted|cannot write /sys/x.png: Permission denied|preview|/sys/x.png
+EOF_CASES
+run banner-empty 4 "OUT.png: an empty path names no file or directory" banner ""
+
+# A write that fails on the way (here past the file size limit; a full disk is the same) gives the
+# system's reason and exits 4, leaving no truncated dump or picture, no partial file and no folder
+# made for them.
+for command in build preview; do
+  target=$work/too-large-$command/new
+  [ "$command" = preview ] && target=$target/x.png
+  output=$(trap '' XFSZ && ulimit -f 8 && "$tool" "$command" "$examples/helix.json" -o "$target" 2>&1)
+  status=$?
+  [ "$status" -eq 4 ] || fail "$command past the size limit: exit $status, expected 4: $output"
+  case "$output" in *"cannot write $target"*"File too large"*) ;; *) fail "$command past the size limit: $output" ;; esac
+  [ ! -e "$work/too-large-$command" ] || fail "$command past the size limit: something was left"
+done
+
 # Names printed on the terminal have their control characters escaped.
 scene control-characters zigzag 'comp["name"] = "Ma\u001b[2Jin\r"'
 output=$("$tool" build "$work/control-characters.json" -o "$work/out-control-characters" 2>&1)
