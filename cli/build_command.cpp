@@ -84,7 +84,7 @@ void EndSession(std::unique_ptr<sim::Session> session) {
 }
 
 int RunBuild(const BuildOptions& options) {
-  auto read = ReadScene(options.scenePath);
+  auto read = ReadScene(options.scenePath, "build takes a scene (eval and preview read dumps)");
   if (const int* refused = std::get_if<int>(&read)) {
     return *refused;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/document_kind.h"
 #include "cli/message_text.h"
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
@@ -22,7 +23,7 @@ ordered_json Point(const engine::Vec3& p) {
 
 ordered_json ReportJson(const engine::RigReport& report) {
   ordered_json out;
-  out["format"] = "chainrig-eval";
+  out["format"] = kEvalFormat;
   out["version"] = 1;
   out["comp"] = report.comp->name;
   out["compId"] = report.comp->id;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
 #include "cli/session_report.h"
@@ -13,10 +14,11 @@
 namespace chainrig::cli {
 namespace {
 
-// A dump says what it is; anything else is taken for a scene.
-bool IsDump(const std::string& text) {
-  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  return parsed.is_object() && parsed.value("format", "") == sim::kDumpFormat;
+constexpr const char* kTakes = "eval and preview take a project dump or a scene";
+
+int BadDump(const std::string& path, const std::string& problem) {
+  std::cerr << "chainrig: " << Printable(path) << ": " << Printable(problem) << "\n";
+  return kExitBadScene;
 }
 
 }  // namespace
@@ -58,7 +60,11 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
 
 std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
   const std::string text = ReadFile(options.path);
-  if (IsDump(text)) {
+  const std::optional<std::string> format = FormatOf(text);
+  if (format && *format != sim::kDumpFormat) {
+    return BadDump(options.path, "this is " + DocumentName(*format) + "; " + kTakes);
+  }
+  if (format) {
     // A dump is read back, not run: an option that shapes a session would be silently ignored.
     for (const CLI::Option* option : options.sessionOnly) {
       if (option->count() != 0) {
@@ -69,11 +75,22 @@ std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
     try {
       return RigInput{std::nullopt, std::make_unique<sim::ProjectDump>(sim::ReadDumpText(text))};
     } catch (const sim::DumpError& e) {
-      std::cerr << "chainrig: " << Printable(options.path) << ": " << Printable(e.what()) << "\n";
-      return kExitBadScene;
+      std::string problem = std::string(e.what()).substr(e.field().size() + 2);
+      if (e.field() == "dump") {
+        // It says it is a dump but does not parse: most often one cut short. The parser's own
+        // error number tells the user nothing.
+        if (const std::size_t tag = problem.find("] "); tag != std::string::npos) {
+          problem = "not valid JSON (" + problem.substr(tag + 2);
+        }
+        return BadDump(options.path, "this is a project dump, cut short or damaged: " + problem);
+      }
+      if (e.field() == "version") {
+        return BadDump(options.path, "this is a project dump of another version: " + problem);
+      }
+      return BadDump(options.path, e.what());
     }
   }
-  auto read = ReadScene(options.path);
+  auto read = ReadScene(options.path, kTakes);
   if (const int* refused = std::get_if<int>(&read)) {
     return *refused;
   }

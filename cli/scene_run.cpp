@@ -6,6 +6,7 @@
 
 #include "cli/apply_effect.h"
 #include "cli/clock_seam.h"
+#include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
 #include "sim/scene.h"
@@ -36,8 +37,13 @@ long CreatePresses(const sim::Scene& scene) {
 
 }  // namespace
 
-std::variant<sim::Scene, int> ReadScene(const std::string& scenePath) {
+std::variant<sim::Scene, int> ReadScene(const std::string& scenePath, const std::string& takes) {
   const std::string text = ReadFile(scenePath);
+  if (const std::optional<std::string> format = FormatOf(text)) {
+    std::cerr << "chainrig: " << Printable(scenePath) << ": this is " << DocumentName(*format)
+              << "; " << takes << "\n";
+    return kExitBadScene;
+  }
   try {
     sim::Scene scene = sim::LoadScene(text);
     // Status 0 says the rig was built; a session that never presses Create builds none.
