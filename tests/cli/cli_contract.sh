@@ -107,6 +107,23 @@ scene parent-cycle zigzag \
   'layers += [{"name": "A", "kind": "null", "parent": "B"}, {"name": "B", "kind": "null", "parent": "A"}]'
 row parent-cycle 3 "project.comps[0].layers[1].parent: layers that are each other's parents" \
   "$work/parent-cycle.json"
+# A field the format does not know is refused with the nearest known name, not passed over.
+while IFS='|' read -r name text change; do
+  scene "$name" zigzag "$change"
+  row "$name" 3 "$text" "$work/$name.json"
+done <<'EOF_CASES'
+misspelt-controls|contols: unknown field; did you mean "controls"? (the fields here: host, project, controls, press)|s["contols"] = {"Width": 3}
+misspelt-host|host.verison: unknown field; did you mean "version"?|s["host"] = {"verison": [13, 1]}
+misspelt-project|project.comp: unknown field; did you mean "comps"?|s["project"]["comp"] = []
+misspelt-folder|project.folders[0].parnt: unknown field; did you mean "parent"?|s["project"]["folders"] = [{"name": "F", "parnt": None}]
+misspelt-comp|project.comps[0].framerate: unknown field; did you mean "frameRate"?|comp["framerate"] = 30
+misspelt-layer|project.comps[0].layers[0].positon: unknown field; did you mean "position"?|layers[0]["positon"] = {}
+misspelt-solid|layers[1].colour: unknown field; did you mean "color"?|layers.append({"name": "S", "kind": "solid", "width": 9, "height": 9, "color": [1, 2, 3], "colour": [1, 2, 3]})
+misspelt-position|position.key: unknown field; did you mean "keys"?|layers[0]["position"]["key"] = []
+misspelt-key|position.keys[1].tme: unknown field; did you mean "time"?|layers[0]["position"]["keys"][1]["tme"] = 1
+misspelt-action|press[0].renmae: unknown field; did you mean "rename"?|s["press"] = [{"renmae": {"layer": "Path", "to": "P"}}]
+misspelt-move|press[1].moveKey.tmie: unknown field; did you mean "time"?|s["press"] = ["Create", {"moveKey": {"layer": "Path", "key": 1, "time": 1, "tmie": 2}}]
+EOF_CASES
 scene late-move zigzag 's["press"] = [{"moveKey": {"layer": "Path", "key": 1, "time": 3e9}}]'
 row late-move 3 "press[0].moveKey.time: 3000000000 s is outside" "$work/late-move.json"
 
