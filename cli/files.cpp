@@ -1,5 +1,6 @@
 #include "cli/files.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -16,6 +17,10 @@ std::filesystem::path DirectoryOf(const fs::path& file) {
 
 }  // namespace
 
+std::string SystemReason(int error) {
+  return error != 0 ? ": " + std::generic_category().message(error) : std::string();
+}
+
 std::string ReadFile(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
@@ -25,15 +30,23 @@ std::string ReadFile(const fs::path& path) {
   if (fs::is_directory(status)) {
     throw FileError("cannot read " + path.string() + ": it is a directory");
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  errno = 0;
+  in.open(path, std::ios::binary);
   if (!in) {
-    throw FileError("cannot read " + path.string());
+    throw FileError("cannot read " + path.string() + SystemReason(errno));
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    throw FileError("cannot read " + path.string());
+  try {
+    errno = 0;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+      throw FileError("cannot read " + path.string() + SystemReason(errno));
+    }
+    return text;
+  } catch (const std::ios_base::failure& e) {
+    // The file buffer throws on a failed read, with the system's code.
+    throw FileError("cannot read " + path.string() + SystemReason(e.code().value()));
   }
-  return text;
 }
 
 void CheckWritable(const fs::path& file) {

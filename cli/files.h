@@ -6,7 +6,11 @@
 
 namespace chainrig::cli {
 
-// The file's bytes; throws FileError for a directory, a missing file or a failed read.
+// ": Permission denied" and the like for an errno value; empty for 0, when the system gave none.
+std::string SystemReason(int error);
+
+// The file's bytes; throws FileError for a directory, a missing file or a failed read, with the
+// system's reason.
 std::string ReadFile(const std::filesystem::path& path);
 
 // Before the work that will write it: throws FileError when the file could not be written, because

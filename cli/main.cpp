@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "cli/standard_output.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App tool(
       std::string("Runs the ") + chainrig::kEffectName + " effect inside the substitute host.",
       "chainrig");
@@ -85,4 +84,11 @@ int main(int argc, char** argv) {
     std::cerr << "chainrig: " << Printable(e.what()) << "\n";
     return kExitUsage;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepStandardOutputReasons();
+  return FlushedStatus(Run(argc, argv));
 }

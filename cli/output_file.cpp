@@ -11,10 +11,6 @@ namespace chainrig::cli {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Reason(int error) {
-  return error != 0 ? ": " + std::generic_category().message(error) : std::string();
-}
-
 bool Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
@@ -100,7 +96,7 @@ OutputFile::OutputFile(fs::path file) : file_(std::move(file)) {
     const int error = errno;
     partial_.clear();
     Discard();
-    throw FileError("cannot write " + file_.string() + Reason(error));
+    throw FileError("cannot write " + file_.string() + SystemReason(error));
   }
 }
 
@@ -131,7 +127,7 @@ void OutputFile::Commit() {
   if (!buffer_.CloseKeepingReason() || !stream_) {
     const int error = buffer_.error();
     Discard();
-    throw FileError("cannot write " + file_.string() + Reason(error));
+    throw FileError("cannot write " + file_.string() + SystemReason(error));
   }
   std::error_code ec;
   fs::rename(partial_, file_, ec);

@@ -271,6 +271,28 @@ for command in build preview; do
   [ ! -e "$work/too-large-$command" ] || fail "$command past the size limit: something was left"
 done
 
+# A failed read or write says the system's reason and exits 4; standard output too, also when its
+# writes fail long before the end (a sheet of 300 tables), and for what only prints.
+"$tool" build "$reveal" -o "$work/reasons" --clock 1700000000 >/dev/null || fail "reasons: build"
+while IFS='|' read -r name text args; do
+  IFS=';' read -ra words <<<"$args"
+  output=$("$tool" "${words[@]}" 2>&1 >/dev/full)
+  status=$?
+  [ "$status" -eq 4 ] || fail "$name: exit $status, expected 4: $output"
+  case "$output" in *"$text"*) ;; *) fail "$name: no '$text' in: $output" ;; esac
+done <<EOF_CASES
+build-to-full|cannot write standard output: No space left on device|build;$zigzag;-o;$work/full-out
+eval-to-full|cannot write standard output: No space left on device|eval;$work/reasons/project.json
+eval-long-to-full|cannot write standard output: No space left on device|eval;$work/reasons/project.json;--frames;0:8:300
+params-to-full|cannot write standard output: No space left on device|params
+help-to-full|cannot write standard output: No space left on device|help;build
+unreadable-scene|cannot read /proc/self/mem: Input/output error|build;/proc/self/mem;-o;$work/mem-out
+EOF_CASES
+if [ -e /sys/bus/pci/rescan ]; then  # write-only, so that even root may not read it
+  run unreadable-permission 4 "cannot read /sys/bus/pci/rescan: Permission denied" \
+    build /sys/bus/pci/rescan -o "$work/rescan-out"
+fi
+
 # Names printed on the terminal have their control characters escaped.
 scene control-characters zigzag 'comp["name"] = "Ma\u001b[2Jin\r"'
 output=$("$tool" build "$work/control-characters.json" -o "$work/out-control-characters" 2>&1)
