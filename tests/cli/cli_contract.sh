@@ -260,16 +260,23 @@ run banner-empty 4 "OUT.png: an empty path names no file or directory" banner ""
 
 # A write that fails on the way (here past the file size limit; a full disk is the same) gives the
 # system's reason and exits 4, leaving no truncated dump or picture, no partial file and no folder
-# made for them.
-for command in build preview; do
-  target=$work/too-large-$command/new
+# made for them. A small picture fails only when its file is closed, the whole of it still in the
+# file's buffer.
+while IFS='|' read -r name command blocks args; do
+  IFS=';' read -ra extra <<<"$args"
+  target=$work/too-large-$name/new
   [ "$command" = preview ] && target=$target/x.png
-  output=$(trap '' XFSZ && ulimit -f 8 && "$tool" "$command" "$examples/helix.json" -o "$target" 2>&1)
+  output=$(trap '' XFSZ && ulimit -f "$blocks" &&
+    "$tool" "$command" "$examples/helix.json" -o "$target" "${extra[@]}" 2>&1)
   status=$?
-  [ "$status" -eq 4 ] || fail "$command past the size limit: exit $status, expected 4: $output"
-  case "$output" in *"cannot write $target"*"File too large"*) ;; *) fail "$command past the size limit: $output" ;; esac
-  [ ! -e "$work/too-large-$command" ] || fail "$command past the size limit: something was left"
-done
+  [ "$status" -eq 4 ] || fail "$name past the size limit: exit $status, expected 4: $output"
+  case "$output" in *"cannot write $target"*"File too large"*) ;; *) fail "$name past the size limit: $output" ;; esac
+  [ ! -e "$work/too-large-$name" ] || fail "$name past the size limit: something was left"
+done <<EOF_CASES
+build|build|8|
+preview|preview|8|
+preview-at-close|preview|1|--size;100x56
+EOF_CASES
 
 # A failed read or write says the system's reason and exits 4; standard output too, also when its
 # writes fail long before the end (a sheet of 300 tables), and for what only prints.
