@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
-#include <system_error>
 
 namespace chainrig::cli {
 namespace {
