@@ -171,6 +171,18 @@ const json& Require(const json& object, const std::string& key, const std::strin
   return *it;
 }
 
+std::string Nearest(const std::string& name, const std::vector<std::string>& known) {
+  const std::string* nearest = &known.front();
+  std::size_t best = EditDistance(name, *nearest);
+  for (const std::string& k : known) {
+    if (const std::size_t d = EditDistance(name, k); d < best) {
+      best = d;
+      nearest = &k;
+    }
+  }
+  return *nearest;
+}
+
 void KnownFields(const json& object, const std::string& field,
                  std::initializer_list<const char*> known) {
   for (const auto& member : object.items()) {
@@ -179,17 +191,12 @@ void KnownFields(const json& object, const std::string& field,
         known.end()) {
       continue;
     }
-    const char* nearest = *known.begin();
-    std::size_t best = EditDistance(key, nearest);
+    const std::vector<std::string> names(known.begin(), known.end());
     std::string all;
-    for (const char* k : known) {
-      all += (all.empty() ? "" : ", ") + std::string(k);
-      if (const std::size_t d = EditDistance(key, k); d < best) {
-        best = d;
-        nearest = k;
-      }
+    for (const std::string& name : names) {
+      all += (all.empty() ? "" : ", ") + name;
     }
-    throw SceneError(Dot(field, key), "unknown field; did you mean " + Quoted(nearest) +
+    throw SceneError(Dot(field, key), "unknown field; did you mean " + Quoted(Nearest(key, names)) +
                                           "? (the fields here: " + all + ")");
   }
 }

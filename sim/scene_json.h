@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "sim/scene.h"
 
@@ -19,6 +20,9 @@ std::string At(const std::string& field, std::size_t i);
 std::string Dot(const std::string& field, const std::string& key);
 
 const json& Require(const json& object, const std::string& key, const std::string& field);
+// Of the known names, the one nearest the name given, by letters added, removed or changed (case
+// aside); the first of equals. known holds at least one name.
+std::string Nearest(const std::string& name, const std::vector<std::string>& known);
 // Throws SceneError for the first member of the object that is none of the known fields, naming
 // the nearest known one: a misspelt field would otherwise be passed over and its default used.
 void KnownFields(const json& object, const std::string& field,

@@ -122,6 +122,8 @@ misspelt-solid|layers[1].colour: unknown field; did you mean "color"?|layers.app
 misspelt-position|position.key: unknown field; did you mean "keys"?|layers[0]["position"]["key"] = []
 misspelt-key|position.keys[1].tme: unknown field; did you mean "time"?|layers[0]["position"]["keys"][1]["tme"] = 1
 misspelt-action|press[0].renmae: unknown field; did you mean "rename"?|s["press"] = [{"renmae": {"layer": "Path", "to": "P"}}]
+misspelt-control|controls.Wdth: unknown control; did you mean "Width"?|s["controls"] = {"Wdth": 3}
+misspelt-later-control|press[1].set.ambeint: unknown control; did you mean "Ambient"?|s["press"] = ["Create", {"set": {"ambeint": 20}}]
 misspelt-move|press[1].moveKey.tmie: unknown field; did you mean "time"?|s["press"] = ["Create", {"moveKey": {"layer": "Path", "key": 1, "time": 1, "tmie": 2}}]
 EOF_CASES
 scene late-move zigzag 's["press"] = [{"moveKey": {"layer": "Path", "key": 1, "time": 3e9}}]'
