@@ -5,9 +5,9 @@
 
 #include "cli/apply_effect.h"
 #include "cli/commands.h"
-#include "cli/files.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "cli/session_report.h"
 #include "sim/png_writer.h"
 #include "sim/session.h"
@@ -21,7 +21,7 @@ struct BannerOptions {
 };
 
 int RunBanner(const BannerOptions& options) {
-  CheckWritable(options.outPath);
+  OutputFile out(options.outPath);
   sim::Session session(options.session.effectPath);
   session.SetFaults(options.session.faults);
   PF_Err err = ApplyEffect(session);
@@ -41,7 +41,9 @@ int RunBanner(const BannerOptions& options) {
   }
   const sim::Canvas& canvas = session.canvas();
   const std::vector<uint8_t> png = sim::EncodePng(canvas.Width(), canvas.Height(), canvas.Rgba());
-  WriteFileAtomically(options.outPath, std::string(png.begin(), png.end()));
+  out.stream().write(reinterpret_cast<const char*>(png.data()),
+                     static_cast<std::streamsize>(png.size()));
+  out.Commit();
   std::cout << "panel: " << Printable(options.outPath) << "\n";
   return kExitBuilt;
 }
@@ -52,6 +54,7 @@ CommandRun DefineBanner(CLI::App& command) {
   auto options = std::make_shared<BannerOptions>();
   command.add_option("OUT.png", options->outPath, "the PNG file to write (its directory is made)")
       ->required()
+      ->check(NamesAPath())
       ->type_name("");
   AddSessionOptions(command, options->session);
   return [options] { return RunBanner(*options); };

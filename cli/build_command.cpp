@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "cli/commands.h"
-#include "cli/files.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/scene_run.h"
 #include "cli/session_report.h"
@@ -47,16 +47,14 @@ void PrintSummary(const sim::Session& session) {
 }
 
 // Writes the dump and tells how the session ended; the status comes from what it returned.
-int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err,
+int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err, OutputFile& dump,
            Progress& progress) {
-  const std::filesystem::path dump = std::filesystem::path(options.outDir) / "project.json";
-  WriteFileAtomically(dump, [&](std::ostream& out) {
-    sim::WriteDump(out, session.project(), sim::SessionHeader(session),
-                   [&](std::uint64_t bytes) { progress.Written(bytes); });
-  });
+  sim::WriteDump(dump.stream(), session.project(), sim::SessionHeader(session),
+                 [&](std::uint64_t bytes) { progress.Written(bytes); });
+  dump.Commit();
   progress.Done();
   PrintSummary(session);
-  std::cout << "dump: " << Printable(dump.string()) << "\n";
+  std::cout << "dump: " << Printable(dump.path().string()) << "\n";
   const sim::FaultPlan& faults = options.session.faults;
   if (faults.failAt != 0 && !session.FaultReached()) {
     std::cout << "fault point " << faults.failAt << " not reached\n";
@@ -86,13 +84,13 @@ void EndSession(std::unique_ptr<sim::Session> session) {
 }
 
 int RunBuild(const BuildOptions& options) {
-  auto read = ReadScene(options.scenePath);
+  auto read = ReadScene(options.scenePath, "build takes a scene (eval and preview read dumps)");
   if (const int* refused = std::get_if<int>(&read)) {
     return *refused;
   }
   sim::Scene& scene = std::get<sim::Scene>(read);
   CheckClock(options.clock, scene);
-  CheckWritable(std::filesystem::path(options.outDir) / "project.json");
+  OutputFile dump(std::filesystem::path(options.outDir) / "project.json");
   Progress progress;
   auto ran =
       RunScene(options.session, options.scenePath, std::move(scene), options.clock, &progress);
@@ -100,7 +98,7 @@ int RunBuild(const BuildOptions& options) {
     return *refused;
   }
   SceneRun& run = std::get<SceneRun>(ran);
-  const int status = Finish(*run.session, options, run.err, progress);
+  const int status = Finish(*run.session, options, run.err, dump, progress);
   EndSession(std::move(run.session));
   return status;
 }
@@ -118,6 +116,7 @@ CommandRun DefineBuild(CLI::App& command) {
       .add_option("-o,--out", options->outDir,
                   "the directory to write project.json into; made when missing")
       ->required()
+      ->check(NamesAPath())
       ->type_name("OUTDIR");
   AddClockOption(command, options->clock);
   AddSessionOptions(command, options->session);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/document_kind.h"
 #include "cli/message_text.h"
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
@@ -22,7 +23,7 @@ ordered_json Point(const engine::Vec3& p) {
 
 ordered_json ReportJson(const engine::RigReport& report) {
   ordered_json out;
-  out["format"] = "chainrig-eval";
+  out["format"] = kEvalFormat;
   out["version"] = 1;
   out["comp"] = report.comp->name;
   out["compId"] = report.comp->id;
@@ -139,9 +140,12 @@ CommandRun DefineEval(CLI::App& command) {
       "Evaluates every expression of the project as the host does, each composition at its own\n"
       "time, and prints each segment's corners in world space after its corner pin and the part\n"
       "of it its reveal shows, then every expression that fails with its message. With --frames,\n"
-      "the same for each time in turn, from one run that compiles each text once.\n"
+      "the same for each time in turn, from one run that compiles each text once. --clock, "
+      "--effect\n"
+      "and the fault options shape a scene's session; a dump runs none and refuses them.\n"
       "Exit status: 0 every expression evaluated; 5 one failed, at any time (the output is\n"
-      "complete either way); 3 bad scene or dump; 4 bad command line or file.");
+      "complete either way); 1 or 2 the scene's session declined or failed, as `build` says\n"
+      "(nothing evaluated); 3 bad scene or dump; 4 bad command line or file.");
   return [options] { return RunEval(*options); };
 }
 

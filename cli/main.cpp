@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
+#include "cli/standard_output.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App tool(
       std::string("Runs the ") + chainrig::kEffectName + " effect inside the substitute host.",
       "chainrig");
@@ -38,10 +37,10 @@ int main(int argc, char** argv) {
   // The same command line on every platform: on Windows, /PATH stays a path.
   tool.allow_windows_style_options(false);
   tool.footer(
-      std::string("Exit status: 0 done (build: the rig built); 1 the effect declined with a "
-                  "message (a refused\npath, a host older than 13.1); 2 a host error; 3 a "
-                  "bad scene (nothing written);\n4 a bad command line or file; 5 eval: an "
-                  "expression failed.\n"
+      std::string("Exit status: 0 done (build, eval or preview of a scene: the rig built); 1 the\n"
+                  "effect declined with a message (a refused path, a host older than 13.1); 2 a\n"
+                  "host error; 3 a bad scene (nothing written); 4 a bad command line or file;\n"
+                  "5 eval: an expression failed.\n"
                   "Scene and dump formats: ") +
       kFormatsDoc + "\n");
   tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -85,4 +84,11 @@ int main(int argc, char** argv) {
     std::cerr << "chainrig: " << Printable(e.what()) << "\n";
     return kExitUsage;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepStandardOutputReasons();
+  return FlushedStatus(Run(argc, argv));
 }

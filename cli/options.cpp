@@ -129,6 +129,12 @@ void AddSessionOptions(CLI::App& command, SessionOptions& options) {
       ->each([&faults](const std::string& text) { WithholdSuite(faults, text); });
 }
 
+std::function<std::string(const std::string&)> NamesAPath() {
+  return [](const std::string& path) {
+    return path.empty() ? std::string("an empty path names no file or directory") : std::string();
+  };
+}
+
 void AddClockOption(CLI::App& command, std::optional<long long>& clock) {
   command
       .add_option_function<std::string>(

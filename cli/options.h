@@ -2,6 +2,7 @@
 // options of every command that runs the effect.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,9 @@ struct SessionOptions {
 
 // --effect, --fail-at, --fail-code, --fail-call and --withhold-suite, checked as they are read.
 void AddSessionOptions(CLI::App& command, SessionOptions& options);
+// Refuses an empty path, which names no file or directory (an empty -o would write into the
+// current directory).
+std::function<std::string(const std::string&)> NamesAPath();
 // --clock SECONDS.
 void AddClockOption(CLI::App& command, std::optional<long long>& clock);
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "cli/commands.h"
-#include "cli/files.h"
 #include "cli/message_text.h"
+#include "cli/output_file.h"
 #include "cli/rig_input.h"
 #include "cli/rig_picture.h"
 #include "cli/rig_times.h"
@@ -60,7 +60,7 @@ RigFrame Frame(const engine::RigReport& report) {
 }
 
 int RunPreview(const PreviewOptions& options) {
-  CheckWritable(options.outPath);
+  OutputFile out(options.outPath);
   auto loaded = LoadRigInput(options.input);
   if (const int* refused = std::get_if<int>(&loaded)) {
     return *refused;
@@ -77,7 +77,8 @@ int RunPreview(const PreviewOptions& options) {
   const PictureSize size =
       options.size ? PictureSize{options.size->first, options.size->second}
                    : DefaultPictureSize(comp.width, comp.height, static_cast<int>(frames.size()));
-  WriteRigPicture(options.outPath, frames, size);
+  WriteRigPicture(out.stream(), frames, size);
+  out.Commit();
   std::cout << "picture: " << Printable(options.outPath) << " (" << size.width << "x" << size.height
             << ", " << frames.size() << (frames.size() == 1 ? " frame" : " frames") << ")\n";
   if (failures != 0) {
@@ -95,6 +96,7 @@ CommandRun DefinePreview(CLI::App& command) {
   AddRigInputOptions(command, options->input);
   command.add_option("-o,--out", options->outPath, "the PNG file to write (its directory is made)")
       ->required()
+      ->check(NamesAPath())
       ->type_name("FILE.png");
   AddFramesOption(command, options->frames, kSheetLimit,
                   "a contact sheet of N times from A to B, each labelled, instead of one time");
@@ -107,9 +109,12 @@ CommandRun DefinePreview(CLI::App& command) {
   command.footer(
       "Draws the composition as the host's default 3-D camera (the 50 mm preset) sees it: each\n"
       "segment as its corner-pinned quad in its solid's colour, only as far as its reveal shows\n"
-      "it, the point layers as small markers, back to front. Not available in the Windows tool.\n"
-      "Exit status: 0 drawn; 5 an expression failed (the picture is still written); 3 bad scene\n"
-      "or dump; 4 bad command line or file.");
+      "it, the point layers as small markers, back to front. --clock, --effect and the fault\n"
+      "options shape a scene's session; a dump runs none and refuses them. Not available in the\n"
+      "Windows tool.\n"
+      "Exit status: 0 drawn; 5 an expression failed (the picture is still written); 1 or 2 the\n"
+      "scene's session declined or failed, as `build` says (nothing drawn); 3 bad scene or dump;\n"
+      "4 bad command line or file.");
   return [options] { return RunPreview(*options); };
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
 #include "cli/session_report.h"
@@ -13,10 +14,11 @@
 namespace chainrig::cli {
 namespace {
 
-// A dump says what it is; anything else is taken for a scene.
-bool IsDump(const std::string& text) {
-  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  return parsed.is_object() && parsed.value("format", "") == sim::kDumpFormat;
+constexpr const char* kTakes = "eval and preview take a project dump or a scene";
+
+int BadDump(const std::string& path, const std::string& problem) {
+  std::cerr << "chainrig: " << Printable(path) << ": " << Printable(problem) << "\n";
+  return kExitBadScene;
 }
 
 }  // namespace
@@ -50,19 +52,45 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
       ->type_name("NAME");
   AddClockOption(command, options.clock);
   AddSessionOptions(command, options.session);
+  for (const char* name :
+       {"--clock", "--effect", "--fail-at", "--fail-code", "--fail-call", "--withhold-suite"}) {
+    options.sessionOnly.push_back(command.get_option(name));
+  }
 }
 
 std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
   const std::string text = ReadFile(options.path);
-  if (IsDump(text)) {
+  const std::optional<std::string> format = FormatOf(text);
+  if (format && *format != sim::kDumpFormat) {
+    return BadDump(options.path, "this is " + DocumentName(*format) + "; " + kTakes);
+  }
+  if (format) {
+    // A dump is read back, not run: an option that shapes a session would be silently ignored.
+    for (const CLI::Option* option : options.sessionOnly) {
+      if (option->count() != 0) {
+        throw UsageError(option->get_name() + " applies to a scene's session; " +
+                         Printable(options.path) + " is a project dump, which runs none");
+      }
+    }
     try {
       return RigInput{std::nullopt, std::make_unique<sim::ProjectDump>(sim::ReadDumpText(text))};
     } catch (const sim::DumpError& e) {
-      std::cerr << "chainrig: " << Printable(options.path) << ": " << Printable(e.what()) << "\n";
-      return kExitBadScene;
+      std::string problem = std::string(e.what()).substr(e.field().size() + 2);
+      if (e.field() == "dump") {
+        // It says it is a dump but does not parse: most often one cut short. The parser's own
+        // error number tells the user nothing.
+        if (const std::size_t tag = problem.find("] "); tag != std::string::npos) {
+          problem = "not valid JSON (" + problem.substr(tag + 2);
+        }
+        return BadDump(options.path, "this is a project dump, cut short or damaged: " + problem);
+      }
+      if (e.field() == "version") {
+        return BadDump(options.path, "this is a project dump of another version: " + problem);
+      }
+      return BadDump(options.path, e.what());
     }
   }
-  auto read = ReadScene(options.path);
+  auto read = ReadScene(options.path, kTakes);
   if (const int* refused = std::get_if<int>(&read)) {
     return *refused;
   }
@@ -74,7 +102,9 @@ std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
   }
   RigInput input{std::move(std::get<SceneRun>(ran)), nullptr};
   const sim::Session& session = *input.run->session;
-  if (StatusOf(session, input.run->err) != kExitBuilt) {
+  // The same status as `build` gives the scene: what a failed or declined session left is no rig
+  // to evaluate or draw.
+  if (const int status = StatusOf(session, input.run->err); status != kExitBuilt) {
     std::cerr << "chainrig: the scene's session built no rig";
     if (input.run->err != PF_Err_NONE) {
       std::cerr << ": " << HostErrorText(session, input.run->err);
@@ -83,7 +113,8 @@ std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
     if (!message.empty()) {
       std::cerr << ": " << PrintableLines(message);
     }
-    std::cerr << "\n";
+    std::cerr << "\n(`chainrig build` writes the dump of what it left)\n";
+    return status;
   }
   return input;
 }

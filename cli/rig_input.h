@@ -6,11 +6,16 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "cli/options.h"
 #include "cli/scene_run.h"
 #include "sim/dump_reader.h"
 #include "sim/project.h"
+
+namespace CLI {
+class Option;
+}
 
 namespace chainrig::cli {
 
@@ -20,6 +25,7 @@ struct RigInputOptions {
   std::string path;  // a dump or a scene
   double time = 0.0;
   std::optional<std::string> comp;
+  std::vector<const CLI::Option*> sessionOnly;  // --clock and the session options
 };
 
 // Seconds as an option gives them; throws UsageError naming the option unless finite.
@@ -34,7 +40,8 @@ struct RigInput {
   const sim::Project& project() const { return run ? run->session->project() : dump->project; }
 };
 
-// The input, or the exit status when it was refused (its message already printed).
+// The input, or the exit status when it was refused or its session built no rig, the status
+// `build` gives that scene (its message already printed).
 std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options);
 
 // The composition to look at: --comp by name, else the one holding the motion path layer. Throws

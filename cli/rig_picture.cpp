@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
-#include <system_error>
 
 namespace chainrig::cli {
 namespace {
@@ -122,35 +121,16 @@ void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell, bool labell
   cairo_restore(cr);
 }
 
-// Written beside the target and renamed over it, so the target is whole or untouched.
-void SavePng(cairo_surface_t* surface, const std::string& path) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.parent_path();
-  std::error_code ec;
-  if (std::filesystem::is_directory(target, ec)) {
-    throw std::runtime_error("cannot write " + path + ": it is a folder");
-  }
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-    throw std::runtime_error("cannot write " + path + ": there is no folder " + folder.string());
-  }
-  const std::filesystem::path partial = folder / ("." + target.filename().string() + ".partial");
-  const cairo_status_t status = cairo_surface_write_to_png(surface, partial.string().c_str());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::filesystem::remove(partial, ec);
-    throw std::runtime_error("cannot write " + path + ": " + cairo_status_to_string(status));
-  }
-  std::filesystem::rename(partial, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw std::runtime_error("cannot write " + path + ": " + ec.message());
-  }
+// The PNG's bytes go to the stream; a failed write is the stream's to tell, with its reason.
+cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length) {
+  auto& out = *static_cast<std::ostream*>(closure);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+  return out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
-void WriteRigPicture(const std::string& path, const std::vector<RigFrame>& frames,
-                     PictureSize size) {
+void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, PictureSize size) {
   const FontCaches releasedLast;
   const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
   const Context cr(cairo_create(surface.get()));
@@ -165,7 +145,12 @@ void WriteRigPicture(const std::string& path, const std::vector<RigFrame>& frame
                              cairo_status_to_string(status));
   }
   cairo_surface_flush(surface.get());
-  SavePng(surface.get(), path);
+  const cairo_status_t status =
+      cairo_surface_write_to_png_stream(surface.get(), WriteToStream, &out);
+  if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR) {
+    throw std::runtime_error(std::string("encoding the picture failed: ") +
+                             cairo_status_to_string(status));
+  }
 }
 
 }  // namespace chainrig::cli

@@ -2,7 +2,7 @@
 // labelled with its time.
 #pragma once
 
-#include <string>
+#include <ostream>
 #include <vector>
 
 #include "cli/rig_view.h"
@@ -11,9 +11,7 @@
 namespace chainrig::cli {
 
 // Draws the frames into a picture of `size` (one frame fills it; several make a labelled contact
-// sheet) and writes it to `path` through a file beside it, renamed when complete, so a failure
-// leaves nothing half-written. Throws std::runtime_error naming the file when it cannot be written.
-void WriteRigPicture(const std::string& path, const std::vector<RigFrame>& frames,
-                     PictureSize size);
+// sheet) and writes it as PNG to `out`. Throws std::runtime_error when it cannot be drawn.
+void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, PictureSize size);
 
 }  // namespace chainrig::cli

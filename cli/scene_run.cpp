@@ -6,6 +6,7 @@
 
 #include "cli/apply_effect.h"
 #include "cli/clock_seam.h"
+#include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
 #include "sim/scene.h"
@@ -28,12 +29,28 @@ PF_Err DeliverChanges(sim::Session& session, const std::vector<PF_ParamIndex>& c
   return PF_Err_NONE;
 }
 
+long CreatePresses(const sim::Scene& scene) {
+  return static_cast<long>(std::count_if(
+      scene.press.begin(), scene.press.end(),
+      [](const sim::PressAction& p) { return std::holds_alternative<sim::PressCreate>(p.act); }));
+}
+
 }  // namespace
 
-std::variant<sim::Scene, int> ReadScene(const std::string& scenePath) {
+std::variant<sim::Scene, int> ReadScene(const std::string& scenePath, const std::string& takes) {
   const std::string text = ReadFile(scenePath);
+  if (const std::optional<std::string> format = FormatOf(text)) {
+    std::cerr << "chainrig: " << Printable(scenePath) << ": this is " << DocumentName(*format)
+              << "; " << takes << "\n";
+    return kExitBadScene;
+  }
   try {
-    return sim::LoadScene(text);
+    sim::Scene scene = sim::LoadScene(text);
+    // Status 0 says the rig was built; a session that never presses Create builds none.
+    if (CreatePresses(scene) == 0) {
+      throw sim::SceneError("press", "presses Create nowhere, so the scene would build no rig");
+    }
+    return scene;
   } catch (const sim::SceneError& e) {
     return BadScene(scenePath, e);
   }
@@ -45,9 +62,7 @@ void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene) 
   }
   // Each press of Create sees the clock one second later; the last must still be one the effect
   // shows.
-  const auto creates = std::count_if(scene.press.begin(), scene.press.end(), [](const auto& p) {
-    return std::holds_alternative<sim::PressCreate>(p.act);
-  });
+  const long creates = CreatePresses(scene);
   if (creates > 1 && *clock > kLatestClock - (creates - 1)) {
     throw UsageError("--clock: " + std::to_string(*clock) + " with " + std::to_string(creates) +
                      " presses of Create reaches " + std::to_string(*clock + creates - 1) +

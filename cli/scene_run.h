@@ -21,7 +21,9 @@ struct SceneRun {
 };
 
 // The scene in the file, or the exit status of a scene that was refused (its message printed).
-std::variant<sim::Scene, int> ReadScene(const std::string& scenePath);
+// A dump or another document that says what it is is refused in those words, and what the
+// command takes.
+std::variant<sim::Scene, int> ReadScene(const std::string& scenePath, const std::string& takes);
 
 // Throws UsageError when the scene's presses would take the --clock past what the effect shows.
 void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene);

@@ -36,7 +36,15 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
     auto it = std::find_if(registered.begin(), registered.end(),
                            [&](const PF_ParamDef& d) { return !name.empty() && name == d.name; });
     if (it == registered.end()) {
-      throw SceneError(f, "unknown control");
+      std::vector<std::string> names;
+      for (const PF_ParamDef& d : registered) {
+        if (d.name[0] != '\0') {
+          names.push_back(d.name);
+        }
+      }
+      throw SceneError(
+          f, names.empty() ? std::string("unknown control")
+                           : "unknown control; did you mean " + Quoted(Nearest(name, names)) + "?");
     }
     const PF_ParamDef& def = *it;
     ControlValue value;

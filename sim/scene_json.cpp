@@ -1,9 +1,13 @@
 #include "sim/scene_json.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "sim/quoted.h"
 
 namespace sim::scene_json {
 namespace {
@@ -129,6 +133,27 @@ class TextCheck {
   std::optional<SceneError> problem_;
 };
 
+// Letters inserted, removed or changed to make one name the other, case aside: "contols" is one
+// from "controls".
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    row[j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 }  // namespace
 
 std::string At(const std::string& field, std::size_t i) {
@@ -144,6 +169,36 @@ const json& Require(const json& object, const std::string& key, const std::strin
     throw SceneError(Dot(field, key), "missing");
   }
   return *it;
+}
+
+std::string Nearest(const std::string& name, const std::vector<std::string>& known) {
+  const std::string* nearest = &known.front();
+  std::size_t best = EditDistance(name, *nearest);
+  for (const std::string& k : known) {
+    if (const std::size_t d = EditDistance(name, k); d < best) {
+      best = d;
+      nearest = &k;
+    }
+  }
+  return *nearest;
+}
+
+void KnownFields(const json& object, const std::string& field,
+                 std::initializer_list<const char*> known) {
+  for (const auto& member : object.items()) {
+    const std::string& key = member.key();
+    if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) !=
+        known.end()) {
+      continue;
+    }
+    const std::vector<std::string> names(known.begin(), known.end());
+    std::string all;
+    for (const std::string& name : names) {
+      all += (all.empty() ? "" : ", ") + name;
+    }
+    throw SceneError(Dot(field, key), "unknown field; did you mean " + Quoted(Nearest(key, names)) +
+                                          "? (the fields here: " + all + ")");
+  }
 }
 
 const json& Object(const json& j, const std::string& field) {

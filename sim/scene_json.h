@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "sim/scene.h"
 
@@ -18,6 +20,13 @@ std::string At(const std::string& field, std::size_t i);
 std::string Dot(const std::string& field, const std::string& key);
 
 const json& Require(const json& object, const std::string& key, const std::string& field);
+// Of the known names, the one nearest the name given, by letters added, removed or changed (case
+// aside); the first of equals. known holds at least one name.
+std::string Nearest(const std::string& name, const std::vector<std::string>& known);
+// Throws SceneError for the first member of the object that is none of the known fields, naming
+// the nearest known one: a misspelt field would otherwise be passed over and its default used.
+void KnownFields(const json& object, const std::string& field,
+                 std::initializer_list<const char*> known);
 const json& Object(const json& j, const std::string& field);
 const json& Array(const json& j, const std::string& field);
 // A finite number.

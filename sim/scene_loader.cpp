@@ -37,7 +37,7 @@ class Builder {
     if (host == root.end()) {
       return;
     }
-    Object(*host, "host");
+    KnownFields(Object(*host, "host"), "host", {"version", "installedEffects"});
     if (auto v = host->find("version"); v != host->end()) {
       Array(*v, "host.version");
       if (v->size() != 2) {
@@ -69,8 +69,9 @@ class Builder {
     std::map<std::string, std::size_t> listed;
     for (std::size_t i = 0; i < folders->size(); ++i) {
       const std::string field = At("project.folders", i);
-      const std::string name =
-          Name(Require(Object((*folders)[i], field), "name", field), Dot(field, "name"));
+      const json& f = Object((*folders)[i], field);
+      KnownFields(f, field, {"name", "parent"});
+      const std::string name = Name(Require(f, "name", field), Dot(field, "name"));
       if (!listed.emplace(name, i).second) {
         throw SceneError(Dot(field, "name"), "a second folder named " + Quoted(name));
       }
@@ -123,6 +124,9 @@ class Builder {
     for (std::size_t i = 0; i < comps.size(); ++i) {
       const std::string field = At("project.comps", i);
       const json& c = Object(comps[i], field);
+      KnownFields(c, field,
+                  {"name", "width", "height", "pixelAspect", "duration", "frameRate",
+                   "parentFolder", "layers"});
       const std::string name = Name(Require(c, "name", field), Dot(field, "name"));
       if (compIds_.count(name) != 0) {
         throw SceneError(Dot(field, "name"), "a second composition named " + Quoted(name));
@@ -243,10 +247,14 @@ class Builder {
     const std::string name = Name(Require(l, "name", field), Dot(field, "name"));
     const std::string kind = Text(Require(l, "kind", field), Dot(field, "kind"));
     if (kind == "null") {
+      KnownFields(l, field, {"name", "kind", "position", "layerIs3D", "parent", "effect"});
       return project_.NewSolid(name, 0, 100, 100, AEGP_ColorVal{1, 1, 1, 1}, comp.pixelAspect,
                                ItemType::kNullSource);
     }
     if (kind == "solid") {
+      KnownFields(l, field,
+                  {"name", "kind", "width", "height", "color", "position", "layerIs3D", "parent",
+                   "effect"});
       const auto width =
           Whole(Require(l, "width", field), Dot(field, "width"), kMinPixels, kMaxPixels);
       const auto height =
@@ -257,6 +265,8 @@ class Builder {
                                comp.pixelAspect);
     }
     if (kind == "comp") {
+      KnownFields(l, field,
+                  {"name", "kind", "source", "position", "layerIs3D", "parent", "effect"});
       const std::string sfield = Dot(field, "source");
       const std::string sourceName = Text(Require(l, "source", field), sfield);
       auto it = compIds_.find(sourceName);
@@ -284,6 +294,7 @@ class Builder {
   }
 
   std::size_t Position(const json& pos, Layer& layer, const std::string& field) {
+    KnownFields(pos, field, {"value", "keys"});
     Stream& stream = *project_.LayerStream(layer, AEGP_LayerStream_POSITION);
     if (auto v = pos.find("value"); v != pos.end()) {
       const auto p = Point(*v, Dot(field, "value"));
@@ -302,6 +313,7 @@ class Builder {
     for (std::size_t i = 0; i < keys->size(); ++i) {
       const std::string kfield = At(Dot(field, "keys"), i);
       const json& k = Object((*keys)[i], kfield);
+      KnownFields(k, kfield, {"time", "value"});
       Keyframe key;
       key.time = Time(Require(k, "time", kfield), Dot(kfield, "time"), -kMaxSeconds) - layer.offset;
       const auto p = Point(Require(k, "value", kfield), Dot(kfield, "value"));
@@ -353,6 +365,7 @@ class Builder {
       } else if (p.is_object() && p.size() == 1 && p.contains("rename")) {
         const std::string f = Dot(field, "rename");
         const json& r = Object(p["rename"], f);
+        KnownFields(r, f, {"layer", "to"});
         PressRename rename;
         rename.layerUid =
             FindLayer(Text(Require(r, "layer", f), Dot(f, "layer")), Dot(f, "layer")).layer->uid;
@@ -361,6 +374,7 @@ class Builder {
       } else if (p.is_object() && p.size() == 1 && p.contains("moveKey")) {
         const std::string f = Dot(field, "moveKey");
         const json& m = Object(p["moveKey"], f);
+        KnownFields(m, f, {"layer", "key", "time"});
         const LayerRef& ref =
             FindLayer(Text(Require(m, "layer", f), Dot(f, "layer")), Dot(f, "layer"));
         PressMoveKey move;
@@ -374,6 +388,9 @@ class Builder {
         move.time = Time(Require(m, "time", f), Dot(f, "time"), 0.0);
         action.act = move;
       } else {
+        if (p.is_object() && p.size() == 1) {
+          KnownFields(p, field, {"set", "rename", "moveKey"});
+        }
         throw SceneError(field,
                          "must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}");
       }
@@ -401,11 +418,12 @@ Scene LoadScene(const std::string& text) {
   } catch (const json::exception&) {
     throw SceneError("scene", "not valid JSON");  // the check above has told every fault so far
   }
-  Object(root, "scene");
+  KnownFields(Object(root, "scene"), "", {"host", "project", "controls", "press"});
   Scene scene;
   Builder builder(scene);
   builder.Host(root);
-  builder.Folders(Object(Require(root, "project", ""), "project"));
+  KnownFields(Object(Require(root, "project", ""), "project"), "project", {"folders", "comps"});
+  builder.Folders(root["project"]);
   builder.Comps(root["project"]);
   if (auto c = root.find("controls"); c != root.end()) {
     scene.controls = Object(*c, "controls");

@@ -107,6 +107,25 @@ scene parent-cycle zigzag \
   'layers += [{"name": "A", "kind": "null", "parent": "B"}, {"name": "B", "kind": "null", "parent": "A"}]'
 row parent-cycle 3 "project.comps[0].layers[1].parent: layers that are each other's parents" \
   "$work/parent-cycle.json"
+# A field the format does not know is refused with the nearest known name, not passed over.
+while IFS='|' read -r name text change; do
+  scene "$name" zigzag "$change"
+  row "$name" 3 "$text" "$work/$name.json"
+done <<'EOF_CASES'
+misspelt-controls|contols: unknown field; did you mean "controls"? (the fields here: host, project, controls, press)|s["contols"] = {"Width": 3}
+misspelt-host|host.verison: unknown field; did you mean "version"?|s["host"] = {"verison": [13, 1]}
+misspelt-project|project.comp: unknown field; did you mean "comps"?|s["project"]["comp"] = []
+misspelt-folder|project.folders[0].parnt: unknown field; did you mean "parent"?|s["project"]["folders"] = [{"name": "F", "parnt": None}]
+misspelt-comp|project.comps[0].framerate: unknown field; did you mean "frameRate"?|comp["framerate"] = 30
+misspelt-layer|project.comps[0].layers[0].positon: unknown field; did you mean "position"?|layers[0]["positon"] = {}
+misspelt-solid|layers[1].colour: unknown field; did you mean "color"?|layers.append({"name": "S", "kind": "solid", "width": 9, "height": 9, "color": [1, 2, 3], "colour": [1, 2, 3]})
+misspelt-position|position.key: unknown field; did you mean "keys"?|layers[0]["position"]["key"] = []
+misspelt-key|position.keys[1].tme: unknown field; did you mean "time"?|layers[0]["position"]["keys"][1]["tme"] = 1
+misspelt-action|press[0].renmae: unknown field; did you mean "rename"?|s["press"] = [{"renmae": {"layer": "Path", "to": "P"}}]
+misspelt-control|controls.Wdth: unknown control; did you mean "Width"?|s["controls"] = {"Wdth": 3}
+misspelt-later-control|press[1].set.ambeint: unknown control; did you mean "Ambient"?|s["press"] = ["Create", {"set": {"ambeint": 20}}]
+misspelt-move|press[1].moveKey.tmie: unknown field; did you mean "time"?|s["press"] = ["Create", {"moveKey": {"layer": "Path", "key": 1, "time": 1, "tmie": 2}}]
+EOF_CASES
 scene late-move zigzag 's["press"] = [{"moveKey": {"layer": "Path", "key": 1, "time": 3e9}}]'
 row late-move 3 "press[0].moveKey.time: 3000000000 s is outside" "$work/late-move.json"
 
@@ -169,6 +188,37 @@ row clock-below-bound-two-presses 0 "error code: 0" "$work/two-presses.json" --c
 row clock-bound 0 "error code: 0" "$zigzag" --clock 32535215999
 row clock-negative 4 "--clock: -1 is before 1970" "$zigzag" --clock -1
 
+# eval and preview of a scene end as build ends that scene: a session that fails, declines or never
+# presses Create has no rig to evaluate or draw, so nothing is printed on standard output or drawn.
+scene empty-press zigzag 's["press"] = []'
+scene only-set zigzag 's["press"] = [{"set": {"Width": 30}}]'
+while IFS='|' read -r name want text input args; do
+  for command in build eval preview; do
+    out="$work/session-$name-$command"
+    case $command in
+      build) where=(-o "$out") ;;
+      eval) where=() ;;
+      preview) where=(-o "$out.png") ;;
+    esac
+    # shellcheck disable=SC2086 # the table's arguments are split on purpose
+    output=$("$tool" "$command" "$input" "${where[@]}" $args 2>"$work/stderr")
+    status=$?
+    [ "$status" -eq "$want" ] || fail "$command $name: exit $status, expected $want"
+    grep -qF "$text" "$work/stderr" "$out/project.json" 2>/dev/null ||
+      fail "$command $name: no '$text' in: $(cat "$work/stderr")"
+    if [ "$command" != build ]; then
+      [ -z "$output" ] || fail "$command $name: printed a rig: $output"
+      [ ! -e "$out.png" ] || fail "$command $name: a picture was drawn"
+    fi
+  done
+done <<EOF_CASES
+host-error|2|the press of "Create" ended with error 512 after|$reveal|--fail-at 500
+setup-error|2|global setup ended with error 516|$reveal|--fail-at 1
+declined|1|is too long|$examples/refused_too_long.json|
+empty-press|3|press: presses Create nowhere|$work/empty-press.json|
+only-set|3|press: presses Create nowhere|$work/only-set.json|
+EOF_CASES
+
 # Files and directories.
 mkdir -p "$work/a-directory.json"
 row directory-scene 4 "cannot read $work/a-directory.json: it is a directory" "$work/a-directory.json"
@@ -189,6 +239,68 @@ mkdir -p "$work/partial-dir/project.json.partial/kept"
 [ "$(ls -A "$work/partial-dir" | wc -l)" -eq 2 ] || fail "partial-dir: a partial file was left"
 "$tool" build "$zigzag" -o "$work/new/nested/out" >/dev/null 2>&1 || fail "nested out: expected a rig"
 [ -f "$work/new/nested/out/project.json" ] || fail "nested out: no dump"
+
+# Every output is checked before the work starts: with a fault at the first host call, a session
+# that ran would end with 2, so a 4 shows the output was refused first; the reason is the system's.
+: >"$work/plain-file"
+mkdir -p "$work/empty-cwd"
+while IFS='|' read -r name text command target; do
+  output=$(cd "$work/empty-cwd" && "$tool" "$command" "$reveal" -o "$target" --fail-at 1 2>&1)
+  status=$?
+  [ "$status" -eq 4 ] || fail "output $name: exit $status, expected 4: $output"
+  case "$output" in *"$text"*) ;; *) fail "output $name: no '$text' in: $output" ;; esac
+  [ -z "$(ls -A "$work/empty-cwd")" ] || fail "output $name: something was written"
+done <<EOF_CASES
+build-empty|--out: an empty path names no file or directory|build|
+preview-empty|--out: an empty path names no file or directory|preview|
+build-under-a-file|$work/plain-file is not a directory|build|$work/plain-file/out
+preview-under-a-file|$work/plain-file is not a directory|preview|$work/plain-file/x.png
+build-not-permitted|cannot make /sys/chainrig-out: Operation not permitted|build|/sys/chainrig-out
+preview-not-permitted|cannot write /sys/x.png: Permission denied|preview|/sys/x.png
+EOF_CASES
+run banner-empty 4 "OUT.png: an empty path names no file or directory" banner ""
+
+# A write that fails on the way (here past the file size limit; a full disk is the same) gives the
+# system's reason and exits 4, leaving no truncated dump or picture, no partial file and no folder
+# made for them. A small picture fails only when its file is closed, the whole of it still in the
+# file's buffer.
+while IFS='|' read -r name command blocks args; do
+  IFS=';' read -ra extra <<<"$args"
+  target=$work/too-large-$name/new
+  [ "$command" = preview ] && target=$target/x.png
+  output=$(trap '' XFSZ && ulimit -f "$blocks" &&
+    "$tool" "$command" "$examples/helix.json" -o "$target" "${extra[@]}" 2>&1)
+  status=$?
+  [ "$status" -eq 4 ] || fail "$name past the size limit: exit $status, expected 4: $output"
+  case "$output" in *"cannot write $target"*"File too large"*) ;; *) fail "$name past the size limit: $output" ;; esac
+  [ ! -e "$work/too-large-$name" ] || fail "$name past the size limit: something was left"
+done <<EOF_CASES
+build|build|8|
+preview|preview|8|
+preview-at-close|preview|1|--size;100x56
+EOF_CASES
+
+# A failed read or write says the system's reason and exits 4; standard output too, also when its
+# writes fail long before the end (a sheet of 300 tables), and for what only prints.
+"$tool" build "$reveal" -o "$work/reasons" --clock 1700000000 >/dev/null || fail "reasons: build"
+while IFS='|' read -r name text args; do
+  IFS=';' read -ra words <<<"$args"
+  output=$("$tool" "${words[@]}" 2>&1 >/dev/full)
+  status=$?
+  [ "$status" -eq 4 ] || fail "$name: exit $status, expected 4: $output"
+  case "$output" in *"$text"*) ;; *) fail "$name: no '$text' in: $output" ;; esac
+done <<EOF_CASES
+build-to-full|cannot write standard output: No space left on device|build;$zigzag;-o;$work/full-out
+eval-to-full|cannot write standard output: No space left on device|eval;$work/reasons/project.json
+eval-long-to-full|cannot write standard output: No space left on device|eval;$work/reasons/project.json;--frames;0:8:300
+params-to-full|cannot write standard output: No space left on device|params
+help-to-full|cannot write standard output: No space left on device|help;build
+unreadable-scene|cannot read /proc/self/mem: Input/output error|build;/proc/self/mem;-o;$work/mem-out
+EOF_CASES
+if [ -e /sys/bus/pci/rescan ]; then  # write-only, so that even root may not read it
+  run unreadable-permission 4 "cannot read /sys/bus/pci/rescan: Permission denied" \
+    build /sys/bus/pci/rescan -o "$work/rescan-out"
+fi
 
 # Names printed on the terminal have their control characters escaped.
 scene control-characters zigzag 'comp["name"] = "Ma\u001b[2Jin\r"'

@@ -159,6 +159,47 @@ done <<EOF_CASES
 --time excludes --frames|--frames 0:1:3 --time 1
 EOF_CASES
 expect_status 4 "Nowhere" eval "$dump" --comp Nowhere
+# A dump is read back, not run: the options that shape a session are refused rather than ignored.
+for command in eval preview; do
+  where=()
+  [ "$command" = preview ] && where=(-o "$work/from-dump.png")
+  while IFS='|' read -r option args; do
+    IFS=';' read -ra extra <<<"$args"
+    expect_status 4 "$option applies to a scene's session; $dump is a project dump" \
+      "$command" "$dump" "${where[@]}" "${extra[@]}"
+    [ ! -e "$work/from-dump.png" ] || fail "$command $args: a picture was drawn"
+  done <<EOF_CASES
+--clock|--clock;$clock
+--fail-at|--fail-at;500
+--fail-call|--fail-call;AEGP_CreateComp
+--fail-code|--fail-call;AEGP_CreateComp;--fail-code;7
+--withhold-suite|--withhold-suite;AEGP Comp Suite:15
+--effect|--effect;$work/no-effect.so
+EOF_CASES
+done
+# A file that says what it is is refused in those words, by every command that reads one.
+head -c 3000 "$dump" >"$work/cut-dump.json"
+sed 's/"version": 1,/"version": 2,/' "$dump" >"$work/dump-v2.json"
+sed 's/"chainrig-project"/"chainrig-projekt"/' "$dump" >"$work/other-format.json"
+evals="eval and preview take a project dump or a scene"
+while IFS='|' read -r command file text; do
+  where=()
+  [ "$command" = build ] && where=(-o "$work/refused-out")
+  [ "$command" = preview ] && where=(-o "$work/refused.png")
+  expect_status 3 "$work/$file: $text" "$command" "$work/$file" "${where[@]}"
+  [ ! -e "$work/refused-out" ] && [ ! -e "$work/refused.png" ] || fail "$command $file: wrote"
+done <<EOF_CASES
+build|from-dump.json|this is an eval document (what \`eval --json\` writes); build takes a scene
+eval|from-dump.json|this is an eval document (what \`eval --json\` writes); $evals
+preview|from-dump.json|this is an eval document (what \`eval --json\` writes); $evals
+build|other-format.json|this is a "chainrig-projekt" document; build takes a scene
+eval|other-format.json|this is a "chainrig-projekt" document; $evals
+build|reveal/project.json|this is a project dump; build takes a scene
+build|cut-dump.json|this is a project dump; build takes a scene
+eval|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON (parse error at line 136
+preview|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON (parse error at line 136
+eval|dump-v2.json|this is a project dump of another version: version 2 cannot be read; this build reads 1
+EOF_CASES
 printf '{"format": "chainrig-project", "version": 1}' >"$work/bad-dump.json"
 expect_status 3 "bad-dump.json" eval "$work/bad-dump.json"
 expect_status 4 "cannot read" eval "$work/missing.json"

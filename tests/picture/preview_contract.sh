@@ -77,10 +77,14 @@ expect_unwritable() {  # name, output path
   [ "$status" -eq 4 ] || fail "$name: exit $status, expected 4 ($err)"
   case "$err" in *"$target"*) ;; *) fail "$name: message '$err' does not name $target" ;; esac
 }
-expect_unwritable missing-folder "$work/no/such/folder/out.png"
 mkdir -p "$work/a-folder"
 expect_unwritable onto-a-folder "$work/a-folder"
 ls -A "$work" | grep -q partial && fail "a failed write left a partial file"
+
+# The help's promise: a missing folder is made for the picture.
+"$tool" preview "$examples/zigzag.json" --size 32x18 -o "$work/no/such/folder/out.png" >/dev/null ||
+  fail "missing folder: expected a picture"
+[ "$(png_size "$work/no/such/folder/out.png")" = 32x18 ] || fail "missing folder: no picture made"
 
 # A scene that is refused leaves an earlier picture as it was.
 before=$(cksum < "$work/one-frame.png")
