@@ -244,7 +244,14 @@ mkdir -p "$work/partial-dir/project.json.partial/kept"
 # that ran would end with 2, so a 4 shows the output was refused first; the reason is the system's.
 : >"$work/plain-file"
 mkdir -p "$work/empty-cwd"
+# /sys refuses new files even to root where it is the kernel's file system (a bare chroot has none).
+not_permitted=""
+if [ "$(stat -f -c %T /sys 2>/dev/null)" = sysfs ]; then
+  not_permitted="build-not-permitted|cannot make /sys/chainrig-out: Operation not permitted|build|/sys/chainrig-out
+preview-not-permitted|cannot write /sys/x.png: Permission denied|preview|/sys/x.png"
+fi
 while IFS='|' read -r name text command target; do
+  [ -n "$name" ] || continue
   output=$(cd "$work/empty-cwd" && "$tool" "$command" "$reveal" -o "$target" --fail-at 1 2>&1)
   status=$?
   [ "$status" -eq 4 ] || fail "output $name: exit $status, expected 4: $output"
@@ -255,8 +262,7 @@ build-empty|--out: an empty path names no file or directory|build|
 preview-empty|--out: an empty path names no file or directory|preview|
 build-under-a-file|$work/plain-file is not a directory|build|$work/plain-file/out
 preview-under-a-file|$work/plain-file is not a directory|preview|$work/plain-file/x.png
-build-not-permitted|cannot make /sys/chainrig-out: Operation not permitted|build|/sys/chainrig-out
-preview-not-permitted|cannot write /sys/x.png: Permission denied|preview|/sys/x.png
+$not_permitted
 EOF_CASES
 run banner-empty 4 "OUT.png: an empty path names no file or directory" banner ""
 
