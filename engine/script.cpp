@@ -13,9 +13,10 @@ namespace {
 // is compiled each time, so that a text making endless new code cannot fill the memory with it.
 constexpr std::size_t kMaxMade = 1024;
 
-// What a failed call into the engine means: a stop (no exception, or out of memory), or the
-// script error's message.
-std::variant<std::string, Stopped> Failure(JsEngine& engine) {
+// What a failed call into the engine means, as the caller's result: a stop (no exception, or out
+// of memory), or the script error's message.
+template <typename Result>
+Result Failure(JsEngine& engine) {
   JSContext* cx = engine.cx();
   if (!JS_IsExceptionPending(cx)) {
     return Stopped{engine.Stopping().value_or(StopReason::kTime)};
@@ -78,11 +79,7 @@ std::variant<JSObject*, std::string, Stopped> Script::Build(const std::string& t
   if (!code.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed) ||
       !JS::Evaluate(cx, options, code, &outer) ||
       !JS::Call(cx, JS::UndefinedHandleValue, outer, JS::HandleValueArray(helpers), &inner)) {
-    std::variant<std::string, Stopped> failure = Failure(engine_);
-    if (auto* stopped = std::get_if<Stopped>(&failure)) {
-      return *stopped;
-    }
-    return std::get<std::string>(failure);
+    return Failure<std::variant<JSObject*, std::string, Stopped>>(engine_);
   }
   if (!inner.isObject()) {
     return std::string("the rewrite made no function");
@@ -90,11 +87,7 @@ std::variant<JSObject*, std::string, Stopped> Script::Build(const std::string& t
   // One compiled function serves every property with the same text: nothing may stick to it.
   JS::RootedObject function(cx, &inner.toObject());
   if (!JS_DeepFreezeObject(cx, function)) {
-    std::variant<std::string, Stopped> failure = Failure(engine_);
-    if (auto* stopped = std::get_if<Stopped>(&failure)) {
-      return *stopped;
-    }
-    return std::get<std::string>(failure);
+    return Failure<std::variant<JSObject*, std::string, Stopped>>(engine_);
   }
   return function.get();
 }
@@ -195,11 +188,7 @@ RunResult Script::Run(const std::string& text, const RunRequest& request) {
     JS::RootedValue out(cx);
     JS::RootedValue run(cx, JS::ObjectValue(*engine_.RunFunction()));
     if (!JS::Call(cx, JS::UndefinedHandleValue, run, args, &out)) {
-      std::variant<std::string, Stopped> failure = Failure(engine_);
-      if (auto* stopped = std::get_if<Stopped>(&failure)) {
-        return *stopped;
-      }
-      return std::get<std::string>(failure);
+      return Failure<RunResult>(engine_);
     }
     std::variant<sim::Value, std::string> value = ReadValue(cx, out, request.kind);
     if (auto* v = std::get_if<sim::Value>(&value)) {
