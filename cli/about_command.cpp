@@ -11,16 +11,14 @@
 namespace chainrig::cli {
 namespace {
 
-int RunAbout(const SessionOptions& options) {
+void RunAbout(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
   const PF_Err err = session.About();
   std::cout << ShownMessage(session.Message()) << "\n";
   if (err != PF_Err_NONE) {
-    std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
-    return kExitHostError;
+    throw ToolExit(kExitHostError, HostErrorText(session, err));
   }
-  return kExitBuilt;
 }
 
 }  // namespace
@@ -28,7 +26,8 @@ int RunAbout(const SessionOptions& options) {
 CommandRun DefineAbout(CLI::App& command) {
   auto options = std::make_shared<SessionOptions>();
   AddSessionOptions(command, *options);
-  return [options] { return RunAbout(*options); };
+  command.footer(StatusHelp({kExitBuilt, kExitHostError, kExitUsage}));
+  return [options] { RunAbout(*options); };
 }
 
 }  // namespace chainrig::cli

@@ -20,7 +20,7 @@ struct BannerOptions {
   std::string outPath;
 };
 
-int RunBanner(const BannerOptions& options) {
+void RunBanner(const BannerOptions& options) {
   OutputFile out(options.outPath);
   sim::Session session(options.session.effectPath);
   session.SetFaults(options.session.faults);
@@ -29,15 +29,8 @@ int RunBanner(const BannerOptions& options) {
     PF_EventExtra event = session.DrawEvent();
     err = session.Event(event);
   }
-  if (const int status = StatusOf(session, err); status != kExitBuilt) {
-    if (err != PF_Err_NONE) {
-      std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
-    }
-    const std::string message = ShownMessage(session.Message());
-    if (!message.empty()) {
-      std::cerr << message << "\n";
-    }
-    return status;
+  if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {
+    throw ToolExit(status, SessionEndText(session, err, true));
   }
   const sim::Canvas& canvas = session.canvas();
   const std::vector<uint8_t> png = sim::EncodePng(canvas.Width(), canvas.Height(), canvas.Rgba());
@@ -45,7 +38,6 @@ int RunBanner(const BannerOptions& options) {
                      static_cast<std::streamsize>(png.size()));
   out.Commit();
   std::cout << "panel: " << Printable(options.outPath) << "\n";
-  return kExitBuilt;
 }
 
 }  // namespace
@@ -57,7 +49,8 @@ CommandRun DefineBanner(CLI::App& command) {
       ->check(NamesAPath())
       ->type_name("");
   AddSessionOptions(command, options->session);
-  return [options] { return RunBanner(*options); };
+  command.footer(StatusHelp({kExitBuilt, kExitRefused, kExitHostError, kExitUsage}));
+  return [options] { RunBanner(*options); };
 }
 
 }  // namespace chainrig::cli

@@ -46,9 +46,9 @@ void PrintSummary(const sim::Session& session) {
   std::cout << "host calls: " << session.HostCalls() << "\n";
 }
 
-// Writes the dump and tells how the session ended; the status comes from what it returned.
-int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err, OutputFile& dump,
-           Progress& progress) {
+// Writes the dump and prints the summary.
+void Finish(const sim::Session& session, const BuildOptions& options, OutputFile& dump,
+            Progress& progress) {
   sim::WriteDump(dump.stream(), session.project(), sim::SessionHeader(session),
                  [&](std::uint64_t bytes) { progress.Written(bytes); });
   dump.Commit();
@@ -59,10 +59,6 @@ int Finish(const sim::Session& session, const BuildOptions& options, PF_Err err,
   if (faults.failAt != 0 && !session.FaultReached()) {
     std::cout << "fault point " << faults.failAt << " not reached\n";
   }
-  if (err != PF_Err_NONE) {
-    std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
-  }
-  return StatusOf(session, err);
 }
 
 // A large session when the process ends, still reachable from here.
@@ -83,24 +79,23 @@ void EndSession(std::unique_ptr<sim::Session> session) {
   }
 }
 
-int RunBuild(const BuildOptions& options) {
-  auto read = ReadScene(options.scenePath, "build takes a scene (eval and preview read dumps)");
-  if (const int* refused = std::get_if<int>(&read)) {
-    return *refused;
-  }
-  sim::Scene& scene = std::get<sim::Scene>(read);
+void RunBuild(const BuildOptions& options) {
+  sim::Scene scene =
+      ReadScene(options.scenePath, "build takes a scene (eval and preview read dumps)");
   CheckClock(options.clock, scene);
   OutputFile dump(std::filesystem::path(options.outDir) / "project.json");
   Progress progress;
-  auto ran =
+  SceneRun run =
       RunScene(options.session, options.scenePath, std::move(scene), options.clock, &progress);
-  if (const int* refused = std::get_if<int>(&ran)) {
-    return *refused;
-  }
-  SceneRun& run = std::get<SceneRun>(ran);
-  const int status = Finish(*run.session, options, run.err, dump, progress);
+  Finish(*run.session, options, dump, progress);
+  // The status comes from what the session's last command returned; its message is in the
+  // summary already.
+  const ExitStatus status = StatusOf(*run.session, run.err);
+  const std::string told = SessionEndText(*run.session, run.err, false);
   EndSession(std::move(run.session));
-  return status;
+  if (status != kExitBuilt) {
+    throw ToolExit(status, told);
+  }
 }
 
 }  // namespace
@@ -123,11 +118,10 @@ CommandRun DefineBuild(CLI::App& command) {
   command.footer(
       "Prints the host's message, the rig composition's layers in stack order, the error code and\n"
       "the number of host calls the session made (the range of --fail-at). With --clock, each\n"
-      "later press of Create sees the clock one second further on.\n"
-      "Exit status: 0 rig built; 1 the effect declined with a message (path refused, host older\n"
-      "than 13.1); 2 host error (the dump is still written); 3 bad scene (a message names the\n"
-      "field, nothing is written); 4 bad command line or file.");
-  return [options] { return RunBuild(*options); };
+      "later press of Create sees the clock one second further on. With 1 or 2 the dump is still\n"
+      "written; with 3 or 4 nothing is.\n" +
+      StatusHelp({kExitBuilt, kExitRefused, kExitHostError, kExitBadScene, kExitUsage}));
+  return [options] { RunBuild(*options); };
 }
 
 }  // namespace chainrig::cli

@@ -12,8 +12,9 @@ class App;
 
 namespace chainrig::cli {
 
-// Runs the command with the values the command line gave; returns the exit status.
-using CommandRun = std::function<int()>;
+// Runs the command with the values the command line gave. It returns when done (status 0) and
+// throws ToolExit otherwise.
+using CommandRun = std::function<void()>;
 
 struct Command {
   const char* name;

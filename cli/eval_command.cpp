@@ -104,12 +104,8 @@ struct EvalOptions {
   bool json = false;
 };
 
-int RunEval(const EvalOptions& options) {
-  auto loaded = LoadRigInput(options.input);
-  if (const int* refused = std::get_if<int>(&loaded)) {
-    return *refused;
-  }
-  const RigInput& input = std::get<RigInput>(loaded);
+void RunEval(const EvalOptions& options) {
+  const RigInput input = LoadRigInput(options.input);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
   std::size_t failures = 0;
   ReportEachTime(input.project(), comp, Times(options.frames, options.input.time),
@@ -123,7 +119,10 @@ int RunEval(const EvalOptions& options) {
                      std::cout << sim::DumpText(ReportJson(report));
                    }
                  });
-  return failures == 0 ? kExitBuilt : kExitExpressionFailed;
+  if (failures != 0) {
+    // The failures are listed above, in the table or the documents.
+    throw ToolExit(kExitExpressionFailed, "");
+  }
 }
 
 }  // namespace
@@ -142,11 +141,12 @@ CommandRun DefineEval(CLI::App& command) {
       "of it its reveal shows, then every expression that fails with its message. With --frames,\n"
       "the same for each time in turn, from one run that compiles each text once. --clock, "
       "--effect\n"
-      "and the fault options shape a scene's session; a dump runs none and refuses them.\n"
-      "Exit status: 0 every expression evaluated; 5 one failed, at any time (the output is\n"
-      "complete either way); 1 or 2 the scene's session declined or failed, as `build` says\n"
-      "(nothing evaluated); 3 bad scene or dump; 4 bad command line or file.");
-  return [options] { return RunEval(*options); };
+      "and the fault options shape a scene's session; a dump runs none and refuses them. A "
+      "scene's\n"
+      "session that declines or fails ends with the status `build` gives it, and nothing is\n"
+      "evaluated.\n" +
+      StatusHelp());
+  return [options] { RunEval(*options); };
 }
 
 }  // namespace chainrig::cli

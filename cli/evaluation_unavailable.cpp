@@ -2,7 +2,6 @@
 // can neither evaluate the rig nor draw it. Its `eval` and `preview` say so and that the Linux tool
 // can, and the list of commands leaves them out.
 #include <CLI/App.hpp>
-#include <iostream>
 #include <string>
 
 #include "cli/commands.h"
@@ -17,9 +16,8 @@ CommandRun Unavailable(CLI::App& command, const std::string& what, const std::st
   command.allow_extras();  // whatever follows, the answer is the same
   command.footer("Not available in the Windows tool: use the Linux tool.");
   return [name = command.get_name(), what, why] {
-    std::cerr << "chainrig: " << name << ": " << what << " not available in the Windows tool ("
-              << why << "); use the Linux tool\n";
-    return static_cast<int>(kExitUsage);
+    throw ToolExit(kExitUsage, name + ": " + what + " not available in the Windows tool (" + why +
+                                   "); use the Linux tool");
   };
 }
 

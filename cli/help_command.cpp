@@ -12,19 +12,20 @@ namespace chainrig::cli {
 CommandRun DefineHelp(CLI::App& command) {
   auto topic = std::make_shared<std::string>();
   command.add_option("COMMAND", *topic, "the command to describe")->type_name("");
+  command.footer(StatusHelp({kExitBuilt, kExitUsage}));
   return [&command, topic] {
     // App::help() would describe the command chosen on this command line, help itself.
     CLI::App& tool = *command.get_parent();
     if (topic->empty()) {
       std::cout << tool.get_formatter()->make_help(&tool, tool.get_name(),
                                                    CLI::AppFormatMode::Normal);
-      return static_cast<int>(kExitBuilt);
+      return;
     }
     for (CLI::App* other : tool.get_subcommands({})) {
       if (other->get_name() == *topic) {
         std::cout << other->get_formatter()->make_help(other, tool.get_name() + " " + *topic,
                                                        CLI::AppFormatMode::Normal);
-        return static_cast<int>(kExitBuilt);
+        return;
       }
     }
     throw UsageError("help: no command " + *topic);

@@ -23,10 +23,20 @@ std::string CommandNames() {
   return names;
 }
 
+// The one place a command's end is told: its message, once, and its status.
+int Exit(const ToolExit& exit) {
+  const std::string message = exit.what();
+  if (!message.empty()) {
+    std::cerr << "chainrig: " << PrintableLines(message) << "\n";
+  }
+  if (exit.pointToHelp()) {
+    std::cerr << "Run 'chainrig help' for the commands, 'chainrig help COMMAND' for one of them.\n";
+  }
+  return exit.status();
+}
+
 int Usage(const std::string& problem) {
-  std::cerr << "chainrig: " << PrintableLines(problem) << "\n"
-            << "Run 'chainrig help' for the commands, 'chainrig help COMMAND' for one of them.\n";
-  return kExitUsage;
+  return Exit(UsageError(problem));
 }
 
 int Run(int argc, char** argv) {
@@ -36,13 +46,7 @@ int Run(int argc, char** argv) {
   tool.set_version_flag("--version", std::string("chainrig ") + chainrig::kEffectVersionText);
   // The same command line on every platform: on Windows, /PATH stays a path.
   tool.allow_windows_style_options(false);
-  tool.footer(
-      std::string("Exit status: 0 done (build, eval or preview of a scene: the rig built); 1 the\n"
-                  "effect declined with a message (a refused path, a host older than 13.1); 2 a\n"
-                  "host error; 3 a bad scene (nothing written); 4 a bad command line or file;\n"
-                  "5 eval: an expression failed.\n"
-                  "Scene and dump formats: ") +
-      kFormatsDoc + "\n");
+  tool.footer(StatusHelp() + "Scene and dump formats: " + kFormatsDoc + "\n");
   tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
   tool.get_formatter()->label("Positionals", "Arguments");
   std::map<const CLI::App*, CommandRun> runs;
@@ -62,8 +66,8 @@ int Run(int argc, char** argv) {
     return tool.exit(e);
   } catch (const CLI::ParseError& e) {
     return Usage(e.what());
-  } catch (const UsageError& e) {
-    return Usage(e.what());
+  } catch (const ToolExit& e) {
+    return Exit(e);
   }
   const std::vector<CLI::App*> chosen = tool.get_subcommands();
   if (chosen.empty()) {
@@ -77,12 +81,12 @@ int Run(int argc, char** argv) {
     return Usage("unknown command " + rest.front() + " (commands: " + CommandNames() + ")");
   }
   try {
-    return runs.at(chosen.front())();
-  } catch (const UsageError& e) {
-    return Usage(e.what());
+    runs.at(chosen.front())();
+    return kExitBuilt;
+  } catch (const ToolExit& e) {
+    return Exit(e);
   } catch (const std::exception& e) {
-    std::cerr << "chainrig: " << Printable(e.what()) << "\n";
-    return kExitUsage;
+    return Exit(ToolExit(kExitUsage, e.what()));
   }
 }
 

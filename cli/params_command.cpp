@@ -102,7 +102,7 @@ std::string Describe(const PF_ParamDef& def) {
   }
 }
 
-int RunParams(const SessionOptions& options) {
+void RunParams(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
   PF_Err err = ApplyEffect(session);
@@ -122,14 +122,9 @@ int RunParams(const SessionOptions& options) {
     std::cout << "\n";
   }
   std::cout << session.OutData().num_params << " parameters, the input layer included\n";
-  const std::string message = ShownMessage(session.Message());
-  if (!message.empty()) {
-    std::cerr << message << "\n";
+  if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {
+    throw ToolExit(status, SessionEndText(session, err, true));
   }
-  if (err != PF_Err_NONE) {
-    std::cerr << "chainrig: " << HostErrorText(session, err) << "\n";
-  }
-  return StatusOf(session, err);
 }
 
 }  // namespace
@@ -137,7 +132,8 @@ int RunParams(const SessionOptions& options) {
 CommandRun DefineParams(CLI::App& command) {
   auto options = std::make_shared<SessionOptions>();
   AddSessionOptions(command, *options);
-  return [options] { return RunParams(*options); };
+  command.footer(StatusHelp({kExitBuilt, kExitRefused, kExitHostError, kExitUsage}));
+  return [options] { RunParams(*options); };
 }
 
 }  // namespace chainrig::cli

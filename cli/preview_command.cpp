@@ -59,13 +59,9 @@ RigFrame Frame(const engine::RigReport& report) {
   return frame;
 }
 
-int RunPreview(const PreviewOptions& options) {
+void RunPreview(const PreviewOptions& options) {
   OutputFile out(options.outPath);
-  auto loaded = LoadRigInput(options.input);
-  if (const int* refused = std::get_if<int>(&loaded)) {
-    return *refused;
-  }
-  const RigInput& input = std::get<RigInput>(loaded);
+  const RigInput input = LoadRigInput(options.input);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
   std::vector<RigFrame> frames;
   std::size_t failures = 0;
@@ -82,11 +78,10 @@ int RunPreview(const PreviewOptions& options) {
   std::cout << "picture: " << Printable(options.outPath) << " (" << size.width << "x" << size.height
             << ", " << frames.size() << (frames.size() == 1 ? " frame" : " frames") << ")\n";
   if (failures != 0) {
-    std::cerr << "chainrig: " << failures
-              << " expression evaluations failed; `chainrig eval` lists them\n";
-    return kExitExpressionFailed;
+    throw ToolExit(kExitExpressionFailed, std::to_string(failures) +
+                                              " expression evaluations failed; `chainrig eval` "
+                                              "lists them");
   }
-  return kExitBuilt;
 }
 
 }  // namespace
@@ -111,11 +106,10 @@ CommandRun DefinePreview(CLI::App& command) {
       "segment as its corner-pinned quad in its solid's colour, only as far as its reveal shows\n"
       "it, the point layers as small markers, back to front. --clock, --effect and the fault\n"
       "options shape a scene's session; a dump runs none and refuses them. Not available in the\n"
-      "Windows tool.\n"
-      "Exit status: 0 drawn; 5 an expression failed (the picture is still written); 1 or 2 the\n"
-      "scene's session declined or failed, as `build` says (nothing drawn); 3 bad scene or dump;\n"
-      "4 bad command line or file.");
-  return [options] { return RunPreview(*options); };
+      "Windows tool. A scene's session that declines or fails ends with the status `build` gives\n"
+      "it, and nothing is drawn; with 5 the picture is still written.\n" +
+      StatusHelp());
+  return [options] { RunPreview(*options); };
 }
 
 }  // namespace chainrig::cli

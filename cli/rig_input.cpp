@@ -3,7 +3,6 @@
 #include <CLI/App.hpp>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 
 #include "cli/document_kind.h"
 #include "cli/files.h"
@@ -16,9 +15,8 @@ namespace {
 
 constexpr const char* kTakes = "eval and preview take a project dump or a scene";
 
-int BadDump(const std::string& path, const std::string& problem) {
-  std::cerr << "chainrig: " << Printable(path) << ": " << Printable(problem) << "\n";
-  return kExitBadScene;
+ToolExit BadDump(const std::string& path, const std::string& problem) {
+  return ToolExit(kExitBadScene, Printable(path) + ": " + Printable(problem));
 }
 
 }  // namespace
@@ -58,11 +56,11 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
   }
 }
 
-std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
+RigInput LoadRigInput(const RigInputOptions& options) {
   const std::string text = ReadFile(options.path);
   const std::optional<std::string> format = FormatOf(text);
   if (format && *format != sim::kDumpFormat) {
-    return BadDump(options.path, "this is " + DocumentName(*format) + "; " + kTakes);
+    throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + kTakes);
   }
   if (format) {
     // A dump is read back, not run: an option that shapes a session would be silently ignored.
@@ -82,39 +80,24 @@ std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options) {
         if (const std::size_t tag = problem.find("] "); tag != std::string::npos) {
           problem = "not valid JSON (" + problem.substr(tag + 2);
         }
-        return BadDump(options.path, "this is a project dump, cut short or damaged: " + problem);
+        throw BadDump(options.path, "this is a project dump, cut short or damaged: " + problem);
       }
       if (e.field() == "version") {
-        return BadDump(options.path, "this is a project dump of another version: " + problem);
+        throw BadDump(options.path, "this is a project dump of another version: " + problem);
       }
-      return BadDump(options.path, e.what());
+      throw BadDump(options.path, e.what());
     }
   }
-  auto read = ReadScene(options.path, kTakes);
-  if (const int* refused = std::get_if<int>(&read)) {
-    return *refused;
-  }
-  sim::Scene& scene = std::get<sim::Scene>(read);
+  sim::Scene scene = ReadScene(options.path, kTakes);
   CheckClock(options.clock, scene);
-  auto ran = RunScene(options.session, options.path, std::move(scene), options.clock);
-  if (const int* refused = std::get_if<int>(&ran)) {
-    return *refused;
-  }
-  RigInput input{std::move(std::get<SceneRun>(ran)), nullptr};
+  RigInput input{RunScene(options.session, options.path, std::move(scene), options.clock), nullptr};
   const sim::Session& session = *input.run->session;
   // The same status as `build` gives the scene: what a failed or declined session left is no rig
   // to evaluate or draw.
-  if (const int status = StatusOf(session, input.run->err); status != kExitBuilt) {
-    std::cerr << "chainrig: the scene's session built no rig";
-    if (input.run->err != PF_Err_NONE) {
-      std::cerr << ": " << HostErrorText(session, input.run->err);
-    }
-    const std::string message = ShownMessage(session.Message());
-    if (!message.empty()) {
-      std::cerr << ": " << PrintableLines(message);
-    }
-    std::cerr << "\n(`chainrig build` writes the dump of what it left)\n";
-    return status;
+  if (const ExitStatus status = StatusOf(session, input.run->err); status != kExitBuilt) {
+    throw ToolExit(status, "the scene's session built no rig: " +
+                               SessionEndText(session, input.run->err, true) +
+                               "\n(`chainrig build` writes the dump of what it left)");
   }
   return input;
 }

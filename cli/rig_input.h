@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/options.h"
@@ -40,9 +39,9 @@ struct RigInput {
   const sim::Project& project() const { return run ? run->session->project() : dump->project; }
 };
 
-// The input, or the exit status when it was refused or its session built no rig, the status
-// `build` gives that scene (its message already printed).
-std::variant<RigInput, int> LoadRigInput(const RigInputOptions& options);
+// The input. Throws ToolExit when it was refused, or when its session built no rig, with the status
+// `build` gives that scene.
+RigInput LoadRigInput(const RigInputOptions& options);
 
 // The composition to look at: --comp by name, else the one holding the motion path layer. Throws
 // UsageError when there is none.

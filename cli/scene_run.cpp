@@ -1,7 +1,6 @@
 #include "cli/scene_run.h"
 
 #include <algorithm>
-#include <iostream>
 #include <variant>
 
 #include "cli/apply_effect.h"
@@ -14,9 +13,8 @@
 namespace chainrig::cli {
 namespace {
 
-int BadScene(const std::string& scenePath, const sim::SceneError& e) {
-  std::cerr << "chainrig: " << Printable(scenePath) << ": " << Printable(e.what()) << "\n";
-  return kExitBadScene;
+ToolExit BadScene(const std::string& scenePath, const sim::SceneError& e) {
+  return ToolExit(kExitBadScene, Printable(scenePath) + ": " + Printable(e.what()));
 }
 
 // Delivers one parameter change per changed control, in index order; stops at the first error.
@@ -37,12 +35,11 @@ long CreatePresses(const sim::Scene& scene) {
 
 }  // namespace
 
-std::variant<sim::Scene, int> ReadScene(const std::string& scenePath, const std::string& takes) {
+sim::Scene ReadScene(const std::string& scenePath, const std::string& takes) {
   const std::string text = ReadFile(scenePath);
   if (const std::optional<std::string> format = FormatOf(text)) {
-    std::cerr << "chainrig: " << Printable(scenePath) << ": this is " << DocumentName(*format)
-              << "; " << takes << "\n";
-    return kExitBadScene;
+    throw ToolExit(kExitBadScene,
+                   Printable(scenePath) + ": this is " + DocumentName(*format) + "; " + takes);
   }
   try {
     sim::Scene scene = sim::LoadScene(text);
@@ -52,7 +49,7 @@ std::variant<sim::Scene, int> ReadScene(const std::string& scenePath, const std:
     }
     return scene;
   } catch (const sim::SceneError& e) {
-    return BadScene(scenePath, e);
+    throw BadScene(scenePath, e);
   }
 }
 
@@ -84,9 +81,8 @@ struct ClearedAtEnd {
 
 }  // namespace
 
-std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::string& scenePath,
-                                     sim::Scene scene, const std::optional<long long>& clock,
-                                     Progress* progress) {
+SceneRun RunScene(const SessionOptions& options, const std::string& scenePath, sim::Scene scene,
+                  const std::optional<long long>& clock, Progress* progress) {
   const ClearedAtEnd cleared{progress};
   auto owned = std::make_unique<sim::Session>(options.effectPath);
   sim::Session& session = *owned;
@@ -119,7 +115,7 @@ std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::s
     }
     createIndex = sim::ButtonIndex(session.RegisteredParams(), "Create");
   } catch (const sim::SceneError& e) {
-    return BadScene(scenePath, e);
+    throw BadScene(scenePath, e);
   }
 
   long long nextClock = clock.value_or(0);
@@ -137,7 +133,7 @@ std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::s
       try {
         sim::ApplyEdit(session.project(), action);
       } catch (const sim::SceneError& e) {
-        return BadScene(scenePath, e);
+        throw BadScene(scenePath, e);
       }
     }
   }

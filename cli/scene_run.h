@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "cli/options.h"
 #include "cli/progress.h"
@@ -20,19 +19,18 @@ struct SceneRun {
   PF_Err err = PF_Err_NONE;  // what the command that ended the run returned
 };
 
-// The scene in the file, or the exit status of a scene that was refused (its message printed).
-// A dump or another document that says what it is is refused in those words, and what the
-// command takes.
-std::variant<sim::Scene, int> ReadScene(const std::string& scenePath, const std::string& takes);
+// The scene in the file; throws ToolExit (status 3) for a scene that was refused. A dump or another
+// document that says what it is is refused in those words, and what the command takes.
+sim::Scene ReadScene(const std::string& scenePath, const std::string& takes);
 
 // Throws UsageError when the scene's presses would take the --clock past what the effect shows.
 void CheckClock(const std::optional<long long>& clock, const sim::Scene& scene);
 
-// The run, or the exit status of a scene that was refused (its message already printed). A setup
-// that fails or declines ends the run there. Progress, where given, is shown while the session
-// runs and cleared when it ends; it must outlive the session's commands.
-std::variant<SceneRun, int> RunScene(const SessionOptions& options, const std::string& scenePath,
-                                     sim::Scene scene, const std::optional<long long>& clock,
-                                     Progress* progress = nullptr);
+// The run; throws ToolExit (status 3) for a scene whose values the effect's controls refuse. A
+// setup that fails or declines ends the run there, and the run tells how (see StatusOf). Progress,
+// where given, is shown while the session runs and cleared when it ends; it must outlive the
+// session's commands.
+SceneRun RunScene(const SessionOptions& options, const std::string& scenePath, sim::Scene scene,
+                  const std::optional<long long>& clock, Progress* progress = nullptr);
 
 }  // namespace chainrig::cli

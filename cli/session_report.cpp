@@ -5,11 +5,20 @@
 
 namespace chainrig::cli {
 
-int StatusOf(const sim::Session& session, PF_Err result) {
+ExitStatus StatusOf(const sim::Session& session, PF_Err result) {
   if (result != PF_Err_NONE) {
     return kExitHostError;
   }
   return session.Message().empty() ? kExitBuilt : kExitRefused;
+}
+
+std::string SessionEndText(const sim::Session& session, PF_Err result, bool withMessage) {
+  std::string text = result != PF_Err_NONE ? HostErrorText(session, result) : std::string();
+  const std::string message = withMessage ? ShownMessage(session.Message()) : std::string();
+  if (!message.empty()) {
+    text += (text.empty() ? "" : ": ") + message;
+  }
+  return text;
 }
 
 std::string LastCommandName(const sim::Session& session) {

@@ -4,13 +4,19 @@
 
 #include <string>
 
+#include "cli/exit_status.h"
 #include "sim/session.h"
 
 namespace chainrig::cli {
 
 // From the last command's result and message: an error is a host error; no error but a message
 // for the user is the effect declining (a refused path, a host too old); otherwise done.
-int StatusOf(const sim::Session& session, PF_Err result);
+// Every command that runs the effect takes its status from here.
+ExitStatus StatusOf(const sim::Session& session, PF_Err result);
+
+// How the session ended, for a status other than 0: the host error where there is one, then the
+// effect's message unless it was shown already, joined by ": ".
+std::string SessionEndText(const sim::Session& session, PF_Err result, bool withMessage);
 
 // "global setup", "parameter setup", "the press of \"Create\"", "the change of \"Width\"", ...
 std::string LastCommandName(const sim::Session& session);

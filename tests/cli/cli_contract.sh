@@ -339,6 +339,19 @@ run build-no-out 4 "--out is required" build "$zigzag"
 run fail-call-two-names 4 "not expected: AEGP_AddLayer" build "$zigzag" --fail-call AEGP_CreateComp \
   AEGP_AddLayer -o "$work/x"
 
+# The statuses the help lists are the README's: each row of its table begins with the tool's words.
+readme=$examples/../README.md
+"$tool" help | sed -n 's/^  \([0-9]\)  \(.*\)$/\1|\2/p' >"$work/statuses"
+[ "$(wc -l <"$work/statuses")" -eq 6 ] || fail "help: not the six statuses: $(cat "$work/statuses")"
+[ "$(grep -c '^| [0-9] |' "$readme")" -eq 6 ] || fail "README: not six status rows"
+while IFS='|' read -r status meaning; do
+  grep -qF "| $status | $meaning" "$readme" || fail "README: status $status is not '$meaning'"
+done <"$work/statuses"
+# Each command's help lists its own statuses in the same words.
+"$tool" build --help | grep -qF "  2  $(sed -n 's/^2|//p' "$work/statuses")" ||
+  fail "build --help: status 2 not in the table's words"
+"$tool" banner --help | grep -q "^  5  " && fail "banner --help: lists status 5, which it never gives"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2
   exit 1

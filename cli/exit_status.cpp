@@ -1,0 +1,36 @@
+#include "cli/exit_status.h"
+
+namespace chainrig::cli {
+
+const char* StatusMeaning(ExitStatus status) {
+  switch (status) {
+    case kExitBuilt:
+      return "done; for build, and eval or preview of a scene: the rig was built";
+    case kExitRefused:
+      return "the effect declined with a message (a refused path, a host older than 13.1)";
+    case kExitHostError:
+      return "a host error: the command, its code and the host call that failed are named";
+    case kExitBadScene:
+      return "a bad scene (or, for eval and preview, a bad dump): the field is named";
+    case kExitUsage:
+      return "a bad command line or file, or an output that cannot be written";
+    case kExitExpressionFailed:
+      return "eval, preview: an expression failed; the output is complete";
+  }
+  return "";
+}
+
+std::string StatusHelp(std::initializer_list<ExitStatus> statuses) {
+  std::string text = "Exit status:\n";
+  for (const ExitStatus status : statuses) {
+    text += "  " + std::to_string(static_cast<int>(status)) + "  " + StatusMeaning(status) + "\n";
+  }
+  return text;
+}
+
+std::string StatusHelp() {
+  return StatusHelp(
+      {kExitBuilt, kExitRefused, kExitHostError, kExitBadScene, kExitUsage, kExitExpressionFailed});
+}
+
+}  // namespace chainrig::cli
