@@ -44,7 +44,8 @@ void RunBanner(const BannerOptions& options) {
 
 CommandRun DefineBanner(CLI::App& command) {
   auto options = std::make_shared<BannerOptions>();
-  command.add_option("OUT.png", options->outPath, "the PNG file to write (its directory is made)")
+  command
+      .add_option("OUT.png", options->outPath, std::string("the PNG file to write; ") + kOutputRule)
       ->required()
       ->check(NamesAPath())
       ->type_name("");

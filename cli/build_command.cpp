@@ -109,7 +109,8 @@ CommandRun DefineBuild(CLI::App& command) {
       ->type_name("");
   command
       .add_option("-o,--out", options->outDir,
-                  "the directory to write project.json into; made when missing")
+                  "the directory to write project.json into; its missing folders are made, and a "
+                  "project.json already there is replaced")
       ->required()
       ->check(NamesAPath())
       ->type_name("OUTDIR");

@@ -17,6 +17,11 @@ namespace chainrig::cli {
 // Where the scene and dump formats are described, for the help texts.
 inline constexpr const char* kFormatsDoc = "docs/formats.md";
 
+// The one rule for every output, for the help of each option that names one: the file the user
+// names is written whole or not at all, and replaces what is there (as a compiler's -o does).
+inline constexpr const char* kOutputRule =
+    "its missing folders are made, and a file already there is replaced";
+
 struct SessionOptions {
   std::string effectPath;
   sim::FaultPlan faults;

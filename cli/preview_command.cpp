@@ -89,7 +89,9 @@ void RunPreview(const PreviewOptions& options) {
 CommandRun DefinePreview(CLI::App& command) {
   auto options = std::make_shared<PreviewOptions>();
   AddRigInputOptions(command, options->input);
-  command.add_option("-o,--out", options->outPath, "the PNG file to write (its directory is made)")
+  command
+      .add_option("-o,--out", options->outPath,
+                  std::string("the PNG file to write; ") + kOutputRule)
       ->required()
       ->check(NamesAPath())
       ->type_name("FILE.png");

@@ -339,6 +339,30 @@ run build-no-out 4 "--out is required" build "$zigzag"
 run fail-call-two-names 4 "not expected: AEGP_AddLayer" build "$zigzag" --fail-call AEGP_CreateComp \
   AEGP_AddLayer -o "$work/x"
 
+# An output the user names is replaced when it exists (the rest of build's folder is left alone), and
+# each output option's help says so; a run that fails leaves the old output as it was.
+mkdir -p "$work/replaced"
+echo old >"$work/replaced/project.json"
+echo kept >"$work/replaced/notes.txt"
+echo old >"$work/replaced/panel.png"
+echo old >"$work/replaced/view.png"
+while IFS='|' read -r name target option args; do
+  IFS=';' read -ra words <<<"$args"
+  "$tool" "${words[@]}" >/dev/null 2>&1 || fail "replace $name: expected status 0"
+  [ "$(head -c 4 "$work/replaced/$target")" != "old" ] || fail "replace $name: the old file is still there"
+  "$tool" "${words[0]}" --help | grep -A1 -- "$option" | tr -s ' \n' ' ' | grep -q "a.* already there is replaced" ||
+    fail "replace $name: its help does not say the output is replaced"
+done <<EOF_CASES
+build|project.json|--out|build;$zigzag;-o;$work/replaced
+banner|panel.png|OUT.png|banner;$work/replaced/panel.png
+preview|view.png|--out|preview;$zigzag;-o;$work/replaced/view.png
+EOF_CASES
+[ "$(cat "$work/replaced/notes.txt")" = kept ] || fail "replace build: another file in the folder changed"
+cp "$work/replaced/view.png" "$work/replaced/view-before.png"
+"$tool" preview "$reveal" -o "$work/replaced/view.png" --fail-at 500 >/dev/null 2>&1
+cmp -s "$work/replaced/view.png" "$work/replaced/view-before.png" ||
+  fail "replace preview: a failed run changed the old picture"
+
 # The statuses the help lists are the README's: each row of its table begins with the tool's words.
 readme=$examples/../README.md
 "$tool" help | sed -n 's/^  \([0-9]\)  \(.*\)$/\1|\2/p' >"$work/statuses"
