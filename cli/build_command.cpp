@@ -38,8 +38,9 @@ void PrintSummary(const sim::Session& session) {
   }
   if (const sim::Item* comp = RigComposition(session.project())) {
     std::cout << "Layers of \"" << Printable(comp->name) << "\":\n";
+    // Numbered as the host and its expressions number them, from 1, as `eval` does.
     for (std::size_t i = 0; i < comp->layers.size(); ++i) {
-      std::cout << "  " << i << "  " << Printable(comp->layers[i]->name) << "\n";
+      std::cout << "  " << i + 1 << "  " << Printable(comp->layers[i]->name) << "\n";
     }
   }
   std::cout << "error code: " << session.LastResult() << "\n";

@@ -10,6 +10,7 @@
 #include "cli/message_text.h"
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
+#include "cli/seconds_text.h"
 #include "sim/dump.h"
 
 namespace chainrig::cli {
@@ -68,7 +69,7 @@ std::string Fixed(double x) {
 }
 
 void PrintTable(const engine::RigReport& report) {
-  std::cout << "\"" << Printable(report.comp->name) << "\" at " << report.time
+  std::cout << "\"" << Printable(report.comp->name) << "\" at " << SecondsText(report.time)
             << " s: " << report.segments.size() << " segments, " << report.streams.size()
             << " expressions, " << report.Failures() << " failing\n";
   for (const engine::SegmentReport& s : report.segments) {
@@ -87,7 +88,7 @@ void PrintTable(const engine::RigReport& report) {
     for (const engine::StreamReport& s : report.streams) {
       if (s.outcome.error) {
         std::cout << "  \"" << Printable(s.comp->name) << "\" layer " << s.layerIndex << " \""
-                  << Printable(s.layer->name) << "\" " << s.stream << " at " << s.time
+                  << Printable(s.layer->name) << "\" " << s.stream << " at " << SecondsText(s.time)
                   << " s: " << Printable(*s.outcome.error) << "\n";
       }
     }

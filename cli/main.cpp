@@ -3,10 +3,12 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "chainrig/effect_identity.h"
 #include "cli/commands.h"
+#include "cli/help_format.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/standard_output.h"
@@ -47,6 +49,7 @@ int Run(int argc, char** argv) {
   // The same command line on every platform: on Windows, /PATH stays a path.
   tool.allow_windows_style_options(false);
   tool.footer(StatusHelp() + "Scene and dump formats: " + kFormatsDoc + "\n");
+  tool.formatter(std::make_shared<HelpFormatter>());  // before the commands, which share it
   tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
   tool.get_formatter()->label("Positionals", "Arguments");
   std::map<const CLI::App*, CommandRun> runs;

@@ -44,6 +44,40 @@ std::string Hex(A_long value) {
   return text;
 }
 
+struct FlagName {
+  A_long bit;
+  const char* name;
+};
+
+// The host's names for the bits of a control's flags and of its ui flags, without their prefix.
+constexpr FlagName kParamFlags[] = {
+    {PF_ParamFlag_CANNOT_TIME_VARY, "CANNOT_TIME_VARY"},
+    {PF_ParamFlag_SUPERVISE, "SUPERVISE"},
+};
+constexpr FlagName kUiFlags[] = {
+    {PF_PUI_CONTROL, "CONTROL"},
+    {PF_PUI_STD_CONTROL_ONLY, "STD_CONTROL_ONLY"},
+    {PF_PUI_DISABLED, "DISABLED"},
+};
+
+// "0x42 (CANNOT_TIME_VARY|SUPERVISE)": the word and its bits by name, a bit the host does not
+// name in hex.
+template <std::size_t N>
+std::string Flags(A_long value, const FlagName (&names)[N]) {
+  std::string named;
+  A_long rest = value;
+  for (const FlagName& flag : names) {
+    if ((value & flag.bit) != 0) {
+      named += (named.empty() ? "" : "|") + std::string(flag.name);
+      rest &= ~flag.bit;
+    }
+  }
+  if (rest != 0) {
+    named += (named.empty() ? "" : "|") + Hex(rest);
+  }
+  return Hex(value) + (value != 0 ? " (" + named + ")" : "");
+}
+
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
@@ -110,10 +144,14 @@ void RunParams(const SessionOptions& options) {
     char head[80];
     std::snprintf(head, sizeof head, "%2d  %-24s %-13s", static_cast<int>(def.uu.id),
                   Quoted(def.name).c_str(), TypeName(def.param_type));
-    std::cout << head << "flags " << Hex(def.flags);
+    std::cout << head << "flags " << Flags(def.flags, kParamFlags);
     if (def.ui_flags != 0 || def.ui_width != 0 || def.ui_height != 0) {
-      std::cout << "  ui flags " << Hex(def.ui_flags) << "  ui " << def.ui_width << "x"
+      std::cout << "  ui flags " << Flags(def.ui_flags, kUiFlags) << "  ui " << def.ui_width << "x"
                 << def.ui_height;
+    }
+    // The host shows such a control greyed out, and a scene cannot change it.
+    if ((def.ui_flags & PF_PUI_DISABLED) != 0) {
+      std::cout << "  disabled";
     }
     const std::string details = Describe(def);
     if (!details.empty()) {

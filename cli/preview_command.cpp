@@ -100,8 +100,8 @@ CommandRun DefinePreview(CLI::App& command) {
   command
       .add_option_function<std::string>(
           "--size", [options](const std::string& text) { options->size = ParseSize(text); },
-          "the picture's size in pixels (default: the composition's, at most 960 wide, or 480 "
-          "per sheet cell)")
+          "the picture's size in pixels, each side 1 to 8192 (default: the composition's, at most "
+          "960 wide, or 480 per sheet cell)")
       ->type_name("WxH");
   command.footer(
       "Draws the composition as the host's default 3-D camera (the 50 mm preset) sees it: each\n"

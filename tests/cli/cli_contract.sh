@@ -339,6 +339,42 @@ run build-no-out 4 "--out is required" build "$zigzag"
 run fail-call-two-names 4 "not expected: AEGP_AddLayer" build "$zigzag" --fail-call AEGP_CreateComp \
   AEGP_AddLayer -o "$work/x"
 
+# Layers are numbered one way everywhere, from 1 as the host and its expressions number them; times
+# print exactly enough to be typed back; the controls' flags are named, and a control the host
+# shows disabled is marked; the help places what an option excludes after its words, and gives
+# every limit.
+"$tool" build "$zigzag" -o "$work/numbered" --clock 1700000000 >"$work/numbered.txt" ||
+  fail "numbered: build"
+while IFS='#' read -r name text args; do
+  IFS=';' read -ra words <<<"$args"
+  run "$name" 0 "$text" "${words[@]}"
+done <<EOF_CASES
+build-numbers-from-1#  1  Chainrig [#build;$zigzag;-o;$work/numbered-again
+build-numbers-as-eval#  9  Segment 2#build;$zigzag;-o;$work/numbered-again
+eval-numbers-as-build#  9  Segment 2  shown#eval;$work/numbered/project.json
+eval-time-exact#"Main" at 2.0000001 s:#eval;$work/numbered/project.json;--time;2.0000001
+eval-time-negative-zero#"Main" at 0 s:#eval;$work/numbered/project.json;--time;-0
+eval-time-large#"Main" at 1234567.125 s:#eval;$work/numbered/project.json;--time;1234567.125
+params-flags-named#"Width"                  slider       flags 0x42 (CANNOT_TIME_VARY|SUPERVISE)#params
+params-ui-flags-named#ui flags 0x6 (CONTROL|STD_CONTROL_ONLY)#params
+params-disabled#"Closed Path"            checkbox     flags 0x42 (CANNOT_TIME_VARY|SUPERVISE)  ui flags 0x20 (DISABLED)  ui 0x0  disabled#params
+preview-help-excludes#the composition time to look at, in seconds (default 0); not with --frames#preview;--help
+eval-help-excludes#instead of one time; N is 1 to 3600; not with --time#eval;--help
+preview-help-frames-limit#instead of one time; N is 1 to 100; not with --time#preview;--help
+preview-help-size-limit#each side 1 to 8192#preview;--help
+EOF_CASES
+grep -q "  0  " "$work/numbered.txt" && fail "build: a layer numbered 0: $(cat "$work/numbered.txt")"
+"$tool" preview --help | grep -q "Excludes:" && fail "preview --help: CLI11's excludes text is back"
+"$tool" params | grep -v "Closed Path" | grep -q "  disabled" && fail "params: an enabled control marked disabled"
+
+# rename and moveKey name a layer as the scene names it, before anything in press runs: after Create,
+# and after an earlier rename, still by that name.
+scene renamed-later zigzag 's["press"] = ["Create", {"rename": {"layer": "Path", "to": "Moved"}}, {"moveKey": {"layer": "Path", "key": 1, "time": 0.25}}]'
+row renamed-later 0 "error code: 0" "$work/renamed-later.json"
+grep -q '"name": "Moved"' "$work/out-renamed-later/project.json" || fail "renamed-later: not renamed"
+scene renamed-name zigzag 's["press"] = ["Create", {"rename": {"layer": "Path", "to": "Moved"}}, {"moveKey": {"layer": "Moved", "key": 1, "time": 0.25}}]'
+row renamed-name 3 'press[2].moveKey.layer: no layer "Moved"' "$work/renamed-name.json"
+
 # An output the user names is replaced when it exists (the rest of build's folder is left alone), and
 # each output option's help says so; a run that fails leaves the old output as it was.
 mkdir -p "$work/replaced"
