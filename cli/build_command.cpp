@@ -23,6 +23,7 @@ struct BuildOptions {
   std::string scenePath;
   std::string outDir;
   std::optional<long long> clock;
+  bool quiet = false;
 };
 
 const sim::Item* RigComposition(const sim::Project& project) {
@@ -31,12 +32,15 @@ const sim::Item* RigComposition(const sim::Project& project) {
   return layer ? &project.CompOf(*layer) : nullptr;
 }
 
-void PrintSummary(const sim::Session& session) {
+void PrintSummary(const sim::Session& session, bool quiet) {
   const std::string message = ShownMessage(session.Message());
   if (!message.empty()) {
     std::cout << message << "\n\n";
   }
-  if (const sim::Item* comp = RigComposition(session.project())) {
+  const sim::Item* comp = RigComposition(session.project());
+  if (comp != nullptr && quiet) {
+    std::cout << "layers of \"" << Printable(comp->name) << "\": " << comp->layers.size() << "\n";
+  } else if (comp != nullptr) {
     std::cout << "Layers of \"" << Printable(comp->name) << "\":\n";
     // Numbered as the host and its expressions number them, from 1, as `eval` does.
     for (std::size_t i = 0; i < comp->layers.size(); ++i) {
@@ -54,7 +58,7 @@ void Finish(const sim::Session& session, const BuildOptions& options, OutputFile
                  [&](std::uint64_t bytes) { progress.Written(bytes); });
   dump.Commit();
   progress.Done();
-  PrintSummary(session);
+  PrintSummary(session, options.quiet);
   std::cout << "dump: " << Printable(dump.path().string()) << "\n";
   const sim::FaultPlan& faults = options.session.faults;
   if (faults.failAt != 0 && !session.FaultReached()) {
@@ -115,10 +119,13 @@ CommandRun DefineBuild(CLI::App& command) {
       ->required()
       ->check(NamesAPath())
       ->type_name("OUTDIR");
+  command.add_flag("-q,--quiet", options->quiet,
+                   "print the number of the rig composition's layers rather than a line for each");
   AddClockOption(command, options->clock);
   AddSessionOptions(command, options->session);
   command.footer(
-      "Prints the host's message, the rig composition's layers in stack order, the error code and\n"
+      "Prints the host's message, the rig composition's layers in stack order (numbered from 1;\n"
+      "with --quiet only how many there are), the error code and\n"
       "the number of host calls the session made (the range of --fail-at). With --clock, each\n"
       "later press of Create sees the clock one second further on. With 1 or 2 the dump is still\n"
       "written; with 3 or 4 nothing is.\n" +

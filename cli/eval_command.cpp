@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/document_kind.h"
 #include "cli/message_text.h"
+#include "cli/progress.h"
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
 #include "cli/seconds_text.h"
@@ -106,20 +107,32 @@ struct EvalOptions {
 };
 
 void RunEval(const EvalOptions& options) {
-  const RigInput input = LoadRigInput(options.input);
+  Progress progress;
+  const RigInput input = LoadRigInput(options.input, &progress);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
+  const std::vector<double> times = Times(options.frames, options.input.time);
   std::size_t failures = 0;
-  ReportEachTime(input.project(), comp, Times(options.frames, options.input.time),
-                 [&](const engine::RigReport& report) {
-                   failures += report.Failures();
-                   if (!options.json) {
-                     PrintTable(report);
-                   } else if (options.frames) {
-                     std::cout << sim::DumpLine(ReportJson(report));
-                   } else {
-                     std::cout << sim::DumpText(ReportJson(report));
-                   }
-                 });
+  std::size_t done = 0;
+  const auto count = [&] {
+    if (options.frames) {
+      progress.Counted("evaluating", done, times.size(), "times");
+    }
+  };
+  count();
+  ReportEachTime(input.project(), comp, times, [&](const engine::RigReport& report) {
+    failures += report.Failures();
+    progress.Clear();
+    if (!options.json) {
+      PrintTable(report);
+    } else if (options.frames) {
+      std::cout << sim::DumpLine(ReportJson(report));
+    } else {
+      std::cout << sim::DumpText(ReportJson(report));
+    }
+    ++done;
+    count();
+  });
+  progress.Done();
   if (failures != 0) {
     // The failures are listed above, in the table or the documents.
     throw ToolExit(kExitExpressionFailed, "");

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/output_file.h"
+#include "cli/progress.h"
 #include "cli/rig_input.h"
 #include "cli/rig_picture.h"
 #include "cli/rig_times.h"
@@ -60,21 +61,30 @@ RigFrame Frame(const engine::RigReport& report) {
 }
 
 void RunPreview(const PreviewOptions& options) {
+  Progress progress;
   OutputFile out(options.outPath);
-  const RigInput input = LoadRigInput(options.input);
+  const RigInput input = LoadRigInput(options.input, &progress);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
+  const std::vector<double> times = Times(options.frames, options.input.time);
   std::vector<RigFrame> frames;
   std::size_t failures = 0;
-  ReportEachTime(input.project(), comp, Times(options.frames, options.input.time),
-                 [&](const engine::RigReport& report) {
-                   failures += report.Failures();
-                   frames.push_back(Frame(report));
-                 });
+  const auto count = [&] {
+    if (options.frames) {
+      progress.Counted("drawing the sheet", frames.size(), times.size(), "frames evaluated");
+    }
+  };
+  count();
+  ReportEachTime(input.project(), comp, times, [&](const engine::RigReport& report) {
+    failures += report.Failures();
+    frames.push_back(Frame(report));
+    count();
+  });
   const PictureSize size =
       options.size ? PictureSize{options.size->first, options.size->second}
                    : DefaultPictureSize(comp.width, comp.height, static_cast<int>(frames.size()));
   WriteRigPicture(out.stream(), frames, size);
   out.Commit();
+  progress.Done();
   std::cout << "picture: " << Printable(options.outPath) << " (" << size.width << "x" << size.height
             << ", " << frames.size() << (frames.size() == 1 ? " frame" : " frames") << ")\n";
   if (failures != 0) {

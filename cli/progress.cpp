@@ -1,5 +1,6 @@
 #include "cli/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +17,8 @@
 namespace chainrig::cli {
 namespace {
 
+// How often the line is redrawn at most; a wait shorter than this redraws it as often (so that a
+// test, which sets the wait to 0, sees each step of a short run).
 constexpr auto kEvery = std::chrono::milliseconds(100);
 
 bool StandardErrorIsATerminal() {
@@ -63,10 +66,14 @@ Progress::~Progress() {
 
 void Progress::Show(const std::string& text) {
   const Clock::time_point now = Clock::now();
-  if (now - start_ < after_ || (width_ > 0 && now - last_ < kEvery)) {
+  if (now - start_ < after_ ||
+      (width_ > 0 && now - last_ < std::min<Clock::duration>(kEvery, after_))) {
     return;
   }
   last_ = now;
+  // What a command printed so far goes first, so that on a shared terminal the line is not
+  // written into the middle of it.
+  std::cout.flush();
   const std::string line = "chainrig: " + text;
   *out_ << '\r' << line;
   if (line.size() < width_) {
@@ -81,13 +88,24 @@ void Progress::Watch(sim::Session& session) {
     return;
   }
   session.ObserveCalls([this](const char* name) {
-    if (std::string_view(name) == "AEGP_CreateSolidInComp") {
+    // Each press of Create opens an undo group, places a point layer per point of the path, then
+    // builds a segment between each two.
+    const std::string_view call(name);
+    if (call == "AEGP_StartUndoGroup") {
+      points_ = 0;
+      segments_ = 0;
+    } else if (call == "AEGP_CreateNullInComp") {
+      ++points_;
+    } else if (call == "AEGP_CreateSolidInComp") {
       ++segments_;
     }
     // The clock is read now and then, not on each of a rig's millions of calls.
     if (calls_++ % 256 == 0 && shown_) {
-      Show("building the rig: " + Grouped(static_cast<std::uint64_t>(segments_)) +
-           " segments built");
+      Show(segments_ == 0
+               ? "building the rig: " + Grouped(static_cast<std::uint64_t>(points_)) +
+                     " points placed"
+               : "building the rig: " + Grouped(static_cast<std::uint64_t>(segments_)) + " of " +
+                     Grouped(static_cast<std::uint64_t>(points_ - 1)) + " segments");
     }
   });
 }
@@ -95,6 +113,13 @@ void Progress::Watch(sim::Session& session) {
 void Progress::Written(std::uint64_t bytes) {
   if (shown_) {
     Show("writing the dump: " + Grouped(bytes / 1000000) + " MB written");
+  }
+}
+
+void Progress::Counted(const std::string& step, std::uint64_t done, std::uint64_t total,
+                       const std::string& things) {
+  if (shown_) {
+    Show(step + ": " + Grouped(done) + " of " + Grouped(total) + " " + things);
   }
 }
 

@@ -1,8 +1,10 @@
-// How far a long run has got, on the terminal: segments built while the effect builds the rig,
-// then bytes written while the dump is written. Shown on standard error, one line overwritten in
+// How far a long run has got, on the terminal: the rig's points placed and then its segments built
+// of their total while the effect builds the rig, the bytes of the dump written, the times
+// evaluated of all asked for. Shown on standard error, one line overwritten in
 // place and cleared at the end, only when standard error is a terminal and only once the run has
-// taken a second (CHAINRIG_PROGRESS_AFTER, in seconds, sets another wait: a testing seam). When
-// standard error is not a terminal, nothing is shown.
+// taken a second (CHAINRIG_PROGRESS_AFTER, in seconds, sets another wait: a testing seam; a wait
+// under a tenth of a second redraws the line as often). When standard error is not a terminal,
+// nothing is shown.
 #pragma once
 
 #include <chrono>
@@ -31,6 +33,9 @@ class Progress {
   void Watch(sim::Session& session);
   // The dump so far.
   void Written(std::uint64_t bytes);
+  // `done` of `total` things of a step: "evaluating: 12 of 100 times".
+  void Counted(const std::string& step, std::uint64_t done, std::uint64_t total,
+               const std::string& things);
   // Clears the line shown, before other output; a later step may show another.
   void Clear();
   // Clears the line; nothing more is shown.
@@ -47,6 +52,7 @@ class Progress {
   Clock::time_point last_{};
   std::size_t width_ = 0;  // of the line shown, 0 when none is
   long calls_ = 0;
+  long points_ = 0;  // of the rig being built: a segment joins each two
   long segments_ = 0;
 };
 

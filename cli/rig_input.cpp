@@ -56,7 +56,7 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
   }
 }
 
-RigInput LoadRigInput(const RigInputOptions& options) {
+RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   const std::string text = ReadFile(options.path);
   const std::optional<std::string> format = FormatOf(text);
   if (format && *format != sim::kDumpFormat) {
@@ -90,7 +90,8 @@ RigInput LoadRigInput(const RigInputOptions& options) {
   }
   sim::Scene scene = ReadScene(options.path, kTakes);
   CheckClock(options.clock, scene);
-  RigInput input{RunScene(options.session, options.path, std::move(scene), options.clock), nullptr};
+  RigInput input{RunScene(options.session, options.path, std::move(scene), options.clock, progress),
+                 nullptr};
   const sim::Session& session = *input.run->session;
   // The same status as `build` gives the scene: what a failed or declined session left is no rig
   // to evaluate or draw.

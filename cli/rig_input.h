@@ -41,7 +41,8 @@ struct RigInput {
 
 // The input. Throws ToolExit when it was refused, or when its session built no rig, with the status
 // `build` gives that scene.
-RigInput LoadRigInput(const RigInputOptions& options);
+// A scene's session shows its progress on `progress` where given.
+RigInput LoadRigInput(const RigInputOptions& options, Progress* progress = nullptr);
 
 // The composition to look at: --comp by name, else the one holding the motion path layer. Throws
 // UsageError when there is none.

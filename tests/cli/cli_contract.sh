@@ -367,6 +367,15 @@ grep -q "  0  " "$work/numbered.txt" && fail "build: a layer numbered 0: $(cat "
 "$tool" preview --help | grep -q "Excludes:" && fail "preview --help: CLI11's excludes text is back"
 "$tool" params | grep -v "Closed Path" | grep -q "  disabled" && fail "params: an enabled control marked disabled"
 
+# build --quiet prints only the summary: the number of layers, not a line for each; the same dump.
+output=$("$tool" build "$examples/helix.json" -o "$work/quiet" --clock 1700000000 --quiet 2>&1)
+[ $? -eq 0 ] || fail "quiet: expected status 0: $output"
+[ "$output" = "layers of \"Main\": 80
+error code: 0
+host calls: $(sed -n 's/^host calls: //p' <<<"$("$tool" build "$examples/helix.json" -o "$work/loud" --clock 1700000000)")
+dump: $work/quiet/project.json" ] || fail "quiet: not only the summary: $output"
+cmp -s "$work/quiet/project.json" "$work/loud/project.json" || fail "quiet: another dump"
+
 # rename and moveKey name a layer as the scene names it, before anything in press runs: after Create,
 # and after an earlier rename, still by that name.
 scene renamed-later zigzag 's["press"] = ["Create", {"rename": {"layer": "Path", "to": "Moved"}}, {"moveKey": {"layer": "Path", "key": 1, "time": 0.25}}]'

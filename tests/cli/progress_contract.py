@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The tool's progress: shown on a terminal, one line overwritten in place and cleared before the
-summary; never shown when standard error is not a terminal; and not before the wait is over.
+summary, for build (its segments of their total), eval --frames (its times) and preview sheets
+(their frames); never shown when standard error is not a terminal; and not before the wait is over.
 
 usage: progress_contract.py TOOL EXAMPLES_DIR WORK_DIR
 """
+import json
+import math
 import os
 import pty
+import re
 import shutil
 import subprocess
 import sys
@@ -65,7 +69,7 @@ if terminal:
     text, status = on_terminal(build("terminal"), env)
     if status != 0:
         failures.append(f"terminal: exit {status}: {text}")
-    for wanted in ("chainrig: building the rig: ", " segments built", "chainrig: writing the dump: ",
+    for wanted in ("chainrig: building the rig: ", " of 39 segments", "chainrig: writing the dump: ",
                    " MB written"):
         if wanted not in text:
             failures.append(f"terminal: no '{wanted}' in {text!r}")
@@ -81,7 +85,7 @@ if terminal:
 
 # Not a terminal: nothing but the summary, and the same dump.
 piped = subprocess.run([tool] + build("piped"), env=env, capture_output=True, text=True)
-if piped.returncode != 0 or piped.stderr != "" or "segments built" in piped.stdout:
+if piped.returncode != 0 or piped.stderr != "" or "building the rig" in piped.stdout:
     failures.append(f"piped: status {piped.returncode}, stderr {piped.stderr!r}")
 elif terminal and dump("piped") != dump("terminal"):
     failures.append("piped: the dump differs from the one built on a terminal")
@@ -89,8 +93,50 @@ elif terminal and dump("piped") != dump("terminal"):
 if terminal:
     # On a terminal, but the run is over before the wait: nothing shown.
     text, status = on_terminal(build("waited"), dict(os.environ, CHAINRIG_PROGRESS_AFTER="3600"))
-    if status != 0 or "segments built" in text or "writing the dump" in text:
+    if status != 0 or "building the rig" in text or "writing the dump" in text:
         failures.append(f"waited: status {status}, progress shown: {text!r}")
+
+# A rig of 399 segments, long enough for its progress to be redrawn while it is built.
+with open(os.path.join(examples, "helix.json")) as f:
+    scene = json.load(f)
+comp = scene["project"]["comps"][0]
+comp["duration"], comp["frameRate"] = 20.0, 30
+comp["layers"][0]["position"]["keys"] = [
+    {"time": i / 30, "value": [960 + 300 * math.cos(i / 10), 540 - i, 300 * math.sin(i / 10)]}
+    for i in range(400)]
+long_scene = os.path.join(work, "long.json")
+with open(long_scene, "w") as f:
+    json.dump(scene, f)
+long_dump = os.path.join(work, "long", "project.json")
+sheet = os.path.join(work, "sheet.png")
+runs = {
+    "build": (["build", long_scene, "-o", os.path.join(work, "long")],
+              [r"building the rig: [\d,]+ points placed", r"building the rig: [\d,]+ of 399 segments"]),
+    "eval": (["eval", long_dump, "--frames", "0:2:3"], [r"evaluating: [0-3] of 3 times"]),
+    "preview": (["preview", long_dump, "-o", sheet, "--frames", "0:2:4", "--size", "200x200"],
+                [r"drawing the sheet: [0-4] of 4 frames evaluated"]),
+}
+for name, (args, patterns) in runs.items():
+    piped = subprocess.run([tool] + args, env=env, capture_output=True, text=True)
+    if piped.returncode != 0 or piped.stderr != "":
+        failures.append(f"{name} piped: status {piped.returncode}, stderr {piped.stderr!r}")
+    if not terminal:
+        continue
+    text, status = on_terminal(args, env)
+    if status != 0:
+        failures.append(f"{name} on a terminal: exit {status}: {text[-500:]!r}")
+    for pattern in patterns:
+        if not re.search(pattern, text):
+            failures.append(f"{name} on a terminal: no '{pattern}' in {text[-500:]!r}")
+    # What the command prints is whole between the progress lines, which are cleared before it.
+    shown = text.replace("\r\n", "\n")
+    for line in piped.stdout.splitlines():
+        if line and line not in shown:
+            failures.append(f"{name} on a terminal: the line {line!r} is broken up")
+            break
+    last = shown.rfind("chainrig: ")
+    if last >= 0 and f"\r{' ' * len(shown[last:].split(chr(13))[0])}\r" not in shown[last:]:
+        failures.append(f"{name} on a terminal: the last progress line is not cleared")
 
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
