@@ -416,6 +416,11 @@ readme=$examples/../README.md
 while IFS='|' read -r status meaning; do
   grep -qF "| $status | $meaning" "$readme" || fail "README: status $status is not '$meaning'"
 done <"$work/statuses"
+# The formats' table of build's statuses too, row by row.
+while read -r status; do
+  grep -qF "| $status | $(sed -n "s/^$status|//p" "$work/statuses")" "$examples/../docs/formats.md" ||
+    fail "formats.md: status $status is not in the tool's words"
+done < <(sed -n 's/^| \([0-9]\) |.*/\1/p' "$examples/../docs/formats.md")
 # Each command's help lists its own statuses in the same words.
 "$tool" build --help | grep -qF "  2  $(sed -n 's/^2|//p' "$work/statuses")" ||
   fail "build --help: status 2 not in the table's words"
