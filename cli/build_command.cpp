@@ -124,11 +124,12 @@ CommandRun DefineBuild(CLI::App& command) {
   AddClockOption(command, options->clock);
   AddSessionOptions(command, options->session);
   command.footer(
-      "Prints the host's message, the rig composition's layers in stack order (numbered from 1;\n"
-      "with --quiet only how many there are), the error code and\n"
-      "the number of host calls the session made (the range of --fail-at). With --clock, each\n"
-      "later press of Create sees the clock one second further on. With 1 or 2 the dump is still\n"
-      "written; with 3 or 4 nothing is.\n" +
+      "Prints the host's message, the rig composition's layers in stack order (numbered from 1,\n"
+      "as the host numbers them; with --quiet only how many there are), the error code and the\n"
+      "number of host calls the session made (the range of --fail-at). With --clock, each later\n"
+      "press of Create sees the clock one second further on. On a terminal, a long build shows\n"
+      "its progress on standard error. With 1 or 2 the dump is still written; with 3 or 4\n"
+      "nothing is.\n" +
       StatusHelp({kExitBuilt, kExitRefused, kExitHostError, kExitBadScene, kExitUsage}));
   return [options] { RunBuild(*options); };
 }

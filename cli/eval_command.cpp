@@ -153,12 +153,10 @@ CommandRun DefineEval(CLI::App& command) {
       "Evaluates every expression of the project as the host does, each composition at its own\n"
       "time, and prints each segment's corners in world space after its corner pin and the part\n"
       "of it its reveal shows, then every expression that fails with its message. With --frames,\n"
-      "the same for each time in turn, from one run that compiles each text once. --clock, "
-      "--effect\n"
-      "and the fault options shape a scene's session; a dump runs none and refuses them. A "
-      "scene's\n"
-      "session that declines or fails ends with the status `build` gives it, and nothing is\n"
-      "evaluated.\n" +
+      "the same for each time in turn, from one run that compiles each text once. --clock,\n"
+      "--effect and the fault options shape a scene's session; a dump runs none and refuses\n"
+      "them. A scene's session that declines or fails ends with the status `build` gives it, and\n"
+      "nothing is evaluated. On a terminal, a long run shows its progress on standard error.\n" +
       StatusHelp());
   return [options] { RunEval(*options); };
 }

@@ -119,7 +119,8 @@ CommandRun DefinePreview(CLI::App& command) {
       "it, the point layers as small markers, back to front. --clock, --effect and the fault\n"
       "options shape a scene's session; a dump runs none and refuses them. Not available in the\n"
       "Windows tool. A scene's session that declines or fails ends with the status `build` gives\n"
-      "it, and nothing is drawn; with 5 the picture is still written.\n" +
+      "it, and nothing is drawn; with 5 the picture is still written. On a terminal, a long run\n"
+      "shows its progress on standard error.\n" +
       StatusHelp());
   return [options] { RunPreview(*options); };
 }
