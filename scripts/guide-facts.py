@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""The parts of the user's guide that come from the tool, for scripts/make-guide.sh.
+
+  guide-facts.py palettes PARAMS.json          each palette's file name and name, tab-separated
+  guide-facts.py scene TEMPLATE.json PALETTE   the template scene with that Color Theme
+  guide-facts.py write GUIDE.md WORK PICTURES  rewrite the guide's generated parts
+  guide-facts.py check GUIDE.md WORK PICTURES  fail when they differ from what the tool says
+
+WORK holds what make-guide.sh had the tool write: params.json, about.txt, create.txt and
+create/project.json, message-*/project.json and message-banner.txt. A generated part stands between
+`<!-- begin generated: NAME -->` and `<!-- end generated: NAME -->`; everything else is the guide's
+own. The check also fails when the guide shows a picture that was not made or a picture made is not
+in the guide.
+"""
+import difflib
+import json
+import os
+import re
+import sys
+
+SEPARATOR = "(-"
+BLOCK = re.compile(
+    r"(<!-- begin generated: (?P<name>[a-z0-9-]+) -->\n)(?P<body>.*?)(<!-- end generated: (?P=name) -->)",
+    re.S)
+
+
+def controls_of(params_path):
+    with open(params_path, encoding="utf-8") as f:
+        return json.load(f)["controls"]
+
+
+def find(controls, name):
+    for c in controls:
+        if c["name"] == name:
+            return c
+    sys.exit(f"guide-facts: the effect has no control {name!r}")
+
+
+def palette_names(controls):
+    items = find(controls, "Color Theme")["items"]
+    return items[items.index(SEPARATOR) + 1:]
+
+
+def slug(name):
+    return re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
+
+
+def number(value):
+    return f"{value:g}" if isinstance(value, float) else str(value)
+
+
+def default_text(c):
+    kind, value = c["kind"], c.get("default")
+    if kind == "checkbox" and c["uiFlags"] & 0x2:
+        return ""
+    if kind == "checkbox":
+        return "on" if value else "off"
+    if kind == "popup":
+        return c["items"][value - 1]
+    if kind == "color":
+        r, g, b, _ = value
+        return f"red {r}, green {g}, blue {b}"
+    if kind == "float slider":
+        text = f"{value:.{c['precision']}f}"
+        return text + " %" if c["percent"] else text
+    if kind == "slider":
+        return str(value)
+    return ""
+
+
+def range_text(c):
+    if "validRange" not in c:
+        return ""
+    lo, hi = c["validRange"]
+    slo, shi = c["sliderRange"]
+    unit = " %" if c.get("percent") else ""
+    text = f"{number(lo)} to {number(hi)}{unit}"
+    if [slo, shi] != [lo, hi]:
+        text += f" (the slider shows {number(slo)} to {number(shi)})"
+    return text
+
+
+def choices_text(c):
+    if c["kind"] != "popup":
+        return ""
+    items = c["items"]
+    if SEPARATOR in items and len(items) > 10:
+        head = items[:items.index(SEPARATOR)]
+        rest = len(items) - len(head) - 1
+        return ", ".join(head) + f", then a line, then the {rest} palettes below"
+    return ", ".join("(a line)" if i == SEPARATOR else i for i in items)
+
+
+def kind_text(c):
+    kind = {"slider": "slider", "float slider": "slider", "popup": "menu", "color": "colour",
+            "checkbox": "checkbox", "button": "button", "group start": "group of the options below"}[c["kind"]]
+    if c["kind"] == "checkbox" and c["uiFlags"] & 0x2:
+        kind = "banner, drawn by the effect"
+    elif c["kind"] == "checkbox" and c["label"]:
+        kind += f" “{c['label']}”"
+    if c["disabled"]:
+        kind += ", greyed out"
+    return kind
+
+
+def controls_block(controls):
+    rows = ["| # | control | kind | default | range | choices |", "|---|---|---|---|---|---|"]
+    group = ""
+    for c in controls:
+        if c["kind"] == "group end":
+            group = ""
+            continue
+        name = c["name"] or c.get("label", "")
+        if group:
+            name = f"{group} › {name}"
+        rows.append(f"| {c['index']} | {name} | {kind_text(c)} | {default_text(c)} | "
+                    f"{range_text(c)} | {choices_text(c)} |")
+        if c["kind"] == "group start":
+            group = c["name"]
+    return "\n".join(rows) + "\n"
+
+
+def palettes_block(controls):
+    rows = ["| palette | its five colours | on twelve segments |", "|---|---|---|"]
+    for name in palette_names(controls):
+        s = slug(name)
+        rows.append(f"| {name} | ![{name}](guide-pictures/palette-{s}.png) "
+                    f"| ![{name} on twelve segments](guide-pictures/palette-{s}-rig.png) |")
+    return "\n".join(rows) + "\n"
+
+
+def fenced(lines):
+    return "```text\n" + "\n".join(lines) + "\n```\n"
+
+
+def message_block(work, name):
+    if name == "message-banner":
+        with open(os.path.join(work, "message-banner.txt"), encoding="utf-8") as f:
+            lines = [line for line in f.read().splitlines() if not line.startswith("chainrig:")]
+        return fenced(lines)
+    with open(os.path.join(work, name, "project.json"), encoding="utf-8") as f:
+        return fenced(json.load(f)["message"].split("\r"))
+
+
+def about_block(work):
+    with open(os.path.join(work, "about.txt"), encoding="utf-8") as f:
+        return fenced(f.read().rstrip("\n").split("\n"))
+
+
+def stack_block(work):
+    with open(os.path.join(work, "create.txt"), encoding="utf-8") as f:
+        text = f.read()
+    names = re.search(r"Layers of [^\n]*\n(.*?)\n(?=\S)", text, re.S).group(1)
+    rows = ["| # | layer | what it is |", "|---|---|---|"]
+    for line in names.splitlines():
+        index, name = line.split(None, 1)
+        if name.startswith("Chainrig ["):
+            what = "the motion path layer, renamed with the rig's tag; its video switch is off"
+        elif name.isdigit():
+            what = f"point layer: a 3-D null at keyframe {int(name) + 1}"
+        elif name.startswith("Segment "):
+            k = int(name.split()[1])
+            what = f"segment layer: keyframe {k} to keyframe {k + 1}"
+        else:
+            what = "a layer of your own"
+        rows.append(f"| {int(index) + 1} | {name} | {what} |")
+    return "\n".join(rows) + "\n"
+
+
+def folders_block(work):
+    """The effect's folder and what is in it, as the Project panel shows them; ⏎ is a line break."""
+    with open(os.path.join(work, "create", "project.json"), encoding="utf-8") as f:
+        items = json.load(f)["items"]
+    depth = {}
+    lines = []
+    for item in items:
+        if item["type"] == "folder" and item["name"] == "Chainrig" and not depth:
+            depth[item["id"]] = 0
+        elif item["parent"] in depth:
+            depth[item["id"]] = depth[item["parent"]] + 1
+        else:
+            continue
+        d = depth[item["id"]]
+        name = "    " * d + item["name"].replace("\n", "⏎")
+        kind = {"folder": "folder", "comp": "composition", "solid": "solid", "null": "null"}[item["type"]]
+        size = f" {item['width']} × {item['height']}" if "width" in item else ""
+        lines.append(f"{name:<52} {kind}{size}".rstrip())
+    return fenced(lines)
+
+
+def generated(work, controls, name):
+    if name == "controls":
+        return controls_block(controls)
+    if name == "palettes":
+        return palettes_block(controls)
+    if name == "create-stack":
+        return stack_block(work)
+    if name == "create-folders":
+        return folders_block(work)
+    if name == "about":
+        return about_block(work)
+    if name.startswith("message-"):
+        return message_block(work, name)
+    sys.exit(f"guide-facts: the guide asks for a generated part {name!r} that no one makes")
+
+
+def pictures_problems(guide, pictures):
+    shown = set(re.findall(r"guide-pictures/([A-Za-z0-9_.-]+\.png)", guide))
+    made = {f for f in os.listdir(pictures) if f.endswith(".png")}
+    problems = [f"the guide shows guide-pictures/{p}, which was not made" for p in sorted(shown - made)]
+    problems += [f"guide-pictures/{p} was made but the guide does not show it" for p in sorted(made - shown)]
+    return problems
+
+
+def rewrite(guide_path, work):
+    controls = controls_of(os.path.join(work, "params.json"))
+    with open(guide_path, encoding="utf-8") as f:
+        guide = f.read()
+    messages = {m for m in os.listdir(work) if m.startswith("message-")}
+    messages = {os.path.splitext(m)[0] for m in messages}
+    asked = {m.group("name") for m in BLOCK.finditer(guide)}
+    problems = [f"the guide does not quote {m} (add a generated part for it)"
+                for m in sorted(messages - asked)]
+    text = BLOCK.sub(lambda m: m.group(1) + generated(work, controls, m.group("name")) + m.group(4),
+                     guide)
+    return guide, text, problems
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "palettes":
+        for name in palette_names(controls_of(argv[2])):
+            print(f"{slug(name)}\t{name}")
+        return 0
+    if len(argv) == 4 and argv[1] == "scene":
+        with open(argv[2], encoding="utf-8") as f:
+            scene = json.load(f)
+        scene.setdefault("controls", {})["Color Theme"] = argv[3]
+        print(json.dumps(scene, indent=2))
+        return 0
+    if len(argv) == 5 and argv[1] in ("write", "check"):
+        guide_path, work, pictures = argv[2:]
+        old, new, problems = rewrite(guide_path, work)
+        problems += pictures_problems(new, pictures)
+        if argv[1] == "write":
+            if new != old:
+                with open(guide_path, "w", encoding="utf-8") as f:
+                    f.write(new)
+        elif new != old:
+            diff = difflib.unified_diff(old.splitlines(True), new.splitlines(True),
+                                        "docs/guide.md", "what the tool says")
+            sys.stdout.writelines(diff)
+            problems.append("the guide's generated parts differ from the tool "
+                            "(bash scripts/make-guide.sh rewrites them)")
+        for p in problems:
+            print(f"guide-facts: {p}", file=sys.stderr)
+        return 1 if problems else 0
+    print(__doc__, file=sys.stderr)
+    return 4
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
