@@ -9,8 +9,9 @@
 WORK holds what make-guide.sh had the tool write: params.json, about.txt, create.txt and
 create/project.json, message-*/project.json and message-banner.txt. A generated part stands between
 `<!-- begin generated: NAME -->` and `<!-- end generated: NAME -->`; everything else is the guide's
-own. The check also fails when the guide shows a picture that was not made or a picture made is not
-in the guide.
+own. Both also fail when the guide shows a picture that was not made or a picture made is not in
+the guide, or when it does not quote one of the warnings in rig/builder/path_messages.h (a
+warning no scene can show, too).
 """
 import difflib
 import json
@@ -19,6 +20,9 @@ import re
 import sys
 
 SEPARATOR = "(-"
+# Where the Create command's warnings are written; the guide must quote each of them.
+WARNINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rig", "builder",
+                        "path_messages.h")
 BLOCK = re.compile(
     r"(<!-- begin generated: (?P<name>[a-z0-9-]+) -->\n)(?P<body>.*?)(<!-- end generated: (?P=name) -->)",
     re.S)
@@ -204,6 +208,31 @@ def generated(work, controls, name):
     sys.exit(f"guide-facts: the guide asks for a generated part {name!r} that no one makes")
 
 
+def warning_formats(work):
+    """Every warning of the Create command, as its source writes it: the effect name and "Warning:",
+    then the text; %d stands for a number."""
+    with open(os.path.join(work, "about.txt"), encoding="utf-8") as f:
+        effect = f.readline().split(", v")[0]
+    with open(WARNINGS, encoding="utf-8") as f:
+        source = f.read()
+    formats = []
+    for m in re.finditer(r"JoinTexts\(\s*kWarningPrefix,\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+)\)", source):
+        text = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1)))
+        formats.append(f"{effect} Warning:" + text.replace("\\r", "\n").replace('\\"', '"'))
+    if not formats:
+        sys.exit(f"guide-facts: no warnings found in {WARNINGS}")
+    return formats
+
+
+def warnings_problems(guide, work):
+    problems = []
+    for text in warning_formats(work):
+        pattern = r"\d+".join(re.escape(part) for part in text.split("%d"))
+        if not re.search("```text\n" + pattern + "\n```", guide):
+            problems.append(f"the guide does not quote the warning {text!r}")
+    return problems
+
+
 def pictures_problems(guide, pictures):
     shown = set(re.findall(r"guide-pictures/([A-Za-z0-9_.-]+\.png)", guide))
     made = {f for f in os.listdir(pictures) if f.endswith(".png")}
@@ -240,7 +269,7 @@ def main(argv):
     if len(argv) == 5 and argv[1] in ("write", "check"):
         guide_path, work, pictures = argv[2:]
         old, new, problems = rewrite(guide_path, work)
-        problems += pictures_problems(new, pictures)
+        problems += pictures_problems(new, pictures) + warnings_problems(new, work)
         if argv[1] == "write":
             if new != old:
                 with open(guide_path, "w", encoding="utf-8") as f:
