@@ -15,11 +15,13 @@ warning no scene can show, too).
 """
 import difflib
 import json
+import math
 import os
 import re
 import sys
 
 SEPARATOR = "(-"
+SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "scenes")
 # Where the Create command's warnings are written; the guide must quote each of them.
 WARNINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rig", "builder",
                         "path_messages.h")
@@ -192,7 +194,75 @@ def folders_block(work):
     return fenced(lines)
 
 
+def load(work, name):
+    with open(os.path.join(work, name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def reveal_figures(work):
+    rows = ["| Reveal Animation | at 0.25 s | at 0.5 s | at 0.75 s |", "|---|---|---|---|"]
+    for choice in ("Linear", "Ease", "Ease In", "Ease Out"):
+        with open(os.path.join(work, f"eval-reveal-{slug(choice)}.jsonl"), encoding="utf-8") as f:
+            shown = [json.loads(line)["segments"][0]["shown"] for line in f]
+        rows.append(f"| {choice} | " + " | ".join(f"{100 * v:.1f} %" for v in shown) + " |")
+    return "\n".join(rows) + "\n"
+
+
+def scene_points(scene_path):
+    with open(scene_path, encoding="utf-8") as f:
+        scene = json.load(f)
+    for comp in scene["project"]["comps"]:
+        for layer in comp.get("layers", []):
+            if layer.get("effect"):
+                return [k["value"] for k in layer["position"]["keys"]], scene["controls"]["Width"]
+    sys.exit(f"guide-facts: {scene_path} has no motion path layer")
+
+
+def joint_figures(work):
+    """The farthest any segment corner lies from the nearer of its segment's two keyframes: half
+    the ribbon's width where the joints are tight."""
+    rows = ["| scene | ribbon | farthest joint corner from its keyframe |", "|---|---|---|"]
+    for name, label in (("steep-flat", "steep stretch, flat"),
+                        ("steep-depth", "steep stretch, 0.01 px of depth"),
+                        ("spiral-flat", "spiral, flat"),
+                        ("spiral-drift", "spiral, sinking 0.01 px per keyframe"),
+                        ("turn-vertical", "a turn through vertical")):
+        points, width = scene_points(os.path.join(SCENES, name + ".json"))
+        segments = load(work, f"eval-{name}.json")["segments"]
+        far = max(min(math.dist(c, points[k]), math.dist(c, points[k + 1]))
+                  for k, s in enumerate(segments) for c in s["corners"])
+        rows.append(f"| {label} | {width} px | {far:,.1f} px |")
+    return "\n".join(rows) + "\n"
+
+
+def solid_colors(work, name):
+    items = load(work, os.path.join(name, "project.json"))["items"]
+    return [tuple(round(255 * c, 1) for c in item["color"][1:]) for item in items
+            if item["type"] == "solid" and item["name"].startswith("Segment ")]
+
+
+def color_text(color):
+    return ", ".join(f"{v:g}" for v in color)
+
+
+def palette_figures(work):
+    five = solid_colors(work, "palette-strip")
+    helix = solid_colors(work, "helix")
+    rows = [f"| colour (red, green, blue) | segments of {len(helix)} |", "|---|---|"]
+    for i, color in enumerate(five):
+        rows.append(f"| colour {i + 1}: {color_text(color)} | {helix.count(color)} |")
+    for color in sorted(set(helix) - set(five), key=helix.index):
+        rows.append(f"| a mix: {color_text(color)} | {helix.count(color)} |")
+    return "\n".join(rows) + "\n"
+
+
 def generated(work, controls, name):
+    if name == "figures-reveal":
+        return reveal_figures(work)
+    if name == "figures-joints":
+        return joint_figures(work)
+    if name == "figures-palette":
+        return palette_figures(work)
     if name == "controls":
         return controls_block(controls)
     if name == "palettes":

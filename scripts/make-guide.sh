@@ -119,6 +119,22 @@ status=0
 [ "$status" -eq 2 ] || fail "the banner without its suite ended with status $status, not 2"
 "$tool" about >"$work/about.txt" || fail "chainrig about ended with status $?"
 
+# The figures the guide quotes: how far each reveal has opened the first segment a quarter, half
+# and three quarters through it; how far the joints reach; which of Vitamin C's colours the 39
+# segments of the helix get, beside the five colours themselves.
+for reveal in linear ease ease-in ease-out; do
+  "$tool" eval "$scenes/reveal-$reveal.json" --frames 0.25:0.75:3 --json "${clock[@]}" \
+    >"$work/eval-reveal-$reveal.jsonl" || fail "eval reveal-$reveal.json ended with status $?"
+done
+for scene in steep-flat steep-depth spiral-flat spiral-drift turn-vertical; do
+  "$tool" eval "$scenes/$scene.json" --json "${clock[@]}" >"$work/eval-$scene.json" ||
+    fail "eval $scene.json ended with status $?"
+done
+"$tool" build "$root/examples/helix.json" -o "$work/helix" "${clock[@]}" >/dev/null ||
+  fail "build examples/helix.json ended with status $?"
+"$tool" build "$scenes/palette-strip.json" -o "$work/palette-strip" "${clock[@]}" >/dev/null ||
+  fail "build palette-strip.json ended with status $?"
+
 if $check; then
   python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work" "$out"
 else
