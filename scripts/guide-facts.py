@@ -235,6 +235,20 @@ def joint_figures(work):
     return "\n".join(rows) + "\n"
 
 
+def after_figures(work):
+    """Segment 1's width across and its Ambient, as evaluated."""
+    rows = ["| the rig | its ribbon | Ambient on the segments |", "|---|---|---|"]
+    for name, label in (("create", "just made: Width 50, Ambient 100"),
+                        ("after-width", "then Width 12 and Ambient 20 on the effect"),
+                        ("after-rename", "renamed, then Width 12 and Ambient 20 on the effect")):
+        report = load(work, f"eval-{name}.json")
+        corners = report["segments"][0]["corners"]
+        ambient = next(s["value"] for s in report["streams"]
+                       if s["name"] == "Segment 1" and s["stream"] == "ambient")
+        rows.append(f"| {label} | {math.dist(corners[0], corners[2]):.1f} px | {ambient:g} % |")
+    return "\n".join(rows) + "\n"
+
+
 def solid_colors(work, name):
     items = load(work, os.path.join(name, "project.json"))["items"]
     return [tuple(round(255 * c, 1) for c in item["color"][1:]) for item in items
@@ -261,6 +275,8 @@ def generated(work, controls, name):
         return reveal_figures(work)
     if name == "figures-joints":
         return joint_figures(work)
+    if name == "figures-after":
+        return after_figures(work)
     if name == "figures-palette":
         return palette_figures(work)
     if name == "controls":

@@ -120,13 +120,14 @@ status=0
 "$tool" about >"$work/about.txt" || fail "chainrig about ended with status $?"
 
 # The figures the guide quotes: how far each reveal has opened the first segment a quarter, half
-# and three quarters through it; how far the joints reach; which of Vitamin C's colours the 39
-# segments of the helix get, beside the five colours themselves.
+# and three quarters through it; how far the joints reach; what the rig follows after Create;
+# which of Vitamin C's colours the 39 segments of the helix get, beside the five colours themselves.
 for reveal in linear ease ease-in ease-out; do
   "$tool" eval "$scenes/reveal-$reveal.json" --frames 0.25:0.75:3 --json "${clock[@]}" \
     >"$work/eval-reveal-$reveal.jsonl" || fail "eval reveal-$reveal.json ended with status $?"
 done
-for scene in steep-flat steep-depth spiral-flat spiral-drift turn-vertical; do
+for scene in steep-flat steep-depth spiral-flat spiral-drift turn-vertical create after-width \
+  after-rename; do
   "$tool" eval "$scenes/$scene.json" --json "${clock[@]}" >"$work/eval-$scene.json" ||
     fail "eval $scene.json ended with status $?"
 done
