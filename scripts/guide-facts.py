@@ -249,6 +249,31 @@ def after_figures(work):
     return "\n".join(rows) + "\n"
 
 
+def materials_block(work, controls):
+    """Each material control, and whether the segment layers got its value or an expression that
+    reads it."""
+    comp = next(i for i in load(work, os.path.join("create", "project.json"))["items"]
+                if i["type"] == "comp" and any(l["name"] == "Segment 1" for l in i.get("layers", [])))
+    streams = next(l for l in comp["layers"] if l["name"] == "Segment 1")["streams"]
+    rows = ["| option | on the segment layers |", "|---|---|"]
+    inside = False
+    for c in controls:
+        if c["kind"] == "group start":
+            inside = c["name"] == "Material Options"
+            continue
+        if c["kind"] == "group end" or not inside:
+            inside = False
+            continue
+        words = c["name"].split()
+        stream = streams.get(words[0].lower() + "".join(w.capitalize() for w in words[1:]))
+        if stream is None:
+            sys.exit(f"guide-facts: the segment layers have no material option {c['name']!r}")
+        how = ("linked: follows the effect's control" if "expression" in stream
+               else "copied at Create: change it on the segment layers")
+        rows.append(f"| {c['name']} | {how} |")
+    return "\n".join(rows) + "\n"
+
+
 def solid_colors(work, name):
     items = load(work, os.path.join(name, "project.json"))["items"]
     return [tuple(round(255 * c, 1) for c in item["color"][1:]) for item in items
@@ -275,6 +300,8 @@ def generated(work, controls, name):
         return reveal_figures(work)
     if name == "figures-joints":
         return joint_figures(work)
+    if name == "materials":
+        return materials_block(work, controls)
     if name == "figures-after":
         return after_figures(work)
     if name == "figures-palette":
