@@ -3,10 +3,10 @@
 
   guide-facts.py palettes PARAMS.json          each palette's file name and name, tab-separated
   guide-facts.py scene TEMPLATE.json PALETTE   the template scene with that Color Theme
-  guide-facts.py write GUIDE.md WORK PICTURES  rewrite the guide's generated parts
-  guide-facts.py check GUIDE.md WORK PICTURES  fail when they differ from what the tool says
+  guide-facts.py write GUIDE.md WORK  rewrite the guide's generated parts
+  guide-facts.py check GUIDE.md WORK  fail when they differ from what the tool says
 
-WORK holds what make-guide.sh had the tool write: params.json, about.txt, create.txt and
+WORK holds what make-guide.sh had the tool write: pictures.txt (the pictures made), params.json, about.txt, create.txt and
 create/project.json, message-*/project.json and message-banner.txt. A generated part stands between
 `<!-- begin generated: NAME -->` and `<!-- end generated: NAME -->`; everything else is the guide's
 own. Both also fail when the guide shows a picture that was not made or a picture made is not in
@@ -346,9 +346,10 @@ def warnings_problems(guide, work):
     return problems
 
 
-def pictures_problems(guide, pictures):
+def pictures_problems(guide, work):
     shown = set(re.findall(r"guide-pictures/([A-Za-z0-9_.-]+\.png)", guide))
-    made = {f for f in os.listdir(pictures) if f.endswith(".png")}
+    with open(os.path.join(work, "pictures.txt"), encoding="utf-8") as f:
+        made = set(f.read().split())
     problems = [f"the guide shows guide-pictures/{p}, which was not made" for p in sorted(shown - made)]
     problems += [f"guide-pictures/{p} was made but the guide does not show it" for p in sorted(made - shown)]
     return problems
@@ -379,10 +380,10 @@ def main(argv):
         scene.setdefault("controls", {})["Color Theme"] = argv[3]
         print(json.dumps(scene, indent=2))
         return 0
-    if len(argv) == 5 and argv[1] in ("write", "check"):
-        guide_path, work, pictures = argv[2:]
+    if len(argv) == 4 and argv[1] in ("write", "check"):
+        guide_path, work = argv[2:]
         old, new, problems = rewrite(guide_path, work)
-        problems += pictures_problems(new, pictures) + warnings_problems(new, work)
+        problems += pictures_problems(new, work) + warnings_problems(new, work)
         if argv[1] == "write":
             if new != old:
                 with open(guide_path, "w", encoding="utf-8") as f:

@@ -58,6 +58,7 @@ picture() {
   shift 2
   "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null ||
     fail "$name.png: chainrig preview $scene ended with status $?"
+  echo "$name.png" >>"$work/pictures.txt"
 }
 
 one=(--size 480x270)
@@ -137,7 +138,7 @@ done
   fail "build palette-strip.json ended with status $?"
 
 if $check; then
-  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work" "$out"
+  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work"
 else
-  python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work" "$out"
+  python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work"
 fi
