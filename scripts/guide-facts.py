@@ -274,6 +274,15 @@ def materials_block(work, controls):
     return "\n".join(rows) + "\n"
 
 
+def uprez_figures(work):
+    rows = ["| Uprez Factor | Path Precomp | Segment 1 (solid and precomp) |", "|---|---|---|"]
+    for factor in (1, 4):
+        items = load(work, os.path.join(f"uprez-{factor}", "project.json"))["items"]
+        size = {(i["type"], i["name"]): f"{i['width']} × {i['height']}" for i in items if "width" in i}
+        rows.append(f"| {factor} | {size[('comp', 'Path Precomp')]} | {size[('solid', 'Segment 1')]} |")
+    return "\n".join(rows) + "\n"
+
+
 def solid_colors(work, name):
     items = load(work, os.path.join(name, "project.json"))["items"]
     return [tuple(round(255 * c, 1) for c in item["color"][1:]) for item in items
@@ -300,6 +309,8 @@ def generated(work, controls, name):
         return reveal_figures(work)
     if name == "figures-joints":
         return joint_figures(work)
+    if name == "figures-uprez":
+        return uprez_figures(work)
     if name == "materials":
         return materials_block(work, controls)
     if name == "figures-after":

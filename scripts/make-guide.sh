@@ -121,7 +121,8 @@ status=0
 "$tool" about >"$work/about.txt" || fail "chainrig about ended with status $?"
 
 # The figures the guide quotes: how far each reveal has opened the first segment a quarter, half
-# and three quarters through it; how far the joints reach; what the rig follows after Create;
+# and three quarters through it; how far the joints reach; what the rig follows after Create; the
+# sizes the Uprez Factor gives;
 # which of Vitamin C's colours the 39 segments of the helix get, beside the five colours themselves.
 for reveal in linear ease ease-in ease-out; do
   "$tool" eval "$scenes/reveal-$reveal.json" --frames 0.25:0.75:3 --json "${clock[@]}" \
@@ -136,6 +137,10 @@ done
   fail "build examples/helix.json ended with status $?"
 "$tool" build "$scenes/palette-strip.json" -o "$work/palette-strip" "${clock[@]}" >/dev/null ||
   fail "build palette-strip.json ended with status $?"
+for scene in uprez-1 uprez-4; do
+  "$tool" build "$scenes/$scene.json" -o "$work/$scene" "${clock[@]}" >/dev/null ||
+    fail "build $scene.json ended with status $?"
+done
 
 if $check; then
   python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work"
