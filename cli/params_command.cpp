@@ -2,13 +2,16 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/apply_effect.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
+#include "sim/dump.h"
 #include "sim/quoted.h"
 #include "sim/session.h"
 
@@ -136,6 +139,75 @@ std::string Describe(const PF_ParamDef& def) {
   }
 }
 
+// The controls as data, for documents and checks that must follow the control table: each field as
+// the host received it, ranges as [min, max], popup items by number (a separator is "(-").
+nlohmann::ordered_json ParamsJson(const std::vector<PF_ParamDef>& defs, A_long numParams) {
+  using nlohmann::ordered_json;
+  ordered_json controls = ordered_json::array();
+  for (const PF_ParamDef& def : defs) {
+    ordered_json c;
+    c["index"] = def.uu.id;
+    c["name"] = std::string(def.name);
+    c["kind"] = TypeName(def.param_type);
+    c["flags"] = def.flags;
+    c["uiFlags"] = def.ui_flags;
+    c["uiSize"] = ordered_json::array({def.ui_width, def.ui_height});
+    c["disabled"] = (def.ui_flags & PF_PUI_DISABLED) != 0;
+    switch (def.param_type) {
+      case PF_Param_CHECKBOX:
+        c["default"] = def.u.bd.dephault != 0;
+        c["label"] = def.u.bd.nameptr ? def.u.bd.nameptr : "";
+        break;
+      case PF_Param_SLIDER:
+        c["default"] = def.u.sd.dephault;
+        c["validRange"] = ordered_json::array({def.u.sd.valid_min, def.u.sd.valid_max});
+        c["sliderRange"] = ordered_json::array({def.u.sd.slider_min, def.u.sd.slider_max});
+        break;
+      case PF_Param_FLOAT_SLIDER: {
+        const PF_FloatSliderDef& fs = def.u.fs_d;
+        c["default"] = fs.dephault;
+        c["validRange"] = ordered_json::array({fs.valid_min, fs.valid_max});
+        c["sliderRange"] = ordered_json::array({fs.slider_min, fs.slider_max});
+        c["precision"] = fs.precision;
+        c["percent"] = (fs.display_flags & PF_ValueDisplayFlag_PERCENT) != 0;
+        break;
+      }
+      case PF_Param_POPUP: {
+        c["default"] = def.u.pd.dephault;
+        ordered_json items = ordered_json::array();
+        const std::string all = def.u.pd.namesptr ? def.u.pd.namesptr : "";
+        for (std::size_t start = 0;;) {
+          const std::size_t bar = all.find('|', start);
+          items.push_back(all.substr(start, bar - start));
+          if (bar == std::string::npos) {
+            break;
+          }
+          start = bar + 1;
+        }
+        c["items"] = std::move(items);
+        break;
+      }
+      case PF_Param_COLOR: {
+        const PF_Pixel& px = def.u.cd.dephault;
+        c["default"] = ordered_json::array({px.red, px.green, px.blue, px.alpha});
+        break;
+      }
+      case PF_Param_BUTTON:
+        c["label"] = def.u.button_d.namesptr ? def.u.button_d.namesptr : "";
+        break;
+      default:
+        break;
+    }
+    controls.push_back(std::move(c));
+  }
+  ordered_json out;
+  out["format"] = "chainrig-params";
+  out["version"] = 1;
+  out["numParams"] = numParams;
+  out["controls"] = std::move(controls);
+  return out;
+}
+
 void RunParams(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
@@ -165,13 +237,29 @@ void RunParams(const SessionOptions& options) {
   }
 }
 
+// Standard output holds the document alone; how the session ended goes to standard error, as for
+// the listing.
+void RunParamsJson(const SessionOptions& options) {
+  sim::Session session(options.effectPath);
+  session.SetFaults(options.faults);
+  PF_Err err = ApplyEffect(session);
+  std::cout << sim::DumpText(ParamsJson(session.RegisteredParams(), session.OutData().num_params));
+  if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {
+    throw ToolExit(status, SessionEndText(session, err, true));
+  }
+}
+
 }  // namespace
 
 CommandRun DefineParams(CLI::App& command) {
   auto options = std::make_shared<SessionOptions>();
+  auto json = std::make_shared<bool>(false);
   AddSessionOptions(command, *options);
+  command.add_flag("--json", *json,
+                   "print the controls as JSON: each one's index, name, kind, flags, default, "
+                   "ranges, popup items and labels");
   command.footer(StatusHelp({kExitBuilt, kExitRefused, kExitHostError, kExitUsage}));
-  return [options] { RunParams(*options); };
+  return [options, json] { *json ? RunParamsJson(*options) : RunParams(*options); };
 }
 
 }  // namespace chainrig::cli

@@ -16,7 +16,7 @@ std::string SessionEndText(const sim::Session& session, PF_Err result, bool with
   std::string text = result != PF_Err_NONE ? HostErrorText(session, result) : std::string();
   const std::string message = withMessage ? ShownMessage(session.Message()) : std::string();
   if (!message.empty()) {
-    text += (text.empty() ? "" : ": ") + message;
+    text += (text.empty() ? "" : "\n") + message;
   }
   return text;
 }

@@ -15,7 +15,7 @@ namespace chainrig::cli {
 ExitStatus StatusOf(const sim::Session& session, PF_Err result);
 
 // How the session ended, for a status other than 0: the host error where there is one, then the
-// effect's message unless it was shown already, joined by ": ".
+// effect's message unless it was shown already, on lines of its own as its message box shows it.
 std::string SessionEndText(const sim::Session& session, PF_Err result, bool withMessage);
 
 // "global setup", "parameter setup", "the press of \"Create\"", "the change of \"Width\"", ...

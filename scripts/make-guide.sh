@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Makes the user's guide's pictures from the scenes in docs/scenes, and the parts of docs/guide.md
+# that come from the tool: the control table, the palettes, what Create builds and the messages.
+#
+#   bash scripts/make-guide.sh                        build the tool, rewrite docs/guide-pictures
+#                                                     and the guide's generated parts
+#   bash scripts/make-guide.sh --tool T --check OUT   (the test command) the pictures into OUT; fails
+#                                                     when a scene no longer builds, a picture
+#                                                     cannot be made or the guide no longer says
+#                                                     what the tool says
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+tool=""
+check=false
+out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --tool) tool="$2"; shift 2 ;;
+    --check) check=true; shift ;;
+    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "make-guide: unknown option $1" >&2; exit 4 ;;
+    *) out="$1"; shift ;;
+  esac
+done
+if [ -z "$tool" ]; then
+  bash "$root/scripts/install-deps.sh"
+  (cd "$root" && cmake --preset release >/dev/null &&
+    cmake --build --preset release -j "$(nproc)" --target chainrig_cli)
+  tool="$root/build/release/cli/chainrig"
+fi
+if [ -z "$out" ]; then
+  if $check; then
+    echo "make-guide: --check needs an output folder" >&2
+    exit 4
+  fi
+  out="$root/docs/guide-pictures"
+  rm -f "$out"/*.png  # the folder is the script's own; a picture no longer made must not stay
+fi
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The same clock and time zone every time, so the rig tag, the random colours and the elements
+# folder's time stamp come out the same.
+export TZ=UTC
+clock=(--clock 1700000000)
+scenes="$root/docs/scenes"
+
+fail() {
+  echo "make-guide: $*" >&2
+  exit 1
+}
+
+# picture NAME SCENE [preview options]
+picture() {
+  local name="$1" scene="$2"
+  shift 2
+  "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null ||
+    fail "$name.png: chainrig preview $scene ended with status $?"
+  echo "$name.png" >>"$work/pictures.txt"
+}
+
+one=(--size 480x270)
+small=(--size 320x180)
+sheet=(--frames 0.25:2.75:6 --size 480x180)
+
+picture create "$scenes/create.json" "${one[@]}"
+for theme in single gradient hue-shift random palette; do
+  picture "theme-$theme" "$scenes/theme-$theme.json" "${small[@]}"
+done
+for reveal in linear ease ease-in ease-out; do
+  picture "reveal-$reveal" "$scenes/reveal-$reveal.json" "${sheet[@]}"
+done
+picture width-10 "$scenes/width-10.json" "${small[@]}"
+picture width-100 "$scenes/width-100.json" "${small[@]}"
+picture uprez-1 "$scenes/uprez-1.json" "${small[@]}"
+picture uprez-4 "$scenes/uprez-4.json" "${small[@]}"
+for joint in corner-pin power-pin none; do
+  picture "joint-$joint" "$scenes/joint-$joint.json"
+done
+picture after-width "$scenes/after-width.json" "${small[@]}"
+picture after-rename "$scenes/after-rename.json" "${small[@]}"
+picture after-move-key "$scenes/after-move-key.json" "${sheet[@]}"
+picture helix-vitamin-c "$root/examples/helix.json" "${one[@]}"
+picture closed-loop "$scenes/closed-loop.json" "${small[@]}"
+picture steep-flat "$scenes/steep-flat.json" "${small[@]}"
+picture steep-depth "$scenes/steep-depth.json" "${small[@]}"
+picture spiral-flat "$scenes/spiral-flat.json" --size 400x225
+picture spiral-drift "$scenes/spiral-drift.json" --size 400x225
+picture turn-vertical "$scenes/turn-vertical.json" "${small[@]}"
+
+# The controls as the effect registers them; the palettes are the Color Theme items after the
+# separator, each drawn on five segments (its five colours) and on twelve (what a longer path gets).
+"$tool" params --json >"$work/params.json" || fail "chainrig params --json ended with status $?"
+python3 "$root/scripts/guide-facts.py" palettes "$work/params.json" |
+  while IFS=$'\t' read -r slug name; do
+    for kind in strip rig; do
+      python3 "$root/scripts/guide-facts.py" scene "$scenes/palette-$kind.json" "$name" \
+        >"$work/palette.json"
+      suffix=""
+      [ "$kind" = rig ] && suffix="-rig"
+      picture "palette-$slug$suffix" "$work/palette.json" $([ "$kind" = rig ] && echo --size 200x112)
+    done
+  done
+
+# What Create builds, and each message with the scene that shows it.
+"$tool" build "$scenes/create.json" -o "$work/create" "${clock[@]}" >"$work/create.txt" ||
+  fail "chainrig build create.json ended with status $?"
+for scene in "$scenes"/message-*.json; do
+  name="$(basename "$scene" .json)"
+  status=0
+  "$tool" build "$scene" -o "$work/$name" "${clock[@]}" >/dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "$name.json: build ended with status $status, not 1 (declined)"
+done
+# The panel's message when the host cannot lend the effect what it draws the banner with.
+status=0
+"$tool" banner "$work/panel.png" --withhold-suite "PF Effect Custom UI Suite:1" \
+  2>"$work/message-banner.txt" || status=$?
+[ "$status" -eq 2 ] || fail "the banner without its suite ended with status $status, not 2"
+"$tool" about >"$work/about.txt" || fail "chainrig about ended with status $?"
+
+# The figures the guide quotes: how far each reveal has opened the first segment a quarter, half
+# and three quarters through it; how far the joints reach; what the rig follows after Create; the
+# sizes the Uprez Factor gives;
+# which of Vitamin C's colours the 39 segments of the helix get, beside the five colours themselves.
+for reveal in linear ease ease-in ease-out; do
+  "$tool" eval "$scenes/reveal-$reveal.json" --frames 0.25:0.75:3 --json "${clock[@]}" \
+    >"$work/eval-reveal-$reveal.jsonl" || fail "eval reveal-$reveal.json ended with status $?"
+done
+for scene in steep-flat steep-depth spiral-flat spiral-drift turn-vertical create after-width \
+  after-rename; do
+  "$tool" eval "$scenes/$scene.json" --json "${clock[@]}" >"$work/eval-$scene.json" ||
+    fail "eval $scene.json ended with status $?"
+done
+"$tool" build "$root/examples/helix.json" -o "$work/helix" "${clock[@]}" >/dev/null ||
+  fail "build examples/helix.json ended with status $?"
+"$tool" build "$scenes/palette-strip.json" -o "$work/palette-strip" "${clock[@]}" >/dev/null ||
+  fail "build palette-strip.json ended with status $?"
+for scene in uprez-1 uprez-4; do
+  "$tool" build "$scenes/$scene.json" -o "$work/$scene" "${clock[@]}" >/dev/null ||
+    fail "build $scene.json ended with status $?"
+done
+
+if $check; then
+  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work"
+else
+  python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work"
+fi
