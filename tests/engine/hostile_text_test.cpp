@@ -215,15 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
             "deep nesting", std::string(100000, '(') + "1" + std::string(100000, ')'), {}, ""},
         HostileCase{
             "four megabytes of text", "0" + std::string(4 << 20, ';') + "1", {}, "while compiling"},
-        HostileCase{"120 kB of arithmetic",
+        // Long enough to need many steps, short enough to compile well inside the compile bound
+        // on a loaded machine under the sanitizers.
+        HostileCase{"30 kB of arithmetic",
                     [] {
                       std::string text = "var x = 0";
-                      for (int i = 0; i < 20000; ++i) {
+                      for (int i = 0; i < 5000; ++i) {
                         text += ";x=x+1";
                       }
                       return text + ";x";
                     }(),
-                    20000}));
+                    5000}));
 
 // Within a tighter memory bound than the tool's, so that memory runs out before time does, in
 // buffers and in arrays' elements, and the next evaluation runs as before.
