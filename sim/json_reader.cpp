@@ -33,12 +33,15 @@ class DocumentBuilder {
   bool number_integer(json::number_integer_t v) { return Put(json(v)); }
   bool number_unsigned(json::number_unsigned_t v) { return Put(json(v)); }
   bool number_float(json::number_float_t v, const json::string_t& /*text*/) { return Put(json(v)); }
-  bool string(json::string_t& v) { return Put(json(std::move(v))); }
+  // Copied, not moved: the parser's buffer has room to spare, and keeps it for the next string.
+  bool string(json::string_t& v) { return Put(json(v)); }
   bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
   bool start_object(std::size_t /*elements*/) { return Open(json::object(), false); }
   bool key(json::string_t& key) {
-    frames_.back().key = key;
-    member_ = &(*frames_.back().value)[key];
+    // A second member of one name replaces the first, as the library's own builder does.
+    const auto member = frames_.back().value->get_ref<json::object_t&>().emplace(key, nullptr);
+    frames_.back().key = &member.first->first;
+    member_ = &member.first->second;
     return true;
   }
   bool end_object() { return Close(); }
@@ -68,8 +71,8 @@ class DocumentBuilder {
   struct Frame {
     json* value;
     bool array;
-    std::size_t elements = 0;  // arrays: begun so far
-    std::string key;           // objects: the last key read
+    std::size_t elements = 0;          // arrays: begun so far
+    const std::string* key = nullptr;  // objects: the last key read
   };
 
   bool Put(json v) {
@@ -101,7 +104,7 @@ class DocumentBuilder {
       return false;
     }
     json* value = Place(std::move(empty));
-    frames_.push_back({value, array, 0, {}});
+    frames_.push_back({value, array, 0, nullptr});
     return true;
   }
   bool Close() {
@@ -122,7 +125,7 @@ class DocumentBuilder {
         field = (field.empty() ? DocumentName(kind_) : field) + "[" +
                 std::to_string(counted ? f.elements - 1 : f.elements) + "]";
       } else {
-        field = Dot(field, f.key);
+        field = Dot(field, f.key != nullptr ? *f.key : std::string());
       }
     }
     return field.empty() ? DocumentName(kind_) : field;
