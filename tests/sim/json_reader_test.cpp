@@ -124,7 +124,7 @@ TEST(JsonReader, RefusalsNameTheFieldInEitherDocument) {
     const std::string top = kind == DocumentKind::kScene ? "scene" : "dump";
     for (const auto& c : cases) {
       std::string want = c.refusal;
-      if (want.rfind("@", 0) == 0) {
+      if (want.front() == '@') {  // the document's name
         want.replace(0, 1, top);
       }
       EXPECT_EQ(Refusal(kind, [&] { c.read(JsonField(doc, kind)); }), want);
