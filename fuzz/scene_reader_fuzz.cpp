@@ -1,19 +1,31 @@
-// Any text as a scene: the reader accepts it or refuses it with a SceneError naming the field;
-// nothing else may escape it, and what it accepts becomes a project the dump can write.
+// Any text as a scene and as a dump: the readers accept it or refuse it with the error of their
+// document naming the field; nothing else may escape them. A scene accepted becomes a project the
+// dump can write, and that dump reads back as the same text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "sim/dump.h"
+#include "sim/dump_reader.h"
 #include "sim/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     const sim::Scene scene = sim::LoadScene(text);
-    sim::DumpText(sim::DumpProject(scene.project, {}));
+    const std::string dump = sim::DumpText(sim::DumpProject(scene.project, {}));
+    const sim::ProjectDump read = sim::ReadDumpText(dump);
+    if (sim::DumpText(sim::DumpProject(read.project, read.header)) != dump) {
+      std::abort();
+    }
   } catch (const sim::SceneError&) {
     // A refused scene names its field; that is the reader working.
+  }
+  try {
+    sim::ReadDumpText(text);
+  } catch (const sim::DumpError&) {
+    // Likewise for a dump.
   }
   return 0;
 }

@@ -3,24 +3,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 
+#include "sim/document_error.h"
 #include "sim/dump.h"
 #include "sim/project.h"
 
 namespace sim {
-
-// A refused dump. The message starts with the field, e.g. "items[3].layers[0].offset: ...".
-class DumpError : public std::runtime_error {
- public:
-  DumpError(const std::string& field, const std::string& problem)
-      : std::runtime_error(field + ": " + problem), field_(field) {}
-  const std::string& field() const { return field_; }
-
- private:
-  std::string field_;
-};
 
 struct ProjectDump {
   Project project;
@@ -30,10 +19,12 @@ struct ProjectDump {
 // The project with every item under its dump id, its layers, streams (key times back in layer
 // time), effects, masks and undo groups; the effect "KF Chainrig" becomes the project's instance
 // on its layer. Throws DumpError for another format or version, a missing or malformed field, an
-// unknown item type, stream or interpolation, a second item with one id, a source, folder or
-// parent that names nothing fitting, and a second instance; nothing is returned then.
+// unknown item type, stream or interpolation, sizes, durations, frame rates and pixel aspects the
+// host does not take, a second item with one id, a source, folder or parent that names nothing
+// fitting, a cycle of layer parents and a second instance; nothing is returned then.
 ProjectDump ReadDump(const nlohmann::json& dump);
-// The same for the dump's text; text that is not JSON is refused as the field "dump".
+// The same for the dump's text; text that is not JSON is refused as the field "dump", nesting
+// deeper than any dump needs and numbers beyond a double as the field they stand at.
 ProjectDump ReadDumpText(const std::string& text);
 
 }  // namespace sim

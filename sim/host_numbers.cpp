@@ -2,22 +2,12 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "sim/number_text.h"
 #include "sim/project_error.h"
 
 namespace sim {
-namespace {
-
-std::string Shown(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
-}
-
-}  // namespace
-
 double Seconds(const A_Time& time) {
   if (time.scale == 0) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "a time scale of 0");
@@ -28,7 +18,7 @@ double Seconds(const A_Time& time) {
 A_Time ToTime(double seconds) {
   if (!(std::fabs(seconds) <= kMaxSeconds)) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
-                       "a time of " + Shown(seconds) + " s is beyond the host's times");
+                       "a time of " + NumberText(seconds) + " s is beyond the host's times");
   }
   A_u_long chosen = 1;
   for (A_u_long scale = 1; scale <= 1000000; scale *= 10) {
@@ -51,7 +41,7 @@ double RatioValue(const A_Ratio& ratio) {
 A_Ratio ToRatio(double value) {
   if (!(value >= kMinPixelAspect && value <= kMaxPixelAspect)) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
-                       "a ratio of " + Shown(value) + " is outside 1:10000 to 10000:1");
+                       "a ratio of " + NumberText(value) + " is outside 1:10000 to 10000:1");
   }
   for (A_u_long den = 1; den <= 10000; ++den) {
     const double num = std::nearbyint(value * den);

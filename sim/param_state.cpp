@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sim/number_text.h"
 #include "sim/quoted.h"
 
 namespace sim {
@@ -27,12 +28,6 @@ ValueKind KindOf(PF_ParamType type) {
 
 std::string Label(const PF_ParamDef& def, PF_ParamIndex index) {
   return def.name[0] != '\0' ? std::string(def.name) : "control " + std::to_string(index);
-}
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
 }
 
 uint8_t Channel(double v) {
@@ -211,8 +206,8 @@ void ParamState::SetNumber(Effect& instance, PF_ParamIndex index, double value) 
   const PF_ParamDef& def = Def(index);
   const std::string label = Label(def, index);
   auto outside = [&](double lo, double hi) {
-    throw std::invalid_argument(label + ": " + Number(value) + " is outside " + Number(lo) +
-                                " to " + Number(hi));
+    throw std::invalid_argument(label + ": " + NumberText(value) + " is outside " + NumberText(lo) +
+                                " to " + NumberText(hi));
   };
   const bool whole = std::isfinite(value) && value == std::floor(value);
   // A greyed-out control cannot be changed in the panel.
@@ -222,7 +217,7 @@ void ParamState::SetNumber(Effect& instance, PF_ParamIndex index, double value) 
   switch (def.param_type) {
     case PF_Param_SLIDER:
       if (!whole) {
-        throw std::invalid_argument(label + ": " + Number(value) + " is not a whole number");
+        throw std::invalid_argument(label + ": " + NumberText(value) + " is not a whole number");
       }
       if (value < def.u.sd.valid_min || value > def.u.sd.valid_max) {
         outside(def.u.sd.valid_min, def.u.sd.valid_max);
@@ -245,7 +240,7 @@ void ParamState::SetNumber(Effect& instance, PF_ParamIndex index, double value) 
       const std::vector<std::string> items = PopupItems(def);
       const std::size_t at = static_cast<std::size_t>(value) - 1;
       if (at < items.size() && items[at] == kSeparatorItem) {
-        throw std::invalid_argument(label + ": item " + Number(value) +
+        throw std::invalid_argument(label + ": item " + NumberText(value) +
                                     " is a separator and cannot be chosen");
       }
       break;

@@ -7,6 +7,7 @@
 
 #include "sim/installed_effects.h"
 #include "sim/layer_streams.h"
+#include "sim/number_text.h"
 
 namespace sim {
 namespace {
@@ -14,8 +15,9 @@ namespace {
 void CheckSize(A_long width, A_long height) {
   if (width < kMinPixels || width > kMaxPixels || height < kMinPixels || height > kMaxPixels) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "size " + std::to_string(width) + " by " +
-                                                      std::to_string(height) +
-                                                      " is outside 1 to 30000 pixels");
+                                                      std::to_string(height) + " is outside " +
+                                                      std::to_string(kMinPixels) + " to " +
+                                                      std::to_string(kMaxPixels) + " pixels");
   }
 }
 
@@ -141,11 +143,14 @@ Item& Project::NewComp(const std::string& name, A_long parentId, A_long width, A
   CheckSize(width, height);
   CheckRatio(pixelAspect, "the pixel aspect ratio");
   if (!(duration >= kMinDuration && duration <= kMaxSeconds)) {
-    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM,
-                       "the duration must be from 0.000001 to 2147483647 seconds");
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the duration must be from " +
+                                                      NumberText(kMinDuration) + " to " +
+                                                      NumberText(kMaxSeconds) + " seconds");
   }
   if (!(frameRate >= kMinFrameRate && frameRate <= kMaxFrameRate)) {
-    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the frame rate must be from 1 to 999");
+    throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "the frame rate must be from " +
+                                                      NumberText(kMinFrameRate) + " to " +
+                                                      NumberText(kMaxFrameRate));
   }
   auto item = std::make_unique<Item>();
   item->type = ItemType::kComp;

@@ -4,28 +4,17 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "host/pf_types.h"
+#include "sim/document_error.h"
 #include "sim/project.h"
 
 namespace sim {
 
 class Session;
-
-// A refused scene. The message starts with the field, e.g. "project.comps[0].width: ...".
-class SceneError : public std::runtime_error {
- public:
-  SceneError(const std::string& field, const std::string& problem)
-      : std::runtime_error(field + ": " + problem), field_(field) {}
-  const std::string& field() const { return field_; }
-
- private:
-  std::string field_;
-};
 
 // The actions of the press list. The edits name their layer as the scene does, found when loaded.
 struct PressCreate {};

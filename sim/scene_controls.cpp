@@ -2,16 +2,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sim/json_reader.h"
 #include "sim/param_state.h"
 #include "sim/quoted.h"
 #include "sim/scene.h"
-#include "sim/scene_json.h"
 #include "sim/session.h"
 
 namespace sim {
 namespace {
-
-using namespace scene_json;  // the checked readers are this file's vocabulary
 
 std::string ItemsText(const std::vector<std::string>& items) {
   std::string all;
@@ -27,12 +25,12 @@ std::string ItemsText(const std::vector<std::string>& items) {
 
 std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const std::string& field,
                                           const std::vector<PF_ParamDef>& registered) {
-  Object(controls, field);
+  const JsonField all = JsonField(controls, DocumentKind::kScene, field).Object();
   std::vector<ControlValue> values;
   for (const auto& entry : controls.items()) {
     const std::string& name = entry.key();
-    const json& v = entry.value();
-    const std::string f = Dot(field, name);
+    const JsonField f = all.Member(name);
+    const nlohmann::json& v = f.value();
     auto it = std::find_if(registered.begin(), registered.end(),
                            [&](const PF_ParamDef& d) { return !name.empty() && name == d.name; });
     if (it == registered.end()) {
@@ -42,8 +40,7 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
           names.push_back(d.name);
         }
       }
-      throw SceneError(
-          f, names.empty() ? std::string("unknown control")
+      f.Fail(names.empty() ? std::string("unknown control")
                            : "unknown control; did you mean " + Quoted(Nearest(name, names)) + "?");
     }
     const PF_ParamDef& def = *it;
@@ -53,15 +50,15 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
     double dephault = 0.0;
     switch (def.param_type) {
       case PF_Param_SLIDER:
-        value.number = static_cast<double>(Whole(v, f, def.u.sd.valid_min, def.u.sd.valid_max));
+        value.number = static_cast<double>(f.Whole(def.u.sd.valid_min, def.u.sd.valid_max));
         dephault = def.u.sd.dephault;
         break;
       case PF_Param_FLOAT_SLIDER:
-        value.number = Ranged(v, f, def.u.fs_d.valid_min, def.u.fs_d.valid_max);
+        value.number = f.Ranged(def.u.fs_d.valid_min, def.u.fs_d.valid_max);
         dephault = def.u.fs_d.dephault;
         break;
       case PF_Param_CHECKBOX:
-        value.number = Flag(v, f) ? 1.0 : 0.0;
+        value.number = f.Flag() ? 1.0 : 0.0;
         dephault = def.u.bd.dephault;
         break;
       case PF_Param_POPUP: {
@@ -71,40 +68,39 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
           const std::string item = v.get<std::string>();
           auto at = std::find(items.begin(), items.end(), item);
           if (item == kSeparatorItem || at == items.end()) {
-            throw SceneError(f,
-                             "unknown item " + Quoted(item) + " (items: " + ItemsText(items) + ")");
+            f.Fail("unknown item " + Quoted(item) + " (items: " + ItemsText(items) + ")");
           }
           n = (at - items.begin()) + 1;
         } else if (v.is_number()) {
-          n = Whole(v, f, 1, def.u.pd.num_choices);
+          n = f.Whole(1, def.u.pd.num_choices);
         } else {
-          throw SceneError(f, "must be an item text or a 1-based item number");
+          f.Fail("must be an item text or a 1-based item number");
         }
         if (static_cast<std::size_t>(n) <= items.size() && items[n - 1] == kSeparatorItem) {
-          throw SceneError(f, "item " + std::to_string(n) + " is a separator and cannot be chosen");
+          f.Fail("item " + std::to_string(n) + " is a separator and cannot be chosen");
         }
         value.number = static_cast<double>(n);
         dephault = def.u.pd.dephault;
         break;
       }
       case PF_Param_COLOR: {
-        const auto c = Channels(v, f, true);
+        const auto c = f.Channels(true);
         value.color = {static_cast<uint8_t>(c[3]), static_cast<uint8_t>(c[0]),
                        static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2])};
         const PF_Pixel& d = def.u.cd.dephault;
         if ((def.ui_flags & PF_PUI_DISABLED) != 0 &&
             (d.alpha != value.color.alpha || d.red != value.color.red ||
              d.green != value.color.green || d.blue != value.color.blue)) {
-          throw SceneError(f, "the control is disabled and cannot be changed");
+          f.Fail("the control is disabled and cannot be changed");
         }
         break;
       }
       default:
-        throw SceneError(f, "this control takes no value");
+        f.Fail("this control takes no value");
     }
     if (def.param_type != PF_Param_COLOR && (def.ui_flags & PF_PUI_DISABLED) != 0 &&
         value.number != dephault) {
-      throw SceneError(f, "the control is disabled and cannot be changed");
+      f.Fail("the control is disabled and cannot be changed");
     }
     values.push_back(value);
   }

@@ -1,30 +1,21 @@
 // A scene's text read into a project, with its controls kept for later and its press list.
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_set>
 
 #include "sim/installed_effects.h"
+#include "sim/json_reader.h"
 #include "sim/quoted.h"
 #include "sim/scene.h"
-#include "sim/scene_json.h"
 
 namespace sim {
 namespace {
 
-using namespace scene_json;  // the checked readers are this file's vocabulary
-
-template <class Fn>
-auto Guard(const std::string& field, Fn fn) -> decltype(fn()) {
-  try {
-    return fn();
-  } catch (const ProjectError& e) {
-    throw SceneError(field, e.what());
-  }
-}
+using nlohmann::json;
 
 struct LayerRef {
   Layer* layer;
-  std::string field;
   std::size_t positionKeys;
 };
 
@@ -32,74 +23,72 @@ class Builder {
  public:
   explicit Builder(Scene& scene) : scene_(scene), project_(scene.project) {}
 
-  void Host(const json& root) {
-    auto host = root.find("host");
-    if (host == root.end()) {
+  void Host(const JsonField& root) {
+    const std::optional<JsonField> host = root.Optional("host");
+    if (!host) {
       return;
     }
-    KnownFields(Object(*host, "host"), "host", {"version", "installedEffects"});
-    if (auto v = host->find("version"); v != host->end()) {
-      Array(*v, "host.version");
-      if (v->size() != 2) {
-        throw SceneError("host.version", "must be [major, minor]");
+    host->KnownFields({"version", "installedEffects"});
+    if (const std::optional<JsonField> v = host->Optional("version")) {
+      if (v->Size() != 2) {
+        v->Fail("must be [major, minor]");
       }
-      scene_.versionMajor = static_cast<A_short>(Whole((*v)[0], "host.version[0]", 0, 32767));
-      scene_.versionMinor = static_cast<A_short>(Whole((*v)[1], "host.version[1]", 0, 32767));
+      constexpr long long kMaxVersion = std::numeric_limits<A_short>::max();
+      scene_.versionMajor = static_cast<A_short>(v->At(0).Whole(0, kMaxVersion));
+      scene_.versionMinor = static_cast<A_short>(v->At(1).Whole(0, kMaxVersion));
     }
-    if (auto e = host->find("installedEffects"); e != host->end()) {
-      Array(*e, "host.installedEffects");
+    if (const std::optional<JsonField> e = host->Optional("installedEffects")) {
       std::vector<std::string> names;
-      for (std::size_t i = 0; i < e->size(); ++i) {
-        const std::string field = At("host.installedEffects", i);
-        names.push_back(Text((*e)[i], field));
+      for (std::size_t i = 0; i < e->Size(); ++i) {
+        const JsonField name = e->At(i);
+        names.push_back(name.Text());
         if (!IsKnownEffect(names.back())) {
-          throw SceneError(field, "unknown effect " + Quoted(names.back()));
+          name.Fail("unknown effect " + Quoted(names.back()));
         }
       }
       project_.SetInstalledEffects(names);
     }
   }
 
-  void Folders(const json& project) {
-    auto folders = project.find("folders");
-    if (folders == project.end()) {
+  void Folders(const JsonField& project) {
+    const std::optional<JsonField> folders = project.Optional("folders");
+    if (!folders) {
       return;
     }
-    Array(*folders, "project.folders");
+    const std::size_t count = folders->Size();
     std::map<std::string, std::size_t> listed;
-    for (std::size_t i = 0; i < folders->size(); ++i) {
-      const std::string field = At("project.folders", i);
-      const json& f = Object((*folders)[i], field);
-      KnownFields(f, field, {"name", "parent"});
-      const std::string name = Name(Require(f, "name", field), Dot(field, "name"));
-      if (!listed.emplace(name, i).second) {
-        throw SceneError(Dot(field, "name"), "a second folder named " + Quoted(name));
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) {
+      const JsonField f = folders->At(i).Object();
+      f.KnownFields({"name", "parent"});
+      const JsonField nameField = f.Member("name");
+      names.push_back(nameField.Name());
+      if (!listed.emplace(names.back(), i).second) {
+        nameField.Fail("a second folder named " + Quoted(names.back()));
       }
     }
     // Each folder is made after its parent: the chain of parents not yet made is followed up to
     // one that is (or to the root folder), then made from the top down. A long chain of nested
     // folders takes no deeper stack than a short one.
-    std::vector<int> state(folders->size(), 0);  // 0 new, 1 on the chain being made, 2 made
-    std::vector<A_long> ids(folders->size(), 0);
+    std::vector<int> state(count, 0);  // 0 new, 1 on the chain being made, 2 made
+    std::vector<A_long> ids(count, 0);
     std::vector<std::size_t> chain;
-    for (std::size_t first = 0; first < folders->size(); ++first) {
+    for (std::size_t first = 0; first < count; ++first) {
       A_long parentId = 0;
       for (std::size_t i = first; state[i] != 2;) {
         state[i] = 1;
         chain.push_back(i);
-        const std::string field = At("project.folders", i);
-        const json& f = (*folders)[i];
-        auto parent = f.find("parent");
-        if (parent == f.end() || parent->is_null()) {
+        const std::optional<JsonField> parent = folders->At(i).OptionalNotNull("parent");
+        if (!parent) {
           break;
         }
-        const std::string parentName = Text(*parent, Dot(field, "parent"));
+        const std::string parentName = parent->Text();
         auto it = listed.find(parentName);
         if (it == listed.end()) {
-          throw SceneError(Dot(field, "parent"), "no listed folder " + Quoted(parentName));
+          parent->Fail("no listed folder " + Quoted(parentName));
         }
         if (state[it->second] == 1) {
-          throw SceneError(Dot(field, "parent"), "folders that hold each other");
+          parent->Fail("folders that hold each other");
         }
         if (state[it->second] == 2) {
           parentId = ids[it->second];
@@ -109,59 +98,52 @@ class Builder {
       }
       for (; !chain.empty(); chain.pop_back()) {
         const std::size_t i = chain.back();
-        const std::string name = (*folders)[i]["name"].get<std::string>();
-        ids[i] = project_.NewFolder(name, parentId).id;
-        folderIds_[name] = ids[i];
+        ids[i] = project_.NewFolder(names[i], parentId).id;
+        folderIds_[names[i]] = ids[i];
         state[i] = 2;
         parentId = ids[i];
       }
     }
   }
 
-  void Comps(const json& project) {
-    const json& comps = Array(Require(project, "comps", "project"), "project.comps");
+  void Comps(const JsonField& project) {
+    const JsonField comps = project.Member("comps");
     std::vector<Item*> made;
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      const std::string field = At("project.comps", i);
-      const json& c = Object(comps[i], field);
-      KnownFields(c, field,
-                  {"name", "width", "height", "pixelAspect", "duration", "frameRate",
-                   "parentFolder", "layers"});
-      const std::string name = Name(Require(c, "name", field), Dot(field, "name"));
+    for (std::size_t i = 0; i < comps.Size(); ++i) {
+      const JsonField c = comps.At(i).Object();
+      c.KnownFields({"name", "width", "height", "pixelAspect", "duration", "frameRate",
+                     "parentFolder", "layers"});
+      const JsonField nameField = c.Member("name");
+      const std::string name = nameField.Name();
       if (compIds_.count(name) != 0) {
-        throw SceneError(Dot(field, "name"), "a second composition named " + Quoted(name));
+        nameField.Fail("a second composition named " + Quoted(name));
       }
       A_long parentId = 0;
-      if (auto p = c.find("parentFolder"); p != c.end() && !p->is_null()) {
-        const std::string folder = Text(*p, Dot(field, "parentFolder"));
+      if (const std::optional<JsonField> p = c.OptionalNotNull("parentFolder")) {
+        const std::string folder = p->Text();
         auto it = folderIds_.find(folder);
         if (it == folderIds_.end()) {
-          throw SceneError(Dot(field, "parentFolder"), "no listed folder " + Quoted(folder));
+          p->Fail("no listed folder " + Quoted(folder));
         }
         parentId = it->second;
       }
-      const auto width =
-          Whole(Require(c, "width", field), Dot(field, "width"), kMinPixels, kMaxPixels);
-      const auto height =
-          Whole(Require(c, "height", field), Dot(field, "height"), kMinPixels, kMaxPixels);
+      const auto width = static_cast<A_long>(c.Member("width").Whole(kMinPixels, kMaxPixels));
+      const auto height = static_cast<A_long>(c.Member("height").Whole(kMinPixels, kMaxPixels));
       double aspect = 1.0;
-      if (auto a = c.find("pixelAspect"); a != c.end()) {
-        aspect = Ranged(*a, Dot(field, "pixelAspect"), kMinPixelAspect, kMaxPixelAspect);
+      if (const std::optional<JsonField> a = c.Optional("pixelAspect")) {
+        aspect = a->Ranged(kMinPixelAspect, kMaxPixelAspect);
       }
-      const double duration =
-          Time(Require(c, "duration", field), Dot(field, "duration"), kMinDuration);
-      const double rate = Ranged(Require(c, "frameRate", field), Dot(field, "frameRate"),
-                                 kMinFrameRate, kMaxFrameRate);
-      Item& comp = Guard(field, [&]() -> Item& {
-        return project_.NewComp(name, parentId, static_cast<A_long>(width),
-                                static_cast<A_long>(height), ToRatio(aspect), duration, rate,
+      const double duration = c.Member("duration").Time(kMinDuration);
+      const double rate = c.Member("frameRate").Ranged(kMinFrameRate, kMaxFrameRate);
+      Item& comp = c.Guard([&]() -> Item& {
+        return project_.NewComp(name, parentId, width, height, ToRatio(aspect), duration, rate,
                                 std::nullopt);
       });
       compIds_[name] = comp.id;
       made.push_back(&comp);
     }
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      Layers(comps[i], *made[i], At("project.comps", i));
+    for (std::size_t i = 0; i < comps.Size(); ++i) {
+      Layers(comps.At(i), *made[i]);
     }
     if (effectLayer_ == nullptr) {
       throw SceneError("project.comps[].layers[].effect", "no layer has \"effect\": true");
@@ -169,230 +151,197 @@ class Builder {
     project_.AttachInstance(*effectLayer_);
   }
 
-  void Layers(const json& comp, Item& item, const std::string& compField) {
-    auto layersAt = comp.find("layers");
-    if (layersAt == comp.end()) {
+  void Layers(const JsonField& comp, Item& item) {
+    const std::optional<JsonField> layers = comp.Optional("layers");
+    if (!layers) {
       return;
     }
-    const std::string field = Dot(compField, "layers");
-    const json& layers = Array(*layersAt, field);
-    std::vector<Item*> sources(layers.size(), nullptr);
+    const std::size_t count = layers->Size();
+    std::vector<Item*> sources(count, nullptr);
     std::optional<std::size_t> effectAt;
-    for (std::size_t n = 0; n < layers.size(); ++n) {
-      const std::string lfield = At(field, n);
-      sources[n] = &Source(Object(layers[n], lfield), item, lfield);
-      if (auto e = layers[n].find("effect");
-          e != layers[n].end() && Flag(*e, Dot(lfield, "effect"))) {
+    for (std::size_t n = 0; n < count; ++n) {
+      const JsonField l = layers->At(n).Object();
+      sources[n] = &Source(l, item);
+      if (const std::optional<JsonField> e = l.Optional("effect"); e && e->Flag()) {
         if (effectSeen_) {
-          throw SceneError(Dot(lfield, "effect"),
-                           "a second layer has \"effect\": true; exactly one layer carries it");
+          e->Fail("a second layer has \"effect\": true; exactly one layer carries it");
         }
         effectSeen_ = true;
         effectAt = n;
       }
     }
     // Listed top to bottom, and each new layer goes on top: make them from the bottom up.
-    std::vector<Layer*> made(layers.size(), nullptr);
-    for (std::size_t n = layers.size(); n-- > 0;) {
-      made[n] = &OneLayer(layers[n], item, *sources[n], At(field, n));
+    std::vector<Layer*> made(count, nullptr);
+    for (std::size_t n = count; n-- > 0;) {
+      made[n] = &OneLayer(layers->At(n), item, *sources[n]);
     }
     if (effectAt) {
       effectLayer_ = made[*effectAt];
     }
-    for (std::size_t n = 0; n < layers.size(); ++n) {
-      auto parent = layers[n].find("parent");
-      if (parent == layers[n].end() || parent->is_null()) {
+    std::vector<std::size_t> parents(count, kNoParent);
+    for (std::size_t n = 0; n < count; ++n) {
+      const std::optional<JsonField> parent = layers->At(n).OptionalNotNull("parent");
+      if (!parent) {
         continue;
       }
-      const std::string pfield = Dot(At(field, n), "parent");
-      const std::string name = Text(*parent, pfield);
-      Layer* found = nullptr;
-      for (Layer* other : made) {
-        if (other->name == name && other != made[n]) {
-          found = other;
+      const std::string name = parent->Text();
+      for (std::size_t other = 0; other < count; ++other) {
+        if (other != n && made[other]->name == name) {
+          parents[n] = other;
         }
       }
-      if (found == nullptr) {
-        throw SceneError(pfield, "no other layer " + Quoted(name) + " in this composition");
+      if (parents[n] == kNoParent) {
+        parent->Fail("no other layer " + Quoted(name) + " in this composition");
       }
-      made[n]->parentUid = found->uid;
+      made[n]->parentUid = made[parents[n]]->uid;
     }
-    RefuseParentCycle(made, field);
+    RefuseParentCycle(*layers, parents, made);
   }
 
-  // A layer may not be its own parent through others: the host could place none of them.
-  static void RefuseParentCycle(const std::vector<Layer*>& layers, const std::string& field) {
-    auto parentOf = [&](const Layer* layer) -> const Layer* {
-      for (const Layer* other : layers) {
-        if (layer->parentUid != 0 && other->uid == layer->parentUid) {
-          return other;
-        }
-      }
-      return nullptr;
-    };
-    for (std::size_t n = 0; n < layers.size(); ++n) {
-      const Layer* up = parentOf(layers[n]);
-      for (std::size_t steps = 0; up != nullptr && steps < layers.size(); ++steps) {
-        if (up == layers[n]) {
-          throw SceneError(
-              Dot(At(field, n), "parent"),
-              "layers that are each other's parents, through " + Quoted(parentOf(layers[n])->name));
-        }
-        up = parentOf(up);
-      }
-    }
-  }
-
-  Item& Source(const json& l, Item& comp, const std::string& field) {
-    const std::string name = Name(Require(l, "name", field), Dot(field, "name"));
-    const std::string kind = Text(Require(l, "kind", field), Dot(field, "kind"));
+  Item& Source(const JsonField& l, Item& comp) {
+    const std::string name = l.Member("name").Name();
+    const JsonField kindField = l.Member("kind");
+    const std::string kind = kindField.Text();
     if (kind == "null") {
-      KnownFields(l, field, {"name", "kind", "position", "layerIs3D", "parent", "effect"});
+      l.KnownFields({"name", "kind", "position", "layerIs3D", "parent", "effect"});
       return project_.NewSolid(name, 0, 100, 100, AEGP_ColorVal{1, 1, 1, 1}, comp.pixelAspect,
                                ItemType::kNullSource);
     }
     if (kind == "solid") {
-      KnownFields(l, field,
-                  {"name", "kind", "width", "height", "color", "position", "layerIs3D", "parent",
-                   "effect"});
-      const auto width =
-          Whole(Require(l, "width", field), Dot(field, "width"), kMinPixels, kMaxPixels);
-      const auto height =
-          Whole(Require(l, "height", field), Dot(field, "height"), kMinPixels, kMaxPixels);
-      const auto c = Channels(Require(l, "color", field), Dot(field, "color"), false);
-      return project_.NewSolid(name, 0, static_cast<A_long>(width), static_cast<A_long>(height),
+      l.KnownFields({"name", "kind", "width", "height", "color", "position", "layerIs3D", "parent",
+                     "effect"});
+      const auto width = static_cast<A_long>(l.Member("width").Whole(kMinPixels, kMaxPixels));
+      const auto height = static_cast<A_long>(l.Member("height").Whole(kMinPixels, kMaxPixels));
+      const auto c = l.Member("color").Channels(false);
+      return project_.NewSolid(name, 0, width, height,
                                AEGP_ColorVal{1.0, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0},
                                comp.pixelAspect);
     }
     if (kind == "comp") {
-      KnownFields(l, field,
-                  {"name", "kind", "source", "position", "layerIs3D", "parent", "effect"});
-      const std::string sfield = Dot(field, "source");
-      const std::string sourceName = Text(Require(l, "source", field), sfield);
+      l.KnownFields({"name", "kind", "source", "position", "layerIs3D", "parent", "effect"});
+      const JsonField sourceField = l.Member("source");
+      const std::string sourceName = sourceField.Text();
       auto it = compIds_.find(sourceName);
       if (it == compIds_.end()) {
-        throw SceneError(sfield, "no composition " + Quoted(sourceName));
+        sourceField.Fail("no composition " + Quoted(sourceName));
       }
       return *project_.FindItem(it->second);
     }
-    throw SceneError(Dot(field, "kind"), "unknown kind " + Quoted(kind) + " (null, solid or comp)");
+    kindField.Fail("unknown kind " + Quoted(kind) + " (null, solid or comp)");
   }
 
-  Layer& OneLayer(const json& l, Item& comp, Item& source, const std::string& field) {
-    const std::string name = l["name"].get<std::string>();
-    Layer& layer = Guard(Dot(field, "source"),
-                         [&]() -> Layer& { return project_.NewLayer(comp, source, name, 0.0); });
-    if (auto d3 = l.find("layerIs3D"); d3 != l.end()) {
-      layer.is3D = Flag(*d3, Dot(field, "layerIs3D"));
+  Layer& OneLayer(const JsonField& l, Item& comp, Item& source) {
+    const std::string name = l.value()["name"].get<std::string>();
+    // Only a composition's layer can be refused, for its source.
+    const std::optional<JsonField> sourceField = l.Optional("source");
+    Layer& layer = (sourceField ? *sourceField : l).Guard([&]() -> Layer& {
+      return project_.NewLayer(comp, source, name, 0.0);
+    });
+    if (const std::optional<JsonField> d3 = l.Optional("layerIs3D")) {
+      layer.is3D = d3->Flag();
     }
     std::size_t keys = 0;
-    if (auto pos = l.find("position"); pos != l.end()) {
-      keys = Position(Object(*pos, Dot(field, "position")), layer, Dot(field, "position"));
+    if (const std::optional<JsonField> pos = l.Optional("position")) {
+      keys = Position(pos->Object(), layer);
     }
-    layerRefs_.push_back({&layer, field, keys});
+    layerRefs_.push_back({&layer, keys});
     return layer;
   }
 
-  std::size_t Position(const json& pos, Layer& layer, const std::string& field) {
-    KnownFields(pos, field, {"value", "keys"});
+  std::size_t Position(const JsonField& pos, Layer& layer) {
+    pos.KnownFields({"value", "keys"});
     Stream& stream = *project_.LayerStream(layer, AEGP_LayerStream_POSITION);
-    if (auto v = pos.find("value"); v != pos.end()) {
-      const auto p = Point(*v, Dot(field, "value"));
+    if (const std::optional<JsonField> v = pos.Optional("value")) {
+      const auto p = v->Point();
       stream.value.n = {p[0], p[1], p[2], 0.0};
     }
-    auto keys = pos.find("keys");
-    if (keys == pos.end()) {
+    const std::optional<JsonField> keys = pos.Optional("keys");
+    if (!keys) {
       return 0;
     }
-    Array(*keys, Dot(field, "keys"));
     // Times seen so far, so that a path of a key per frame is checked in time in proportion to it.
     std::unordered_set<double> times;
     for (const Keyframe& other : stream.keys) {
       times.insert(other.time);
     }
-    for (std::size_t i = 0; i < keys->size(); ++i) {
-      const std::string kfield = At(Dot(field, "keys"), i);
-      const json& k = Object((*keys)[i], kfield);
-      KnownFields(k, kfield, {"time", "value"});
+    for (std::size_t i = 0; i < keys->Size(); ++i) {
+      const JsonField k = keys->At(i).Object();
+      k.KnownFields({"time", "value"});
+      const JsonField time = k.Member("time");
       Keyframe key;
-      key.time = Time(Require(k, "time", kfield), Dot(kfield, "time"), -kMaxSeconds) - layer.offset;
-      const auto p = Point(Require(k, "value", kfield), Dot(kfield, "value"));
+      key.time = time.Time(-kMaxSeconds) - layer.offset;
+      const auto p = k.Member("value").Point();
       key.value.n = {p[0], p[1], p[2], 0.0};
       if (!times.insert(key.time).second) {
-        throw SceneError(Dot(kfield, "time"), "a second key at this time");
+        time.Fail("a second key at this time");
       }
       stream.keys.push_back(key);
     }
     stream.SortKeys();
-    return keys->size();
+    return keys->Size();
   }
 
-  const LayerRef& FindLayer(const std::string& name, const std::string& field) const {
+  const LayerRef& FindLayer(const JsonField& field) const {
+    const std::string name = field.Text();
     const LayerRef* found = nullptr;
     for (const LayerRef& ref : layerRefs_) {
       if (ref.layer->name == name) {
         if (found != nullptr) {
-          throw SceneError(field, "more than one layer is named " + Quoted(name));
+          field.Fail("more than one layer is named " + Quoted(name));
         }
         found = &ref;
       }
     }
     if (found == nullptr) {
-      throw SceneError(field, "no layer " + Quoted(name));
+      field.Fail("no layer " + Quoted(name));
     }
     return *found;
   }
 
-  void Press(const json& root) {
-    auto press = root.find("press");
-    if (press == root.end()) {
+  void Press(const JsonField& root) {
+    const std::optional<JsonField> press = root.Optional("press");
+    if (!press) {
       scene_.press.push_back({"press[0]", PressCreate{}});
       return;
     }
-    Array(*press, "press");
-    for (std::size_t i = 0; i < press->size(); ++i) {
-      const std::string field = At("press", i);
-      const json& p = (*press)[i];
+    for (std::size_t i = 0; i < press->Size(); ++i) {
+      const JsonField p = press->At(i);
+      const json& v = p.value();
       PressAction action;
-      action.field = field;
-      if (p.is_string()) {
-        if (p.get<std::string>() != "Create") {
-          throw SceneError(field, "unknown action " + Quoted(p.get<std::string>()));
+      action.field = p.name();
+      if (v.is_string()) {
+        if (v.get<std::string>() != "Create") {
+          p.Fail("unknown action " + Quoted(v.get<std::string>()));
         }
         action.act = PressCreate{};
-      } else if (p.is_object() && p.size() == 1 && p.contains("set")) {
-        action.act = PressSet{Object(p["set"], Dot(field, "set"))};
-      } else if (p.is_object() && p.size() == 1 && p.contains("rename")) {
-        const std::string f = Dot(field, "rename");
-        const json& r = Object(p["rename"], f);
-        KnownFields(r, f, {"layer", "to"});
+      } else if (v.is_object() && v.size() == 1 && v.contains("set")) {
+        action.act = PressSet{p.Member("set").Object().value()};
+      } else if (v.is_object() && v.size() == 1 && v.contains("rename")) {
+        const JsonField r = p.Member("rename").Object();
+        r.KnownFields({"layer", "to"});
         PressRename rename;
-        rename.layerUid =
-            FindLayer(Text(Require(r, "layer", f), Dot(f, "layer")), Dot(f, "layer")).layer->uid;
-        rename.to = Name(Require(r, "to", f), Dot(f, "to"));
+        rename.layerUid = FindLayer(r.Member("layer")).layer->uid;
+        rename.to = r.Member("to").Name();
         action.act = std::move(rename);
-      } else if (p.is_object() && p.size() == 1 && p.contains("moveKey")) {
-        const std::string f = Dot(field, "moveKey");
-        const json& m = Object(p["moveKey"], f);
-        KnownFields(m, f, {"layer", "key", "time"});
-        const LayerRef& ref =
-            FindLayer(Text(Require(m, "layer", f), Dot(f, "layer")), Dot(f, "layer"));
+      } else if (v.is_object() && v.size() == 1 && v.contains("moveKey")) {
+        const JsonField m = p.Member("moveKey").Object();
+        m.KnownFields({"layer", "key", "time"});
+        const LayerRef& ref = FindLayer(m.Member("layer"));
         PressMoveKey move;
         move.layerUid = ref.layer->uid;
+        const JsonField key = m.Member("key");
         move.key = static_cast<A_long>(
-            Whole(Require(m, "key", f), Dot(f, "key"), 1,
-                  static_cast<long long>(std::max<std::size_t>(ref.positionKeys, 1))));
+            key.Whole(1, static_cast<long long>(std::max<std::size_t>(ref.positionKeys, 1))));
         if (ref.positionKeys == 0) {
-          throw SceneError(Dot(f, "key"), "the layer has no Position keys");
+          key.Fail("the layer has no Position keys");
         }
-        move.time = Time(Require(m, "time", f), Dot(f, "time"), 0.0);
+        move.time = m.Member("time").Time(0.0);
         action.act = move;
       } else {
-        if (p.is_object() && p.size() == 1) {
-          KnownFields(p, field, {"set", "rename", "moveKey"});
+        if (v.is_object() && v.size() == 1) {
+          p.KnownFields({"set", "rename", "moveKey"});
         }
-        throw SceneError(field,
-                         "must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}");
+        p.Fail("must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}");
       }
       scene_.press.push_back(std::move(action));
     }
@@ -411,22 +360,18 @@ class Builder {
 }  // namespace
 
 Scene LoadScene(const std::string& text) {
-  CheckText(text);
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::exception&) {
-    throw SceneError("scene", "not valid JSON");  // the check above has told every fault so far
-  }
-  KnownFields(Object(root, "scene"), "", {"host", "project", "controls", "press"});
+  const json document = ParseDocument(text, DocumentKind::kScene);
+  const JsonField root = JsonField(document, DocumentKind::kScene).Object();
+  root.KnownFields({"host", "project", "controls", "press"});
   Scene scene;
   Builder builder(scene);
   builder.Host(root);
-  KnownFields(Object(Require(root, "project", ""), "project"), "project", {"folders", "comps"});
-  builder.Folders(root["project"]);
-  builder.Comps(root["project"]);
-  if (auto c = root.find("controls"); c != root.end()) {
-    scene.controls = Object(*c, "controls");
+  const JsonField project = root.Member("project").Object();
+  project.KnownFields({"folders", "comps"});
+  builder.Folders(project);
+  builder.Comps(project);
+  if (const std::optional<JsonField> c = root.Optional("controls")) {
+    scene.controls = c->Object().value();
   }
   builder.Press(root);
   return scene;

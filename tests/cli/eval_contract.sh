@@ -196,8 +196,8 @@ build|other-format.json|this is a "chainrig-projekt" document; build takes a sce
 eval|other-format.json|this is a "chainrig-projekt" document; $evals
 build|reveal/project.json|this is a project dump; build takes a scene
 build|cut-dump.json|this is a project dump; build takes a scene
-eval|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON (parse error at line 136
-preview|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON (parse error at line 136
+eval|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON at line 136, column 16: the text ends early
+preview|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON at line 136, column 16: the text ends early
 eval|dump-v2.json|this is a project dump of another version: version 2 cannot be read; this build reads 1
 EOF_CASES
 printf '{"format": "chainrig-project", "version": 1}' >"$work/bad-dump.json"
