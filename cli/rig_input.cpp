@@ -73,13 +73,9 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
     try {
       return RigInput{std::nullopt, std::make_unique<sim::ProjectDump>(sim::ReadDumpText(text))};
     } catch (const sim::DumpError& e) {
-      std::string problem = std::string(e.what()).substr(e.field().size() + 2);
+      const std::string problem = std::string(e.what()).substr(e.field().size() + 2);
       if (e.field() == "dump") {
-        // It says it is a dump but does not parse: most often one cut short. The parser's own
-        // error number tells the user nothing.
-        if (const std::size_t tag = problem.find("] "); tag != std::string::npos) {
-          problem = "not valid JSON (" + problem.substr(tag + 2);
-        }
+        // It says it is a dump but does not parse: most often one cut short.
         throw BadDump(options.path, "this is a project dump, cut short or damaged: " + problem);
       }
       if (e.field() == "version") {
