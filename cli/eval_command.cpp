@@ -112,6 +112,7 @@ int RunEval(const EvalOptions& options) {
   const RigInput& input = std::get<RigInput>(loaded);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
   std::size_t failures = 0;
+  NoteTimesOutside(comp, options.frames, options.input.time);
   ReportEachTime(input.project(), comp, Times(options.frames, options.input.time),
                  [&](const engine::RigReport& report) {
                    failures += report.Failures();

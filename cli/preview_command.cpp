@@ -49,6 +49,7 @@ RigFrame Frame(const engine::RigReport& report) {
   frame.time = report.time;
   frame.compWidth = report.comp->width;
   frame.compHeight = report.comp->height;
+  frame.frameRate = report.comp->frameRate;
   for (const engine::SegmentReport& s : report.segments) {
     const AEGP_ColorVal c = s.solid != nullptr ? s.solid->color : AEGP_ColorVal{1, 1, 1, 1};
     frame.segments.push_back({s.corners, s.shown, {c.red, c.green, c.blue, c.alpha}});
@@ -56,10 +57,37 @@ RigFrame Frame(const engine::RigReport& report) {
   for (const engine::PointReport& p : report.points) {
     frame.points.push_back(p.world);
   }
+  for (const engine::UserLayerReport& layer : report.userLayers) {
+    frame.userLayers.push_back(layer.corners);
+  }
   return frame;
 }
 
+// Refuses a size that leaves a cell too small for its label and the rig, naming the smallest.
+void CheckSize(const std::optional<std::pair<int, int>>& asked, int frames) {
+  if (!asked) {
+    return;
+  }
+  const PictureSize size{asked->first, asked->second};
+  if (CellsFit(size, frames)) {
+    return;
+  }
+  const PictureSize smallest = SmallestPicture(frames);
+  const auto text = [](const PictureSize& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+  };
+  std::string what = "a picture";
+  if (frames > 1) {
+    const SheetGrid grid = GridOf(frames);
+    what = "a sheet of " + std::to_string(frames) + " (" + std::to_string(grid.columns) + " by " +
+           std::to_string(grid.rows) + " cells, each at least " + text(kSmallestCell) + ")";
+  }
+  throw UsageError("--size: " + text(size) + " is too small for " + what + ": it takes at least " +
+                   text(smallest));
+}
+
 int RunPreview(const PreviewOptions& options) {
+  CheckSize(options.size, options.frames ? options.frames->count : 1);
   OutputFile out(options.outPath);
   auto loaded = LoadRigInput(options.input);
   if (const int* refused = std::get_if<int>(&loaded)) {
@@ -69,6 +97,7 @@ int RunPreview(const PreviewOptions& options) {
   const sim::Item& comp = ChosenComp(input.project(), options.input);
   std::vector<RigFrame> frames;
   std::size_t failures = 0;
+  NoteTimesOutside(comp, options.frames, options.input.time);
   ReportEachTime(input.project(), comp, Times(options.frames, options.input.time),
                  [&](const engine::RigReport& report) {
                    failures += report.Failures();
@@ -99,19 +128,25 @@ CommandRun DefinePreview(CLI::App& command) {
       ->check(NamesAPath())
       ->type_name("FILE.png");
   AddFramesOption(command, options->frames, kSheetLimit,
-                  "a contact sheet of N times from A to B, each labelled, instead of one time");
+                  "a contact sheet of N times from A to B, both included, instead of one time");
   command
       .add_option_function<std::string>(
           "--size", [options](const std::string& text) { options->size = ParseSize(text); },
-          "the picture's size in pixels (default: the composition's, at most 960 wide, or 480 "
-          "per sheet cell)")
+          "the whole picture's size in pixels, each side up to 8192; a sheet's cells share it, "
+          "each at least " +
+              std::to_string(kSmallestCell.width) + "x" + std::to_string(kSmallestCell.height) +
+              ", as is a lone picture (default: the composition's, at most 960 wide, or 480 per "
+              "sheet cell)")
       ->type_name("WxH");
   command.footer(
       "Draws the composition as the host's default 3-D camera (the 50 mm preset) sees it: each\n"
       "segment as its corner-pinned quad in its solid's colour, only as far as its reveal shows\n"
-      "it, the point layers as small markers, back to front. --clock, --effect and the fault\n"
-      "options shape a scene's session; a dump runs none and refuses them. Not available in the\n"
-      "Windows tool.\n"
+      "it and cut where it passes behind the camera, back to front; the point layers as markers\n"
+      "numbered along the path, the first in green (on a dense rig fewer and smaller); the user's\n"
+      "own layers (a backdrop) as blue outlines. Each frame is labelled with its time, e.g.\n"
+      "\"frame 12, 0.48 s\" (a fraction of a frame for a time between two). --clock, --effect and\n"
+      "the fault options shape a scene's session; a dump runs none and refuses them. Not\n"
+      "available in the Windows tool.\n"
       "Exit status: 0 drawn; 5 an expression failed (the picture is still written); 1 or 2 the\n"
       "scene's session declined or failed, as `build` says (nothing drawn); 3 bad scene or dump;\n"
       "4 bad command line or file.");

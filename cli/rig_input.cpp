@@ -10,6 +10,7 @@
 #include "cli/message_text.h"
 #include "cli/session_report.h"
 #include "engine/rig_report.h"
+#include "sim/host_numbers.h"
 
 namespace chainrig::cli {
 namespace {
@@ -30,7 +31,19 @@ double Seconds(const std::string& option, const std::string& text) {
   if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
     throw UsageError(option + ": '" + text + "' is not a finite number of seconds");
   }
+  // The host's own limit, the one the scene reader holds key times to: a time beyond it cannot be
+  // handed to the host.
+  if (!(std::fabs(value) <= sim::kMaxSeconds)) {
+    throw UsageError(option + ": " + text + " s is outside the host's times, " +
+                     SecondsText(-sim::kMaxSeconds) + " to " + SecondsText(sim::kMaxSeconds) +
+                     " s");
+  }
   return value;
+}
+
+std::string SecondsText(double seconds) {
+  char text[32];  // the longest, "-2.2250738585072014e-308", takes 24
+  return std::string(text, std::to_chars(text, text + sizeof text, seconds).ptr);
 }
 
 void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
@@ -43,7 +56,9 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
   command
       .add_option_function<std::string>(
           "--time", [&options](const std::string& text) { options.time = Seconds("--time", text); },
-          "the composition time to look at, in seconds (default 0)")
+          "the composition time to look at, in seconds (default 0), within the host's times, " +
+              SecondsText(-sim::kMaxSeconds) + " to " + SecondsText(sim::kMaxSeconds) +
+              " s; a time outside the composition is looked at as asked, with a note")
       ->type_name("T");
   command
       .add_option_function<std::string>(

@@ -28,8 +28,12 @@ struct RigInputOptions {
   std::vector<const CLI::Option*> sessionOnly;  // --clock and the session options
 };
 
-// Seconds as an option gives them; throws UsageError naming the option unless finite.
+// Seconds as an option gives them; throws UsageError naming the option unless finite and within
+// the host's times.
 double Seconds(const std::string& option, const std::string& text);
+
+// Seconds as the shortest text that reads back as the same number: "-5", "0.48", "2147483647".
+std::string SecondsText(double seconds);
 
 // DUMP.json|SCENE.json, --time, --comp, --clock and the session options.
 void AddRigInputOptions(CLI::App& command, RigInputOptions& options);

@@ -283,7 +283,7 @@ while IFS='|' read -r name command blocks args; do
 done <<EOF_CASES
 build|build|8|
 preview|preview|8|
-preview-at-close|preview|1|--size;100x56
+preview-at-close|preview|1|--size;160x90
 EOF_CASES
 
 # A failed read or write says the system's reason and exits 4; standard output too, also when its
