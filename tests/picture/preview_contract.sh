@@ -127,11 +127,12 @@ expect_note sheet-after 'note: 2 of the 4 times of --frames lie outside the comp
 expect_note at-the-end "" --time 10
 expect_note at-the-start "" --frames 0:10:2
 
-# What a picture shows. scene OUT STEP POINTS: a 1920x1080 composition of 10 s at 25 frames a
-# second holding a user's card (a 480x270 solid at 1560, 860) above the path null, keyed every STEP
-# seconds at the points of the file POINTS ("x y z" a line); the segments in one colour, f238a1.
-scene() {
-  python3 - "$@" <<'PY'
+# What a picture shows. draw NAME STEP TIME: the picture NAME.png, 640x360, at TIME of a 1920x1080
+# composition of 10 s at 25 frames a second holding a user's card (a 480x270 solid at 1560, 860)
+# above the path null, keyed every STEP seconds at the points of NAME.txt ("x y z" a line); the
+# segments in one colour, f238a1.
+draw() {
+  python3 - "$work/$1.json" "$2" "$work/$1.txt" <<'PY'
 import json, sys
 keys = [{"time": i * float(sys.argv[2]), "value": [float(v) for v in line.split()]}
         for i, line in enumerate(open(sys.argv[3]).read().split("\n")) if line.strip()]
@@ -144,6 +145,8 @@ comp = {"name": "Main", "width": 1920, "height": 1080, "duration": 10.0, "frameR
 json.dump({"project": {"comps": [comp]}, "controls": {"Width": 60, "Color Theme": "Single Color"}},
           open(sys.argv[1], "w"))
 PY
+  "$tool" preview "$work/$1.json" --time "$3" --size 640x360 -o "$work/$1.png" >/dev/null ||
+    fail "$1: no picture"
 }
 expect_pixels() {  # picture, what, at least, X0 Y0 X1 Y1 RRGGBB TOLERANCE
   local picture=$1 what=$2 least=$3 count
@@ -153,9 +156,7 @@ expect_pixels() {  # picture, what, at least, X0 Y0 X1 Y1 RRGGBB TOLERANCE
 }
 pink=f238a1 label=ebebeb first=4dd973 outline=59a6f2
 printf '300 540 0\n900 300 -200\n1500 600 100\n1700 200 0\n' >"$work/plain.txt"
-scene "$work/plain.json" 1 "$work/plain.txt"
-"$tool" preview "$work/plain.json" --time 5 --size 640x360 -o "$work/plain.png" >/dev/null ||
-  fail "plain: no picture"
+draw plain 1 5
 # A lone picture carries its time in its upper left corner, as each cell of a sheet does.
 expect_pixels "$work/plain.png" "the label's text" 20 0 0 120 24 $label 12
 # The path's first point (300, 540, 0 in the composition) has a marker of its own.
@@ -166,9 +167,7 @@ expect_pixels "$work/plain.png" "the card's outline" 40 436 250 445 325 $outline
 # near plane: their parts in front are drawn, from the second point (298, 94) up to the right and
 # from the last (567, 300) down to the right.
 printf '300 540 0\n900 300 -200\n1500 600 -4000\n1700 900 0\n' >"$work/behind.txt"
-scene "$work/behind.json" 1 "$work/behind.txt"
-"$tool" preview "$work/behind.json" --time 5 --size 640x360 -o "$work/behind.png" >/dev/null ||
-  fail "behind: no picture"
+draw behind 1 5
 expect_pixels "$work/behind.png" "segment 2 in front of the camera" 500 400 0 640 90 $pink 40
 expect_pixels "$work/behind.png" "segment 3 in front of the camera" 500 580 295 640 335 $pink 40
 # A rig of 1,000 segments: its markers are thinned and shrunk so that the ribbon shows.
@@ -176,9 +175,7 @@ python3 -c '
 import math
 for i in range(1001):
     print(100 + 1.72 * i, 540 + 300 * math.sin(i / 1000 * 4 * math.pi), 0)' >"$work/dense.txt"
-scene "$work/dense.json" 0.01 "$work/dense.txt"
-"$tool" preview "$work/dense.json" --time 9 --size 640x360 -o "$work/dense.png" >/dev/null ||
-  fail "dense: no picture"
+draw dense 0.01 9
 # The ribbon, 60 pixels wide in the composition, 20 on the picture, still shows at least 85 % of its
 # area in its own colour.
 area=$(python3 -c '
