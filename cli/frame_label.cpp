@@ -24,13 +24,12 @@ std::string Trimmed(double value, int decimals) {
 }  // namespace
 
 std::string FrameLabel(double time, double frameRate) {
-  const std::string seconds = Trimmed(time, 3) + " s";
+  std::string seconds = Trimmed(time, 3) + " s";
   if (!(frameRate > 0)) {
     return seconds;
   }
   const double frame = time * frameRate;
-  // A time given in seconds lands on its frame only to a rounding: 0.48 s at 25
-  // is 12.000000000000002.
+  // A time in seconds lands on its frame only to a rounding: 0.48 s at 25 is 12.000000000000002.
   const double nearest = std::round(frame);
   const bool onAFrame = std::abs(frame - nearest) <= 1e-6 * std::max(1.0, std::abs(frame));
   return "frame " + (onAFrame ? Trimmed(nearest, 0) : Trimmed(frame, 2)) + ", " + seconds;
