@@ -112,6 +112,7 @@ void RunEval(const EvalOptions& options) {
   const sim::Item& comp = ChosenComp(input.project(), options.input);
   const std::vector<double> times = Times(options.frames, options.input.time);
   std::size_t failures = 0;
+  NoteTimesOutside(comp, options.frames, options.input.time);
   std::size_t done = 0;
   const auto count = [&] {
     if (options.frames) {

@@ -50,6 +50,7 @@ RigFrame Frame(const engine::RigReport& report) {
   frame.time = report.time;
   frame.compWidth = report.comp->width;
   frame.compHeight = report.comp->height;
+  frame.frameRate = report.comp->frameRate;
   for (const engine::SegmentReport& s : report.segments) {
     const AEGP_ColorVal c = s.solid != nullptr ? s.solid->color : AEGP_ColorVal{1, 1, 1, 1};
     frame.segments.push_back({s.corners, s.shown, {c.red, c.green, c.blue, c.alpha}});
@@ -57,17 +58,45 @@ RigFrame Frame(const engine::RigReport& report) {
   for (const engine::PointReport& p : report.points) {
     frame.points.push_back(p.world);
   }
+  for (const engine::UserLayerReport& layer : report.userLayers) {
+    frame.userLayers.push_back(layer.corners);
+  }
   return frame;
+}
+
+// Refuses a size that leaves a cell too small for its label and the rig, naming the smallest.
+void CheckSize(const std::optional<std::pair<int, int>>& asked, int frames) {
+  if (!asked) {
+    return;
+  }
+  const PictureSize size{asked->first, asked->second};
+  if (CellsFit(size, frames)) {
+    return;
+  }
+  const PictureSize smallest = SmallestPicture(frames);
+  const auto text = [](const PictureSize& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+  };
+  std::string what = "a picture";
+  if (frames > 1) {
+    const SheetGrid grid = GridOf(frames);
+    what = "a sheet of " + std::to_string(frames) + " (" + std::to_string(grid.columns) + " by " +
+           std::to_string(grid.rows) + " cells, each at least " + text(kSmallestCell) + ")";
+  }
+  throw UsageError("--size: " + text(size) + " is too small for " + what + ": it takes at least " +
+                   text(smallest));
 }
 
 void RunPreview(const PreviewOptions& options) {
   Progress progress;
+  CheckSize(options.size, options.frames ? options.frames->count : 1);
   OutputFile out(options.outPath);
   const RigInput input = LoadRigInput(options.input, &progress);
   const sim::Item& comp = ChosenComp(input.project(), options.input);
   const std::vector<double> times = Times(options.frames, options.input.time);
   std::vector<RigFrame> frames;
   std::size_t failures = 0;
+  NoteTimesOutside(comp, options.frames, options.input.time);
   const auto count = [&] {
     if (options.frames) {
       progress.Counted("drawing the sheet", frames.size(), times.size(), "frames evaluated");
@@ -106,21 +135,27 @@ CommandRun DefinePreview(CLI::App& command) {
       ->check(NamesAPath())
       ->type_name("FILE.png");
   AddFramesOption(command, options->frames, kSheetLimit,
-                  "a contact sheet of N times from A to B, each labelled, instead of one time");
+                  "a contact sheet of N times from A to B, both included, instead of one time");
   command
       .add_option_function<std::string>(
           "--size", [options](const std::string& text) { options->size = ParseSize(text); },
-          "the picture's size in pixels, each side 1 to 8192 (default: the composition's, at most "
-          "960 wide, or 480 per sheet cell)")
+          "the whole picture's size in pixels, each side up to 8192; a sheet's cells share it, "
+          "each at least " +
+              std::to_string(kSmallestCell.width) + "x" + std::to_string(kSmallestCell.height) +
+              ", as is a lone picture (default: the composition's, at most 960 wide, or 480 per "
+              "sheet cell)")
       ->type_name("WxH");
   command.footer(
       "Draws the composition as the host's default 3-D camera (the 50 mm preset) sees it: each\n"
       "segment as its corner-pinned quad in its solid's colour, only as far as its reveal shows\n"
-      "it, the point layers as small markers, back to front. --clock, --effect and the fault\n"
-      "options shape a scene's session; a dump runs none and refuses them. Not available in the\n"
-      "Windows tool. A scene's session that declines or fails ends with the status `build` gives\n"
-      "it, and nothing is drawn; with 5 the picture is still written. On a terminal, a long run\n"
-      "shows its progress on standard error.\n" +
+      "it and cut where it passes behind the camera, back to front; the point layers as markers\n"
+      "numbered along the path, the first in green (on a dense rig fewer and smaller); the user's\n"
+      "own layers (a backdrop) as blue outlines. Each frame is labelled with its time, e.g.\n"
+      "\"frame 12, 0.48 s\" (a fraction of a frame for a time between two). --clock, --effect and\n"
+      "the fault options shape a scene's session; a dump runs none and refuses them. Not\n"
+      "available in the Windows tool. A scene's session that declines or fails ends with the\n"
+      "status `build` gives it, and nothing is drawn; with 5 the picture is still written. On a\n"
+      "terminal, a long run shows its progress on standard error.\n" +
       StatusHelp());
   return [options] { RunPreview(*options); };
 }

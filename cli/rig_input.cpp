@@ -7,8 +7,10 @@
 #include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
+#include "cli/seconds_text.h"
 #include "cli/session_report.h"
 #include "engine/rig_report.h"
+#include "sim/host_numbers.h"
 
 namespace chainrig::cli {
 namespace {
@@ -28,6 +30,13 @@ double Seconds(const std::string& option, const std::string& text) {
   if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
     throw UsageError(option + ": '" + text + "' is not a finite number of seconds");
   }
+  // The host's own limit, the one the scene reader holds key times to: a time beyond it cannot be
+  // handed to the host.
+  if (!(std::fabs(value) <= sim::kMaxSeconds)) {
+    throw UsageError(option + ": " + text + " s is outside the host's times, " +
+                     SecondsText(-sim::kMaxSeconds) + " to " + SecondsText(sim::kMaxSeconds) +
+                     " s");
+  }
   return value;
 }
 
@@ -41,7 +50,9 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
   command
       .add_option_function<std::string>(
           "--time", [&options](const std::string& text) { options.time = Seconds("--time", text); },
-          "the composition time to look at, in seconds (default 0)")
+          "the composition time to look at, in seconds (default 0), within the host's times, " +
+              SecondsText(-sim::kMaxSeconds) + " to " + SecondsText(sim::kMaxSeconds) +
+              " s; a time outside the composition is looked at as asked, with a note")
       ->type_name("T");
   command
       .add_option_function<std::string>(

@@ -27,7 +27,8 @@ struct RigInputOptions {
   std::vector<const CLI::Option*> sessionOnly;  // --clock and the session options
 };
 
-// Seconds as an option gives them; throws UsageError naming the option unless finite.
+// Seconds as an option gives them; throws UsageError naming the option unless finite and within
+// the host's times.
 double Seconds(const std::string& option, const std::string& text);
 
 // DUMP.json|SCENE.json, --time, --comp, --clock and the session options.

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
+
+#include "cli/frame_label.h"
+#include "cli/point_marks.h"
 
 namespace chainrig::cli {
 namespace {
@@ -40,8 +44,12 @@ constexpr Rgba kCompBackground{0.0, 0.0, 0.0, 1};
 constexpr Rgba kCompBorder{0.45, 0.45, 0.47, 1};
 constexpr Rgba kMarkerFill{0.95, 0.95, 0.95, 1};
 constexpr Rgba kMarkerRim{0.1, 0.1, 0.1, 1};
+constexpr Rgba kFirstMarkerFill{0.3, 0.85, 0.45, 1};  // the path's start, in the viewer's green
+constexpr Rgba kNumberText{0.8, 0.8, 0.8, 1};
+constexpr Rgba kUserLayer{0.35, 0.65, 0.95, 1};  // the host's outline of a selected layer
 constexpr Rgba kLabelBack{0.0, 0.0, 0.0, 0.6};
 constexpr Rgba kLabelText{0.92, 0.92, 0.92, 1};
+constexpr double kTau = 6.283185307179586;
 
 void Source(cairo_t* cr, const Rgba& c) {
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
@@ -53,31 +61,90 @@ void FillRect(cairo_t* cr, const Rect& r, const Rgba& c) {
   cairo_fill(cr);
 }
 
-std::string TimeLabel(double time) {
-  char text[48];
-  std::snprintf(text, sizeof text, "t = %.4g s", time);
-  return text;
-}
-
-void DrawLabel(cairo_t* cr, const Rect& area, double time) {
-  const std::string text = TimeLabel(time);
-  const double size = std::clamp(area.height / 16, 9.0, 18.0);
+void SelectFont(cairo_t* cr, double size) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, size);
+}
+
+// The frame's time in the upper left corner of its composition, made smaller where the cell is too
+// narrow for it, so that it never covers the next cell.
+void DrawLabel(cairo_t* cr, const Rect& cell, const Rect& area, const std::string& text) {
+  double size = std::clamp(area.height / 16, 9.0, 18.0);
+  SelectFont(cr, size);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
+  const double room = cell.width - 0.7 * size;
+  if (extents.x_advance > room) {
+    size *= room / extents.x_advance;
+    SelectFont(cr, size);
+    cairo_text_extents(cr, text.c_str(), &extents);
+  }
   const double pad = size * 0.35;
-  FillRect(cr, {area.x, area.y, extents.x_advance + 2 * pad, size + 2 * pad}, kLabelBack);
+  const double width = extents.x_advance + 2 * pad;
+  const double x = std::clamp(area.x, cell.x, cell.x + cell.width - width);
+  FillRect(cr, {x, area.y, width, size + 2 * pad}, kLabelBack);
   Source(cr, kLabelText);
-  cairo_move_to(cr, area.x + pad, area.y + pad + size * 0.8);
+  cairo_move_to(cr, x + pad, area.y + pad + size * 0.8);
   cairo_show_text(cr, text.c_str());
+}
+
+void DrawMarker(cairo_t* cr, const Point2& at, double radius, const Rgba& fill) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, at.x, at.y, radius, 0, kTau);
+  Source(cr, fill);
+  cairo_fill_preserve(cr);
+  Source(cr, kMarkerRim);
+  cairo_set_line_width(cr, std::min(1.0, radius / 2));
+  cairo_stroke(cr);
+}
+
+// A point's number, to be put beside its marker.
+struct PointNumber {
+  Point2 at;
+  double radius = 0;  // of its marker
+  int point = 0;
+};
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Each point's place along the path beside its marker, with a dark edge so that it reads on any
+// segment's colour. Where the path turns toward the camera its points crowd: a number that would
+// overlap one already put is left out, the first point's and the last's put before the others.
+void DrawNumbers(cairo_t* cr, std::vector<PointNumber> numbers, int last, double size) {
+  std::stable_partition(numbers.begin(), numbers.end(),
+                        [&](const PointNumber& n) { return n.point == 0 || n.point == last; });
+  SelectFont(cr, size);
+  Source(cr, kMarkerRim);
+  std::vector<Rect> taken;
+  for (const PointNumber& n : numbers) {
+    const std::string text = std::to_string(n.point);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    const Point2 start{n.at.x + n.radius + 1, n.at.y - n.radius - 1};
+    const Rect box{start.x - 1, start.y - size - 1, extents.x_advance + 2, size + 2};
+    if (std::any_of(taken.begin(), taken.end(), [&](const Rect& r) { return Overlaps(r, box); })) {
+      continue;
+    }
+    taken.push_back(box);
+    cairo_move_to(cr, start.x, start.y);
+    cairo_text_path(cr, text.c_str());
+  }
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke_preserve(cr);
+  Source(cr, kNumberText);
+  cairo_fill(cr);
 }
 
 // The frame inside its cell, in composition pixels scaled to the cell; nothing spills into the
 // next cell.
-void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell, bool labelled) {
+void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell) {
   const Rect area = FitComp(cell, frame.compWidth, frame.compHeight);
   const double scale = area.width / frame.compWidth;
+  const auto device = [&](const Point2& p) {
+    return Point2{area.x + p.x * scale, area.y + p.y * scale};
+  };
   cairo_save(cr);
   cairo_rectangle(cr, cell.x, cell.y, cell.width, cell.height);
   cairo_clip(cr);
@@ -87,37 +154,53 @@ void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell, bool labell
   cairo_rectangle(cr, area.x + 0.5, area.y + 0.5, area.width - 1, area.height - 1);
   cairo_stroke(cr);
 
-  const double markerRadius = std::clamp(area.width / 240, 2.0, 6.0);
+  const Camera camera = DefaultCamera(frame.compWidth, frame.compHeight);
+  std::vector<std::optional<Point2>> path;
+  for (const Point3& point : frame.points) {
+    const auto seen = Project(camera, point);
+    path.push_back(seen ? std::optional<Point2>(device(*seen)) : std::nullopt);
+  }
+  const PointMarks marks = MarksFor(path, area.width);
+  const double numberSize = std::clamp(area.height / 45, 8.0, 12.0);
+  std::optional<Point2> first;
+  std::vector<PointNumber> numbers;
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const Shape& shape : ViewShapes(frame)) {
-    auto device = [&](const Point2& p) {
-      return Point2{area.x + p.x * scale, area.y + p.y * scale};
-    };
-    if (shape.kind == Shape::Kind::kQuad) {
-      for (const Point2& p : shape.outline) {
-        const Point2 d = device(p);
-        cairo_line_to(cr, d.x, d.y);
+    if (shape.kind == Shape::Kind::kMarker) {
+      const Point2 d = device(shape.outline.front());
+      if (shape.point == 0) {
+        first = d;  // drawn last, over every other marker
+      } else if (marks.Marked(shape.point)) {
+        DrawMarker(cr, d, marks.radius, kMarkerFill);
+        if (marks.Numbered(shape.point)) {
+          numbers.push_back({d, marks.radius, shape.point});
+        }
       }
-      cairo_close_path(cr);
+      continue;
+    }
+    for (const Point2& p : shape.outline) {
+      const Point2 d = device(p);
+      cairo_line_to(cr, d.x, d.y);
+    }
+    cairo_close_path(cr);
+    if (shape.kind == Shape::Kind::kOutline) {
+      Source(cr, kUserLayer);
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    } else {
       Source(cr, shape.color);
       // A hairline of the fill's own colour closes the antialiased seams between touching quads.
       cairo_fill_preserve(cr);
       cairo_set_line_width(cr, 0.8);
       cairo_stroke(cr);
-    } else {
-      const Point2 d = device(shape.outline.front());
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, d.x, d.y, markerRadius, 0, 6.283185307179586);
-      Source(cr, kMarkerFill);
-      cairo_fill_preserve(cr);
-      Source(cr, kMarkerRim);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
     }
   }
-  if (labelled) {
-    DrawLabel(cr, area, frame.time);
+  if (first) {
+    DrawMarker(cr, *first, marks.firstRadius, kFirstMarkerFill);
+    numbers.push_back({*first, marks.firstRadius, 0});
   }
+  DrawNumbers(cr, std::move(numbers), marks.count - 1, numberSize);
+  DrawLabel(cr, cell, area, FrameLabel(frame.time, frame.frameRate));
   cairo_restore(cr);
 }
 
@@ -138,7 +221,7 @@ void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, Pic
   const int count = static_cast<int>(frames.size());
   const std::vector<Rect> cells = SheetCells(size, count);
   for (int i = 0; i < count; ++i) {
-    DrawFrame(cr.get(), frames[i], cells[i], count > 1);
+    DrawFrame(cr.get(), frames[i], cells[i]);
   }
   if (const cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS) {
     throw std::runtime_error(std::string("drawing the picture failed: ") +

@@ -1,5 +1,6 @@
-// Pictures of the rig as PNG files: one frame, or a contact sheet of several in a grid, each cell
-// labelled with its time.
+// Pictures of the rig as PNG files: one frame, or a contact sheet of several in a grid, each
+// labelled with its time; the user's layers outlined, the path's first point marked apart and its
+// points numbered.
 #pragma once
 
 #include <ostream>
@@ -10,8 +11,8 @@
 
 namespace chainrig::cli {
 
-// Draws the frames into a picture of `size` (one frame fills it; several make a labelled contact
-// sheet) and writes it as PNG to `out`. Throws std::runtime_error when it cannot be drawn.
+// Draws the frames into a picture of `size` (one frame fills it; several make a contact sheet) and
+// writes it as PNG to `out`. Throws std::runtime_error when it cannot be drawn.
 void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, PictureSize size);
 
 }  // namespace chainrig::cli

@@ -1,11 +1,14 @@
 #include "cli/rig_times.h"
 
 #include <CLI/App.hpp>
+#include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <iostream>
 
+#include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/rig_input.h"
+#include "cli/seconds_text.h"
 #include "engine/evaluator.h"
 
 namespace chainrig::cli {
@@ -32,6 +35,12 @@ FrameSpan ParseFrames(const std::string& text, const FrameLimit& limit) {
     throw UsageError("--frames: " + std::string(limit.holder) + " 1 to " +
                      std::to_string(limit.most) + " times, not " + countText);
   }
+  // One time from a span would leave its end unused: the user meant more times, or one.
+  if (span.count == 1 && span.from != span.to) {
+    const std::string from = text.substr(0, first), to = text.substr(first + 1, second - first - 1);
+    throw UsageError("--frames: one time is A:A:1 (here " + from + ":" + from +
+                     ":1); for times from " + from + " to " + to + ", N is 2 or more");
+  }
   return span;
 }
 
@@ -41,7 +50,8 @@ void AddFramesOption(CLI::App& command, std::optional<FrameSpan>& frames, const 
       .add_option_function<std::string>(
           "--frames",
           [&frames, limit](const std::string& text) { frames = ParseFrames(text, limit); },
-          description + "; N is 1 to " + std::to_string(limit.most))
+          description + "; N is 1 to " + std::to_string(limit.most) +
+              ", and A:A:1 is the one time A; times as for --time")
       ->type_name("A:B:N")
       ->excludes(command.get_option("--time"));
 }
@@ -54,14 +64,30 @@ std::vector<double> Times(const std::optional<FrameSpan>& frames, double time) {
   std::vector<double> times = {span.from};
   const double length = span.to - span.from;
   for (int i = 1; i < span.count; ++i) {
-    const double part = static_cast<double>(i) / (span.count - 1);
     // Stepped from the first, which keeps round spans round; the last is the last asked for, not
-    // a rounding of it, and a span longer than a double holds is weighed from its two ends.
-    times.push_back(i == span.count - 1     ? span.to
-                    : std::isfinite(length) ? span.from + length * i / (span.count - 1)
-                                            : span.from * (1 - part) + span.to * part);
+    // a rounding of it.
+    times.push_back(i == span.count - 1 ? span.to : span.from + length * i / (span.count - 1));
   }
   return times;
+}
+
+void NoteTimesOutside(const sim::Item& comp, const std::optional<FrameSpan>& frames, double time) {
+  const std::vector<double> times = Times(frames, time);
+  const auto outside = static_cast<std::size_t>(std::count_if(
+      times.begin(), times.end(), [&](double t) { return t < 0 || t > comp.duration; }));
+  if (outside == 0) {
+    return;
+  }
+  const char* option = frames ? "--frames" : "--time";
+  std::cerr << "chainrig: note: ";
+  if (times.size() == 1) {
+    std::cerr << option << " " << SecondsText(times.front()) << " s lies";
+  } else {
+    std::cerr << outside << " of the " << times.size() << " times of " << option
+              << (outside == 1 ? " lies" : " lie");
+  }
+  std::cerr << " outside the composition \"" << Printable(comp.name) << "\" (0 to "
+            << SecondsText(comp.duration) << " s)\n";
 }
 
 void ReportEachTime(const sim::Project& project, const sim::Item& comp,

@@ -28,8 +28,8 @@ struct FrameLimit {
   const char* holder = "";
 };
 
-// Throws UsageError naming --frames unless the text is FROM:TO:COUNT, two finite numbers of seconds
-// in order and a whole number within the limit.
+// Throws UsageError naming --frames unless the text is FROM:TO:COUNT, two numbers of seconds within
+// the host's times and in order, and a whole number within the limit; one time is A:A:1.
 FrameSpan ParseFrames(const std::string& text, const FrameLimit& limit);
 
 // --frames A:B:N, its help the description and the limit; it excludes --time, which
@@ -39,6 +39,10 @@ void AddFramesOption(CLI::App& command, std::optional<FrameSpan>& frames, const 
 
 // The span's times, or `time` alone without one.
 std::vector<double> Times(const std::optional<FrameSpan>& frames, double time);
+
+// Notes on standard error when the times lie outside the composition, before 0 or after its
+// duration: they are evaluated and drawn as asked, but the host never shows them.
+void NoteTimesOutside(const sim::Item& comp, const std::optional<FrameSpan>& frames, double time);
 
 // Evaluates the composition at each time in turn with one evaluator, so that each text is compiled
 // once, and hands each time's report to `use`. The values of one time are forgotten before the

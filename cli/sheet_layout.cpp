@@ -10,13 +10,15 @@ constexpr double kSingleWidth = 960;  // the widest a lone frame is drawn by def
 constexpr double kCellWidth = 480;    // the widest a contact sheet's cell is drawn by default
 constexpr double kGap = 6;            // between a sheet's cells and around them
 
-struct Grid {
-  int columns = 1, rows = 1;
-  double gap = 0;
-};
+// The picture of a grid of cells of that size.
+PictureSize SheetOf(const SheetGrid& grid, double cellWidth, double cellHeight) {
+  return {static_cast<int>(std::lround(grid.columns * cellWidth + (grid.columns + 1) * grid.gap)),
+          static_cast<int>(std::lround(grid.rows * cellHeight + (grid.rows + 1) * grid.gap))};
+}
 
-// About as many columns as rows, so a sheet of a wide composition stays wide.
-Grid GridFor(int frames) {
+}  // namespace
+
+SheetGrid GridOf(int frames) {
   if (frames <= 1) {
     return {};
   }
@@ -24,18 +26,23 @@ Grid GridFor(int frames) {
   return {columns, (frames + columns - 1) / columns, kGap};
 }
 
-}  // namespace
-
 PictureSize DefaultPictureSize(double compWidth, double compHeight, int frames) {
-  const Grid grid = GridFor(frames);
-  const double width = std::min(compWidth, frames <= 1 ? kSingleWidth : kCellWidth);
-  const double height = width * compHeight / compWidth;
-  return {static_cast<int>(std::lround(grid.columns * width + (grid.columns + 1) * grid.gap)),
-          static_cast<int>(std::lround(grid.rows * height + (grid.rows + 1) * grid.gap))};
+  const double fitted = std::min(compWidth, frames <= 1 ? kSingleWidth : kCellWidth);
+  return SheetOf(GridOf(frames), std::max<double>(fitted, kSmallestCell.width),
+                 std::max<double>(fitted * compHeight / compWidth, kSmallestCell.height));
+}
+
+PictureSize SmallestPicture(int frames) {
+  return SheetOf(GridOf(frames), kSmallestCell.width, kSmallestCell.height);
+}
+
+bool CellsFit(PictureSize size, int frames) {
+  const PictureSize smallest = SmallestPicture(frames);
+  return size.width >= smallest.width && size.height >= smallest.height;
 }
 
 std::vector<Rect> SheetCells(PictureSize size, int frames) {
-  Grid grid = GridFor(frames);
+  SheetGrid grid = GridOf(frames);
   // A picture too small for the gaps gets none.
   if (size.width <= (grid.columns + 1) * grid.gap || size.height <= (grid.rows + 1) * grid.gap) {
     grid.gap = 0;

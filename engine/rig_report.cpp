@@ -23,6 +23,13 @@ const Item* CompSource(const sim::Project& project, const Layer& layer) {
   return source != nullptr && source->type == ItemType::kComp ? source : nullptr;
 }
 
+// The source's corners, in corner-pin order: upper left, upper right, lower left, lower right.
+std::array<Vec3, 4> SourceCorners(const sim::Project& project, const Layer& layer) {
+  const auto [width, height] = project.LayerSize(layer);
+  return {Vec3{0, 0, 0}, Vec3{double(width), 0, 0}, Vec3{0, double(height), 0},
+          Vec3{double(width), double(height), 0}};
+}
+
 // A segment layer shows a composition that frames the Path Precomp, which holds a solid of the
 // segment's own name: returns the Path Precomp's layer and that solid.
 std::optional<std::pair<const Layer*, const Layer*>> SegmentParts(const sim::Project& project,
@@ -146,6 +153,15 @@ RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
     }
     const auto parts = SegmentParts(project, layer);
     if (!parts) {
+      if (!layer.isNull && layer.videoActive && time >= layer.inPoint &&
+          time <= layer.inPoint + layer.duration) {
+        const Mat4 world = evaluator.WorldMatrix(layer, time);
+        UserLayerReport user{&layer, SourceCorners(project, layer)};
+        for (Vec3& corner : user.corners) {
+          corner = world.Point(corner);
+        }
+        report.userLayers.push_back(user);
+      }
       continue;
     }
     const auto [stripLayer, solid] = *parts;
@@ -154,9 +170,7 @@ RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
     segment.layerIndex = index;
     segment.layer = &layer;
     segment.solid = project.FindItem(solid->sourceId);
-    const auto [width, height] = project.LayerSize(layer);
-    std::array<Vec3, 4> corners{Vec3{0, 0, 0}, Vec3{double(width), 0, 0},
-                                Vec3{0, double(height), 0}, Vec3{double(width), double(height), 0}};
+    std::array<Vec3, 4> corners = SourceCorners(project, layer);
     const LayerEntry* entry = evaluator.Index().Layer(layer.uid);
     for (std::size_t e = 0; e < layer.effects.size(); ++e) {
       const std::string& match = project.FindEffect(layer.effects[e])->matchName;

@@ -36,12 +36,20 @@ struct PointReport {
   Vec3 world{};  // its anchor point in world space
 };
 
+// A layer of the composition that is not the rig's and shows at the time (no null, segment or
+// point): the user's own, such as a backdrop, so that a picture can show the rig in its place.
+struct UserLayerReport {
+  const sim::Layer* layer = nullptr;
+  std::array<Vec3, 4> corners{};  // its source's corners in world space, in corner-pin order
+};
+
 struct RigReport {
   const sim::Item* comp = nullptr;
   double time = 0;
   std::vector<StreamReport> streams;
   std::vector<SegmentReport> segments;
   std::vector<PointReport> points;  // the 3-D nulls of the composition
+  std::vector<UserLayerReport> userLayers;
   std::size_t Failures() const;
 };
 

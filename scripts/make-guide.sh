@@ -63,7 +63,7 @@ picture() {
 
 one=(--size 480x270)
 small=(--size 320x180)
-sheet=(--frames 0.25:2.75:6 --size 480x180)
+sheet=(--frames 0.25:2.75:6 --size 576x216)
 
 picture create "$scenes/create.json" "${one[@]}"
 for theme in single gradient hue-shift random palette; do

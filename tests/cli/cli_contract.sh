@@ -283,7 +283,7 @@ while IFS='|' read -r name command blocks args; do
 done <<EOF_CASES
 build|build|8|
 preview|preview|8|
-preview-at-close|preview|1|--size;100x56
+preview-at-close|preview|1|--size;160x90
 EOF_CASES
 
 # A failed read or write says the system's reason and exits 4; standard output too, also when its
@@ -358,10 +358,10 @@ eval-time-large#"Main" at 1234567.125 s:#eval;$work/numbered/project.json;--time
 params-flags-named#"Width"                  slider       flags 0x42 (CANNOT_TIME_VARY|SUPERVISE)#params
 params-ui-flags-named#ui flags 0x6 (CONTROL|STD_CONTROL_ONLY)#params
 params-disabled#"Closed Path"            checkbox     flags 0x42 (CANNOT_TIME_VARY|SUPERVISE)  ui flags 0x20 (DISABLED)  ui 0x0  disabled#params
-preview-help-excludes#the composition time to look at, in seconds (default 0); not with --frames#preview;--help
-eval-help-excludes#instead of one time; N is 1 to 3600; not with --time#eval;--help
-preview-help-frames-limit#instead of one time; N is 1 to 100; not with --time#preview;--help
-preview-help-size-limit#each side 1 to 8192#preview;--help
+preview-help-excludes#with a note; not with --frames#preview;--help
+eval-help-excludes#N is 1 to 3600, and A:A:1 is the one time A; times as for --time; not with --time#eval;--help
+preview-help-frames-limit#N is 1 to 100, and A:A:1 is the one time A; times as for --time; not with --time#preview;--help
+preview-help-size-limit#each side up to 8192; a sheet's cells share it, each at least 160x90#preview;--help
 EOF_CASES
 grep -q "  0  " "$work/numbered.txt" && fail "build: a layer numbered 0: $(cat "$work/numbered.txt")"
 "$tool" preview --help | grep -q "Excludes:" && fail "preview --help: CLI11's excludes text is back"

@@ -74,10 +74,11 @@ for line, single in zip(lines, sys.argv[2:]):
     assert json.loads(line) == json.load(open(single)), single
 PY
 # The times: the first and the last exactly as asked, also where stepping would round the last
-# (0.2 + 0.7 is not 0.9) and where the span is longer than a double holds.
-for span in "0.2:0.9:3 0.2 0.55 0.9" "5:5:2 5 5" "1:2:1 1" "-1e308:1e308:3 -1e308 0 1e308"; do
+# (0.2 + 0.7 is not 0.9) and at the ends of the host's times; a span of one time is that time.
+for span in "0.2:0.9:3 0.2 0.55 0.9" "5:5:2 5 5" "2:2:1 2" \
+  "-2147483647:2147483647:3 -2147483647 0 2147483647"; do
   read -r frames want <<<"$span"
-  got=$("$tool" eval "$dump" --frames "$frames" --json |
+  got=$("$tool" eval "$dump" --frames "$frames" --json 2>/dev/null |
     python3 -c 'import json, sys; print(*[repr(json.loads(l)["time"]) for l in sys.stdin])')
   [ "$(python3 -c "print(*[repr(float(t)) for t in '$want'.split()])")" = "$got" ] ||
     fail "--frames $frames: times $got, expected $want"
@@ -155,10 +156,27 @@ done <<EOF_CASES
 --frames: 'x' is not a whole number|--frames 0:1:x
 --frames: 'nan' is not a finite|--frames nan:1:3
 --frames: 'inf' is not a finite|--frames 0:inf:3
+--frames: one time is A:A:1 (here 1:1:1); for times from 1 to 2, N is 2 or more|--frames 1:2:1
+--frames: 1e12 s is outside the host's times, -2147483647 to 2147483647 s|--frames 0:1e12:3
+--frames: -1e308 s is outside the host's times, -2147483647 to 2147483647 s|--frames -1e308:1e308:3
+--time: 2147483648 s is outside the host's times, -2147483647 to 2147483647 s|--time 2147483648
+--time: -2147483647.5 s is outside the host's times|--time -2147483647.5
 --time excludes --frames|--time 1 --frames 0:1:3
 --time excludes --frames|--frames 0:1:3 --time 1
 EOF_CASES
 expect_status 4 "Nowhere" eval "$dump" --comp Nowhere
+# A time outside the composition is evaluated as asked, with a note on standard error.
+while IFS='|' read -r note args; do
+  # shellcheck disable=SC2086 # the table's arguments are split on purpose
+  err=$("$tool" eval "$dump" $args 2>&1 >/dev/null) || fail "eval $args: exit $?"
+  [ "$err" = "$note" ] || fail "eval $args: said '$err', expected '$note'"
+done <<EOF_CASES
+chainrig: note: --time -5 s lies outside the composition "Main" (0 to 10 s)|--time -5
+chainrig: note: --time 20 s lies outside the composition "Main" (0 to 10 s)|--time 20
+chainrig: note: 1 of the 3 times of --frames lies outside the composition "Main" (0 to 10 s)|--frames 5:15:3
+|--time 10
+|--frames 0:10:11
+EOF_CASES
 # A dump is read back, not run: the options that shape a session are refused rather than ignored.
 for command in eval preview; do
   where=()

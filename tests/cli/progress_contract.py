@@ -113,7 +113,7 @@ runs = {
     "build": (["build", long_scene, "-o", os.path.join(work, "long")],
               [r"building the rig: [\d,]+ points placed", r"building the rig: [\d,]+ of 399 segments"]),
     "eval": (["eval", long_dump, "--frames", "0:2:3"], [r"evaluating: [0-3] of 3 times"]),
-    "preview": (["preview", long_dump, "-o", sheet, "--frames", "0:2:4", "--size", "200x200"],
+    "preview": (["preview", long_dump, "-o", sheet, "--frames", "0:2:4", "--size", "340x200"],
                 [r"drawing the sheet: [0-4] of 4 frames evaluated"]),
 }
 for name, (args, patterns) in runs.items():

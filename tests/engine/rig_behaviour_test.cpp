@@ -1,6 +1,7 @@
 // The evaluated rig over time and after the user's edits: the reveal opens each segment between
 // its keys in rig composition time, the linked options follow the effect and fall back when the
-// motion path layer is renamed, and a segment of no length fails only where its numbers do.
+// motion path layer is renamed, a segment of no length fails only where its numbers do, and the
+// user's own layers are told apart from the rig's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,21 @@ TEST_F(RigTest, LinkedOptionsFollowTheEffectUntilItsLayerIsRenamed) {
               Xyz(LayerStream(*segment, "orientation").value))
         << "the orientation does not read the effect";
   }
+}
+
+TEST_F(RigTest, TheReportNamesTheUsersOwnLayersApartFromTheRig) {
+  // The reveal example holds a backdrop solid of the composition's size under the path null.
+  BuildExample("reveal");
+  engine::Evaluator evaluator(project());
+  const engine::RigReport report = Report(evaluator, 3);
+  ASSERT_EQ(report.userLayers.size(), 1u);
+  EXPECT_EQ(report.userLayers[0].layer->name, "Backdrop");
+  const Vec3 corners[] = {{0, 0, 0}, {1920, 0, 0}, {0, 1080, 0}, {1920, 1080, 0}};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_LT(Distance(report.userLayers[0].corners[c], corners[c]), 1e-9) << "corner " << c;
+  }
+  EXPECT_EQ(report.segments.size(), 3u);
+  EXPECT_EQ(report.points.size(), 4u);
 }
 
 TEST_F(RigTest, ASegmentOfNoLengthFailsOnlyWhereItsNumbersDo) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # chainrig preview: writes a PNG of the size asked for (one frame or a contact sheet), refuses bad
-# options with status 4 and a message naming the option, and never leaves a half-written file.
+# options with status 4 and a message naming the option, and never leaves a half-written file;
+# what the picture shows is checked by its properties (a colour present where it belongs), not its
+# bytes.
 set -u
 tool=$1 examples=$2 work=$3
+probe="python3 $(dirname "$0")/png_probe.py"
 rm -rf "$work" && mkdir -p "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -28,7 +31,12 @@ expect_picture one-frame 320x180 "$examples/zigzag.json" --time 1 --size 320x180
 expect_picture default-size 960x540 "$examples/helix.json"
 expect_picture sheet 800x450 "$examples/helix_reveal.json" --frames 0:7.8:4 --size 800x450
 expect_picture sheet-default 978x558 "$examples/helix_reveal.json" --frames 0:7.8:4
-expect_picture tall 90x400 "$examples/reveal.json" --frames 1:5:3 --size 90x400 --comp Main
+expect_picture tall 340x800 "$examples/reveal.json" --frames 1:5:3 --size 340x800 --comp Main
+# --size is the whole sheet's; each cell is at least 160x90, the smallest sheet that small.
+expect_picture smallest-sheet 338x198 "$examples/helix_reveal.json" --frames 0:5:4 --size 338x198
+expect_picture smallest-frame 160x90 "$examples/zigzag.json" --size 160x90
+# A sheet of one is the time A, labelled as a picture is.
+expect_picture sheet-of-one 320x180 "$examples/zigzag.json" --frames 2:2:1 --size 320x180
 ls -A "$work" | grep -q partial && fail "a partial file was left beside the pictures"
 
 expect_refused() {  # name, text the message must contain, arguments
@@ -60,6 +68,13 @@ frames-none|--frames|$scene -o $out --frames 0:1:0
 frames-too-many|--frames|$scene -o $out --frames 0:1:101
 frames-count-words|--frames|$scene -o $out --frames 0:1:x
 frames-not-finite|--frames|$scene -o $out --frames nan:1:3
+frames-one-of-a-span|--frames: one time is A:A:1|$scene -o $out --frames 0:5:1
+frames-beyond-the-host|--frames: 1e12 s is outside the host's times, -2147483647 to 2147483647 s|$scene -o $out --frames 0:1e12:3
+time-beyond-the-host|--time: 2147483648 s is outside the host's times|$scene -o $out --time 2147483648
+time-before-the-host|--time: -2147483648 s is outside the host's times|$scene -o $out --time -2147483648
+sheet-too-small|--size: 1x1 is too small for a sheet of 4 (2 by 2 cells, each at least 160x90): it takes at least 338x198|$scene -o $out --frames 0:5:4 --size 1x1
+sheet-cells-too-narrow|--size: 90x400 is too small for a sheet of 3 (2 by 2 cells, each at least 160x90): it takes at least 338x198|$scene -o $out --frames 1:5:3 --size 90x400
+frame-too-small|--size: 159x90 is too small for a picture: it takes at least 160x90|$scene -o $out --size 159x90
 time-not-finite|--time|$scene -o $out --time inf
 time-words|--time|$scene -o $out --time soon
 time-and-frames|--frames|$scene -o $out --time 1 --frames 0:1:3
@@ -82,9 +97,9 @@ expect_unwritable onto-a-folder "$work/a-folder"
 ls -A "$work" | grep -q partial && fail "a failed write left a partial file"
 
 # The help's promise: a missing folder is made for the picture.
-"$tool" preview "$examples/zigzag.json" --size 32x18 -o "$work/no/such/folder/out.png" >/dev/null ||
+"$tool" preview "$examples/zigzag.json" --size 160x90 -o "$work/no/such/folder/out.png" >/dev/null ||
   fail "missing folder: expected a picture"
-[ "$(png_size "$work/no/such/folder/out.png")" = 32x18 ] || fail "missing folder: no picture made"
+[ "$(png_size "$work/no/such/folder/out.png")" = 160x90 ] || fail "missing folder: no picture made"
 
 # A scene that is refused leaves an earlier picture as it was.
 before=$(cksum < "$work/one-frame.png")
@@ -92,4 +107,82 @@ printf '{"project": ' > "$work/broken.json"
 "$tool" preview "$work/broken.json" -o "$work/one-frame.png" >/dev/null 2>&1
 [ $? -eq 3 ] || fail "broken scene: expected exit 3"
 [ "$(cksum < "$work/one-frame.png")" = "$before" ] || fail "broken scene: the old picture changed"
+
+# A time outside the composition is drawn as asked, with a note; the host's range is checked above.
+expect_note() {  # name, the note or "" for none, arguments after the output
+  local name=$1 want=$2 err
+  shift 2
+  err=$("$tool" preview "$examples/reveal.json" -o "$work/$name.png" --size 338x198 "$@" 2>&1 >/dev/null)
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$name: exit $status, expected 0 ($err)"
+  if [ -z "$want" ]; then
+    [ -z "$err" ] || fail "$name: expected no note, got '$err'"
+  else
+    case "$err" in *"$want"*) ;; *) fail "$name: '$err' does not say '$want'" ;; esac
+  fi
+}
+expect_note before 'note: --time -5 s lies outside the composition "Main" (0 to 10 s)' --time -5
+expect_note after 'note: --time 20 s lies outside the composition "Main" (0 to 10 s)' --time 20
+expect_note sheet-after 'note: 2 of the 4 times of --frames lie outside the composition "Main" (0 to 10 s)' --frames 0:18:4
+expect_note at-the-end "" --time 10
+expect_note at-the-start "" --frames 0:10:2
+
+# What a picture shows. draw NAME STEP TIME: the picture NAME.png, 640x360, at TIME of a 1920x1080
+# composition of 10 s at 25 frames a second holding a user's card (a 480x270 solid at 1560, 860)
+# above the path null, keyed every STEP seconds at the points of NAME.txt ("x y z" a line); the
+# segments in one colour, f238a1.
+draw() {
+  python3 - "$work/$1.json" "$2" "$work/$1.txt" <<'PY'
+import json, sys
+keys = [{"time": i * float(sys.argv[2]), "value": [float(v) for v in line.split()]}
+        for i, line in enumerate(open(sys.argv[3]).read().split("\n")) if line.strip()]
+card = {"name": "Card", "kind": "solid", "width": 480, "height": 270, "color": [40, 40, 60],
+        "position": {"value": [1560, 860]}}
+path = {"name": "Path", "kind": "null", "effect": True,
+        "position": {"value": [960, 540, 0], "keys": keys}}
+comp = {"name": "Main", "width": 1920, "height": 1080, "duration": 10.0, "frameRate": 25,
+        "layers": [card, path]}
+json.dump({"project": {"comps": [comp]}, "controls": {"Width": 60, "Color Theme": "Single Color"}},
+          open(sys.argv[1], "w"))
+PY
+  "$tool" preview "$work/$1.json" --time "$3" --size 640x360 -o "$work/$1.png" >/dev/null ||
+    fail "$1: no picture"
+}
+expect_pixels() {  # picture, what, at least, X0 Y0 X1 Y1 RRGGBB TOLERANCE
+  local picture=$1 what=$2 least=$3 count
+  shift 3
+  count=$($probe "$picture" count "$@")
+  [ "$count" -ge "$least" ] || fail "$picture: $count pixels of $what, expected $least or more"
+}
+pink=f238a1 label=ebebeb first=4dd973 outline=59a6f2
+printf '300 540 0\n900 300 -200\n1500 600 100\n1700 200 0\n' >"$work/plain.txt"
+draw plain 1 5
+# A lone picture carries its time in its upper left corner, as each cell of a sheet does.
+expect_pixels "$work/plain.png" "the label's text" 20 0 0 120 24 $label 12
+# The path's first point (300, 540, 0 in the composition) has a marker of its own.
+expect_pixels "$work/plain.png" "the first point's marker" 10 90 170 110 190 $first 40
+# The user's card is outlined: its left edge runs at x 440, from y 242 to 332.
+expect_pixels "$work/plain.png" "the card's outline" 40 436 250 445 325 $outline 40
+# A key behind the camera (z -4000, the camera is at -2667) cuts the segments that reach it at the
+# near plane: their parts in front are drawn, from the second point (298, 94) up to the right and
+# from the last (567, 300) down to the right.
+printf '300 540 0\n900 300 -200\n1500 600 -4000\n1700 900 0\n' >"$work/behind.txt"
+draw behind 1 5
+expect_pixels "$work/behind.png" "segment 2 in front of the camera" 500 400 0 640 90 $pink 40
+expect_pixels "$work/behind.png" "segment 3 in front of the camera" 500 580 295 640 335 $pink 40
+# A rig of 1,000 segments: its markers are thinned and shrunk so that the ribbon shows.
+python3 -c '
+import math
+for i in range(1001):
+    print(100 + 1.72 * i, 540 + 300 * math.sin(i / 1000 * 4 * math.pi), 0)' >"$work/dense.txt"
+draw dense 0.01 9
+# The ribbon, 60 pixels wide in the composition, 20 on the picture, still shows at least 85 % of its
+# area in its own colour.
+area=$(python3 -c '
+import math, sys
+points = [[float(v) for v in line.split()] for line in open(sys.argv[1])]
+print(int(sum(math.dist(a, b) for a, b in zip(points, points[1:])) / 3 * 20))' "$work/dense.txt")
+ribbon=$($probe "$work/dense.png" count 0 0 640 360 $pink 40)
+[ $((ribbon * 100)) -ge $((area * 85)) ] ||
+  fail "dense: the markers bury the ribbon: $ribbon of its $area pixels show"
 echo "ok"

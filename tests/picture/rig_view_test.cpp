@@ -72,8 +72,9 @@ SegmentView Flat(double x, double z, double shown = 1.0) {
           {0.2, 0.4, 0.6, 1}};
 }
 
-RigFrame Frame(std::vector<SegmentView> segments, std::vector<Point3> points = {}) {
-  return {0, 1920, 1080, std::move(segments), std::move(points)};
+RigFrame Frame(std::vector<SegmentView> segments, std::vector<Point3> points = {},
+               std::vector<std::array<Point3, 4>> userLayers = {}) {
+  return {0, 1920, 1080, std::move(segments), std::move(points), std::move(userLayers), 25};
 }
 
 TEST(RigView, ShapesComeFarthestFirstInSegmentColours) {
@@ -99,17 +100,103 @@ TEST(RigView, ShapesComeFarthestFirstInSegmentColours) {
 }
 
 TEST(RigView, HiddenAndUnseeableSegmentsAreLeftOut) {
-  const double behind = -DefaultCamera(1920, 1080).zoom - 10;
-  SegmentView straddling = Flat(0, 0);
-  straddling.corners[3][2] = behind;
+  const Camera camera = DefaultCamera(1920, 1080);
+  const double behind = -camera.zoom - 10;
+  // Between the camera and its near plane: in front of it, but not drawn.
+  const double tooNear = -camera.zoom + NearPlane(camera) / 2;
   SegmentView notANumber = Flat(0, 0);
   notANumber.corners[1][0] = kNaN;
   const auto shapes = ViewShapes(
-      Frame({Flat(0, 0, 0.0), Flat(0, behind), straddling, notANumber, Flat(0, 0, 0.5)}));
+      Frame({Flat(0, 0, 0.0), Flat(0, behind), Flat(0, tooNear), notANumber, Flat(0, 0, 0.5)}));
   ASSERT_EQ(shapes.size(), 1u);
   // Only the half-revealed one remains, cut at half its width.
   EXPECT_NEAR(shapes[0].outline[1].x, 50, 1e-9);
   EXPECT_NEAR(shapes[0].outline[2].x, 50, 1e-9);
+}
+
+TEST(RigView, NearPlaneCutsAPolygonWhereItCrossesIt) {
+  const Camera camera = DefaultCamera(1920, 1080);
+  const double near = -camera.zoom + NearPlane(camera);  // the plane's z
+  EXPECT_GT(NearPlane(camera), 0);
+  EXPECT_LT(NearPlane(camera), camera.zoom / 10);
+  // A square in the plane y = 0, from z 0 to z = near - 200: its far half is kept up to the plane.
+  const std::vector<Point3> square{
+      {0, 0, 0}, {100, 0, 0}, {100, 0, near - 200}, {0, 0, near - 200}};
+  const auto cut = ClipToNearPlane(camera, square);
+  ASSERT_EQ(cut.size(), 4u);
+  EXPECT_EQ(cut[0], square[0]);
+  EXPECT_EQ(cut[1], square[1]);
+  EXPECT_NEAR(cut[2][0], 100, 1e-9);
+  EXPECT_NEAR(cut[2][2], near, 1e-9);
+  EXPECT_NEAR(cut[3][0], 0, 1e-9);
+  EXPECT_NEAR(cut[3][2], near, 1e-9);
+
+  struct Case {
+    const char* what;
+    std::vector<Point3> polygon;
+    std::size_t corners;  // of what is kept
+  };
+  const Case cases[] = {
+      {"wholly in front: kept as it is", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 4},
+      {"wholly behind the plane: nothing",
+       {{0, 0, near - 1}, {10, 0, near - 1}, {10, 10, near - 9}, {0, 10, near - 9}},
+       0},
+      {"one corner behind: it becomes two",
+       {{0, 0, 0}, {10, 0, 0}, {10, 10, near - 50}, {0, 10, 0}},
+       5},
+      {"three corners behind: a triangle is left",
+       {{0, 0, 0}, {10, 0, near - 5}, {10, 10, near - 50}, {0, 10, near - 5}},
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto kept = ClipToNearPlane(camera, c.polygon);
+    EXPECT_EQ(kept.size(), c.corners);
+    for (const Point3& p : kept) {
+      EXPECT_GE(Depth(camera, p), NearPlane(camera) - 1e-9);
+    }
+  }
+}
+
+TEST(RigView, ASegmentThatCrossesBehindTheCameraShowsItsPartInFront) {
+  // From the composition's plane to 1000 pixels behind the camera: half of it lies in front.
+  const Camera camera = DefaultCamera(1920, 1080);
+  const double behind = -camera.zoom - 1000;
+  SegmentView crossing{{Point3{1000, 500, 0}, Point3{1100, 500, behind}, Point3{1000, 600, 0},
+                        Point3{1100, 600, behind}},
+                       1.0,
+                       {0.2, 0.4, 0.6, 1}};
+  const auto shapes = ViewShapes(Frame({crossing}));
+  ASSERT_EQ(shapes.size(), 1u);
+  ASSERT_EQ(shapes[0].outline.size(), 4u);
+  // The edge on the composition's plane is seen where it is; the cut edge far off to the right,
+  // magnified by the near plane's closeness.
+  EXPECT_NEAR(shapes[0].outline[0].x, 1000, 1e-9);
+  EXPECT_NEAR(shapes[0].outline[0].y, 500, 1e-9);
+  EXPECT_NEAR(shapes[0].outline[3].y, 600, 1e-9);
+  EXPECT_GT(shapes[0].outline[1].x, 1920);
+  EXPECT_GT(shapes[0].depth, NearPlane(camera));
+  EXPECT_DOUBLE_EQ(shapes[0].color.blue, 0.6);
+}
+
+TEST(RigView, UserLayersAreOutlinedUnderTheRig) {
+  // A card on the composition's plane, one behind the camera, and a segment over them.
+  const double behind = -DefaultCamera(1920, 1080).zoom - 10;
+  const std::array<Point3, 4> card{Point3{1320, 725, 0}, Point3{1800, 725, 0}, Point3{1320, 995, 0},
+                                   Point3{1800, 995, 0}};
+  const std::array<Point3, 4> unseen{Point3{0, 0, behind}, Point3{10, 0, behind},
+                                     Point3{0, 10, behind}, Point3{10, 10, behind}};
+  const auto shapes = ViewShapes(Frame({Flat(0, 900)}, {}, {card, unseen}));
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].kind, Shape::Kind::kOutline);
+  EXPECT_EQ(shapes[1].kind, Shape::Kind::kQuad);
+  // In order around: upper left, upper right, lower right, lower left.
+  const Point2 around[] = {{1320, 725}, {1800, 725}, {1800, 995}, {1320, 995}};
+  ASSERT_EQ(shapes[0].outline.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(shapes[0].outline[i].x, around[i].x, 1e-9);
+    EXPECT_NEAR(shapes[0].outline[i].y, around[i].y, 1e-9);
+  }
 }
 
 TEST(RigView, MarkersShowUnlessASegmentLiesBetweenThemAndTheCamera) {
@@ -150,6 +237,10 @@ TEST(RigView, MarkersAreDrawnOverTheSegmentsFarthestFirst) {
   }
   EXPECT_GT(shapes[1].depth, shapes[2].depth);
   EXPECT_GT(shapes[2].depth, shapes[3].depth);
+  // Each keeps its place along the path, so that the first can be told apart.
+  EXPECT_EQ(shapes[1].point, 1);
+  EXPECT_EQ(shapes[2].point, 2);
+  EXPECT_EQ(shapes[3].point, 0);
 }
 
 }  // namespace

@@ -17,12 +17,41 @@ TEST(SheetLayout, DefaultSizeKeepsTheCompositionsShapeAndCapsItsWidth) {
       {1920, 1080, 12, {1950, 834}},  // 4 x 3 cells of 480 x 270, 6 px apart and around
       {1920, 1080, 2, {978, 282}},    // 2 x 1
       {1080, 1920, 3, {978, 1725}},   // 2 x 2, tall cells of 480 x 853.3
+      {100, 100, 1, {160, 100}},      // a small composition, not scaled up: room for its label
+      {100, 50, 4, {338, 198}},       // 2 x 2 cells of the smallest, 160 x 90
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << ", " << c.frames);
     const PictureSize size = DefaultPictureSize(c.width, c.height, c.frames);
     EXPECT_EQ(size.width, c.expected.width);
     EXPECT_EQ(size.height, c.expected.height);
+  }
+}
+
+TEST(SheetLayout, EveryCellHoldsTheSmallestCell) {
+  struct Case {
+    int frames;
+    PictureSize smallest;
+  };
+  const Case cases[] = {
+      {1, {160, 90}},      // a lone frame has no gaps
+      {2, {338, 102}},     // 2 x 1, 6 px apart and around
+      {4, {338, 198}},     // 2 x 2
+      {5, {504, 198}},     // 3 x 2
+      {100, {1666, 966}},  // 10 x 10
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    const PictureSize smallest = SmallestPicture(c.frames);
+    EXPECT_EQ(smallest.width, c.smallest.width);
+    EXPECT_EQ(smallest.height, c.smallest.height);
+    EXPECT_TRUE(CellsFit(smallest, c.frames));
+    EXPECT_FALSE(CellsFit({smallest.width - 1, smallest.height}, c.frames));
+    EXPECT_FALSE(CellsFit({smallest.width, smallest.height - 1}, c.frames));
+    for (const Rect& cell : SheetCells(smallest, c.frames)) {
+      EXPECT_GE(cell.width, kSmallestCell.width);
+      EXPECT_GE(cell.height, kSmallestCell.height);
+    }
   }
 }
 

@@ -1,0 +1,29 @@
+#include "cli/frame_label.h"
+
+#include <gtest/gtest.h>
+
+namespace chainrig::cli {
+namespace {
+
+TEST(FrameLabel, NamesTheFrameAndTheSeconds) {
+  struct Case {
+    double time, frameRate;
+    const char* label;
+  };
+  const Case cases[] = {
+      {0.48, 25, "frame 12, 0.48 s"},  // 0.48 * 25 is 12.000000000000002
+      {0, 29.97, "frame 0, 0 s"},
+      {-0.0, 25, "frame 0, 0 s"},
+      {-5, 25, "frame -125, -5 s"},
+      {2.6, 29.97, "frame 77.92, 2.6 s"},  // between frames: the fraction, not a frame near it
+      {1001.0 / 30000, 29.97, "frame 1, 0.033 s"},  // the frame's own time, to the millisecond
+      {2147483647, 999, "frame 2145336163353, 2147483647 s"},
+      {3, 0, "3 s"},  // a rate of nothing numbers no frames
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameLabel(c.time, c.frameRate), c.label) << c.time << " s at " << c.frameRate;
+  }
+}
+
+}  // namespace
+}  // namespace chainrig::cli
