@@ -109,6 +109,52 @@ after(async () => {
   await browser?.close();
 });
 
+// The share of pixels of two PNG pictures of one size whose colours differ by more than
+// `tolerance` (of 255) in any channel, decoded and compared in the page.
+async function differingShare(page, pngA, pngB, tolerance) {
+  return page.evaluate(
+    async (a, b, tol) => {
+      const pixels = async (base64) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${base64}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, image.width, image.height);
+      };
+      const [x, y] = [await pixels(a), await pixels(b)];
+      if (x.width !== y.width || x.height !== y.height) {
+        return { error: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+      }
+      let differ = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        for (let c = 0; c < 3; ++c) {
+          if (Math.abs(x.data[i + c] - y.data[i + c]) > tol) {
+            ++differ;
+            break;
+          }
+        }
+      }
+      return { share: differ / (x.width * x.height) };
+    },
+    pngA.toString('base64'),
+    pngB.toString('base64'),
+    tolerance,
+  );
+}
+
+// The page's canvas alone, without its panels, as PNG bytes; also saved as `name`.
+async function canvasShot(page, name) {
+  await page.evaluate(() => {
+    chainrigView.setPanels(false);
+    chainrigView.render();
+  });
+  const shot = await page.screenshot({ path: join(work, name), omitBackground: false });
+  await page.evaluate(() => chainrigView.setPanels(true));
+  return shot;
+}
+
 describe('the page', () => {
   test('loads from a file with the network blocked and no console error', async () => {
     const file = join(work, 'helix.html');
@@ -122,6 +168,147 @@ describe('the page', () => {
       frozen: Object.isFrozen(chainrigView),
     }));
     assert.deepEqual(state, { times: 300, segments: 39, time: 0, frozen: true });
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  // The start view is preview's camera: the same time at the same size gives the same picture,
+  // but for antialiasing along the edges and where segments cross (preview paints the farther
+  // first, the page keeps the nearer of each pixel).
+  test('starts with the picture preview draws of the same time and size', async () => {
+    for (const [example, time] of [['helix', 2], ['helix_reveal', 3.5]]) {
+      const file = join(work, `${example}-start.html`);
+      toolOk('view', dump(example), '-o', file, '--frames', '0:6:25');
+      const page = await openPage(file, 960, 540);
+      const shown = await page.evaluate((t) => chainrigView.setTime(t), time);
+      const png = join(work, `${example}-preview.png`);
+      toolOk('preview', dump(example), '-o', png, '--time', String(shown), '--size', '960x540');
+      const shot = await canvasShot(page, `${example}-start.png`);
+      const { share, error } = await differingShare(page, shot, readFileSync(png), 48);
+      assert.equal(error, undefined);
+      console.log(`${example} at ${shown} s: ${(share * 100).toFixed(2)}% of pixels differ from preview`);
+      assert.ok(share < 0.02, `${example} at ${shown} s: ${(share * 100).toFixed(2)}% differ`);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    }
+  });
+
+  // Single precision holds seven digits: corners of a thousand pixels to about 6e-5. Within 1e-6
+  // of the value's size, then, and of 1 for values below 1, such as the shown fraction.
+  test('draws at time t the corners and shown fractions eval gives at t, cut as preview cuts', async () => {
+    const file = join(work, 'reveal.html');
+    toolOk('view', dump('helix_reveal'), '-o', file, '--frames', '0:8:33');
+    const page = await openPage(file);
+    const near = (a, b) => Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
+    for (const asked of [0, 1.25, 3.5, 8]) {
+      const t = await page.evaluate((x) => chainrigView.setTime(x), asked);
+      assert.equal(t, asked);
+      const drawn = await page.evaluate(() => chainrigView.segments());
+      const evaluated = JSON.parse(toolOk('eval', dump('helix_reveal'), '--time', String(t), '--json').stdout);
+      assert.equal(drawn.length, evaluated.segments.length);
+      evaluated.segments.forEach((want, s) => {
+        const got = drawn[s];
+        const where = `${want.name} at ${t} s`;
+        assert.equal(got.name, want.name, where);
+        assert.equal(got.layer, want.layer, where);
+        assert.ok(near(got.shown, want.shown), `${where}: shown ${got.shown}, eval ${want.shown}`);
+        want.corners.forEach((corner, c) =>
+          corner.forEach((v, k) =>
+            assert.ok(near(got.corners[c][k], v), `${where}: corner ${c} ${got.corners[c]} against ${corner}`),
+          ),
+        );
+      });
+      // As drawn: the page's cut of those corners, nothing where the reveal shows nothing.
+      const cuts = await page.evaluate(() =>
+        chainrigView.segments().map((s) => (s.shown > 0 ? chainrigView.cut(s.corners, s.shown) : null)),
+      );
+      assert.deepEqual(drawn.map((s) => s.drawn), cuts);
+    }
+    // The times looked at cut some segments part way and hide others.
+    const shown = await page.evaluate(() => (chainrigView.setTime(3.5), chainrigView.segments().map((s) => s.shown)));
+    assert.ok(shown.some((f) => f > 0 && f < 1) && shown.some((f) => f === 0), String(shown));
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test("cuts each segment as preview's cut does (the shared table)", async () => {
+    const page = await openPage(join(work, 'reveal.html'));
+    const { cases } = JSON.parse(readFileSync(args.cases, 'utf8'));
+    for (const c of cases) {
+      const quad = await page.evaluate((k) => chainrigView.cut(k.corners, k.shown), c);
+      quad.forEach((p, i) =>
+        p.forEach((v, k) => assert.ok(Math.abs(v - c.quad[i][k]) <= 1e-12, `${c.name}: point ${i} ${p}`)),
+      );
+    }
+    await page.close();
+  });
+
+  test('selects the segment whose projected centre is clicked, and shows it', async () => {
+    const page = await openPage(join(work, 'helix.html'));
+    await page.evaluate(() => chainrigView.setTime(2));
+    // The segments nearest the camera first: nothing lies in front of their middles.
+    const candidates = await page.evaluate(() => {
+      const cam = chainrigView.camera.position;
+      return chainrigView
+        .segments()
+        .filter((s) => s.drawn)
+        .map((s) => {
+          const middle = [0, 1, 2].map((k) => s.drawn.reduce((sum, p) => sum + p[k], 0) / 4);
+          return { index: s.index, name: s.name, middle, at: chainrigView.project(middle),
+                   distance: Math.hypot(...middle.map((v, k) => v - cam[k])) };
+        })
+        .sort((a, b) => a.distance - b.distance)
+        .slice(0, 3);
+    });
+    for (const c of candidates) {
+      await page.mouse.click(c.at.x, c.at.y);
+      assert.equal(await page.evaluate(() => chainrigView.selected), c.index, c.name);
+      const info = await page.$eval('#info', (e) => ({ hidden: e.hidden, text: e.textContent }));
+      assert.equal(info.hidden, false);
+      assert.ok(info.text.includes(c.name) && info.text.includes('upper left'), info.text);
+    }
+    // Pasteboard selects nothing.
+    await page.mouse.click(5, 270);
+    assert.equal(await page.evaluate(() => chainrigView.selected), null);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('lists the expressions that fail at the time shown, also on the selected segment', async () => {
+    const project = JSON.parse(readFileSync(dump('helix'), 'utf8'));
+    const main = project.items.find((item) => item.name === 'Main');
+    const index = main.layers.findIndex((layer) => layer.name === 'Segment 5');
+    main.layers[index].streams.opacity.expression = 'time < 1 ? 100 : noSuchThing';
+    const broken = join(work, 'broken.json');
+    writeFileSync(broken, JSON.stringify(project));
+    const file = join(work, 'broken.html');
+    const run = tool('view', broken, '-o', file, '--frames', '0:2:5');
+    assert.equal(run.status, 5, run.stderr);
+    assert.match(run.stderr, /3 expression evaluations failed; the page lists them/);
+    const page = await openPage(file);
+    const failingAt = async (t) => {
+      await page.evaluate((x) => chainrigView.setTime(x), t);
+      return page.$eval('#failing', (e) => (e.hidden ? '' : e.textContent));
+    };
+    assert.equal(await failingAt(0.5), '');
+    const listed = await failingAt(1.5);
+    assert.match(listed, /1 failing at 1\.500 s/);
+    assert.ok(listed.includes(`layer ${index + 1} "Segment 5" opacity`), listed);
+    assert.match(listed, /noSuchThing/);
+    const segment = await page.evaluate(() => chainrigView.segments().find((s) => s.name === 'Segment 5').index);
+    await page.evaluate((s) => chainrigView.select(s), segment);
+    assert.match(await page.$eval('#info', (e) => e.textContent), /failing here.*noSuchThing/s);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('says so when the composition holds no rig', async () => {
+    const file = join(work, 'no-rig.html');
+    toolOk('view', dump('helix'), '-o', file, '--comp', 'Path Precomp', '--time', '1');
+    const page = await openPage(file);
+    const note = await page.$eval('#norig', (e) => ({ shown: e.classList.contains('shown'), text: e.textContent }));
+    assert.equal(note.shown, true);
+    assert.match(note.text, /"Path Precomp" holds no rig/);
     assert.deepEqual(page.problems, []);
     await page.close();
   });
