@@ -312,4 +312,37 @@ describe('the page', () => {
     assert.deepEqual(page.problems, []);
     await page.close();
   });
+
+  // The figures of a large rig: the goal is a load under 3 s and 30 frames a second or more; on a
+  // loaded machine of two cores only a generous bound is held, and the figures are printed.
+  test('loads and plays rigs of 245 and 1,000 segments over 300 times', async () => {
+    for (const segments of [245, 1000]) {
+      const scene = join(work, `rig-${segments}.json`);
+      writeFileSync(scene, execFileSync(args['bench-scene'], ['rig', String(segments)]));
+      const built = join(work, `rig-${segments}`);
+      toolOk('build', scene, '-o', built, ...clock);
+      const file = join(work, `rig-${segments}.html`);
+      const started = Date.now();
+      toolOk('view', join(built, 'project.json'), '-o', file, '--frames', `0:${segments / 30}:300`);
+      const viewSeconds = (Date.now() - started) / 1000;
+      const page = await openPage(file);
+      const loadMs = await page.evaluate(() => chainrigView.loadMs);
+      await page.evaluate(() => chainrigView.play());
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      const stats = await page.evaluate(() => chainrigView.frameStats());
+      await page.evaluate(() => chainrigView.pause());
+      await page.screenshot({ path: join(work, `rig-${segments}.png`) });
+      console.log(
+        `${segments} segments x 300 times: view ${viewSeconds.toFixed(1)} s, page ` +
+          `${(statSync(file).size / 1e6).toFixed(1)} MB, loaded in ${loadMs.toFixed(0)} ms ` +
+          `(${page.loadMs} ms to the test), playing at ${stats.fps?.toFixed(1)} frames a second ` +
+          `(${stats.frameMs?.toFixed(1)} ms a frame, ${stats.workMs?.toFixed(2)} ms of it the page's ` +
+          `own work, at most ${stats.worstWorkMs?.toFixed(1)} ms; ${stats.samples} frames)`,
+      );
+      assert.ok(loadMs < 30000, `loaded in ${loadMs} ms`);
+      assert.ok(stats.samples > 10 && stats.fps > 5, JSON.stringify(stats));
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    }
+  });
 });

@@ -2,11 +2,33 @@
 // segment's four world corners and shown fraction and every point's position, as base64
 // single-precision floats.
 
+const DIGITS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+
+// Tens of megabytes for a large rig: decoded by the browser where it can, else in one pass.
+function decodeBase64(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+  const value = new Uint8Array(128);
+  for (let i = 0; i < DIGITS.length; ++i) value[DIGITS.charCodeAt(i)] = i;
+  const padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
+  const bytes = new Uint8Array((text.length / 4) * 3 - padding);
+  let out = 0;
+  for (let i = 0; i < text.length; i += 4) {
+    const n =
+      (value[text.charCodeAt(i)] << 18) |
+      (value[text.charCodeAt(i + 1)] << 12) |
+      (value[text.charCodeAt(i + 2)] << 6) |
+      value[text.charCodeAt(i + 3)];
+    if (out < bytes.length) bytes[out++] = n >> 16;
+    if (out < bytes.length) bytes[out++] = (n >> 8) & 255;
+    if (out < bytes.length) bytes[out++] = n & 255;
+  }
+  return bytes;
+}
+
 export function readRig(doc) {
   const rig = JSON.parse(doc.getElementById('chainrig-rig').textContent);
-  const text = doc.getElementById('chainrig-frames').textContent.trim();
-  const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-  const values = new Float32Array(bytes.buffer, 0, bytes.byteLength / 4);
+  const bytes = decodeBase64(doc.getElementById('chainrig-frames').textContent.trim());
+  const values = new Float32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
   return new RigFrames(rig, values);
 }
 
