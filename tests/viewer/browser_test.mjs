@@ -313,6 +313,37 @@ describe('the page', () => {
     await page.close();
   });
 
+  // The named views look at the rig's middle from the front, from above and from the side, with
+  // the host's up; reset is the start view again. The revealed helix is saved at three times from
+  // the start view and from the side, to be looked at.
+  test('turns to the front, top and side views and back to the start view', async () => {
+    const page = await openPage(join(work, 'reveal.html'), 1200, 700);
+    const start = await page.evaluate(() => chainrigView.camera);
+    const direction = (camera) => {
+      const d = camera.target.map((v, k) => v - camera.position[k]);
+      const length = Math.hypot(...d);
+      return d.map((v) => Math.round((v / length) * 100) / 100 + 0);
+    };
+    assert.deepEqual(direction(start), [0, 0, 1]);
+    assert.deepEqual(start.up, [0, -1, 0]);
+    for (const [name, looking] of [['front', [0, 0, 1]], ['top', [0, 1, 0]], ['side', [-1, 0, 0]]]) {
+      await page.click(`#${name}`);
+      assert.deepEqual(direction(await page.evaluate(() => chainrigView.camera)), looking, name);
+    }
+    await page.click('#reset');
+    assert.deepEqual(await page.evaluate(() => chainrigView.camera), start);
+    for (const t of [0.5, 2, 6]) {
+      await page.evaluate((x) => chainrigView.setTime(x), t);
+      for (const view of ['start', 'side']) {
+        await page.evaluate((v) => (v === 'start' ? chainrigView.resetView() : chainrigView.view(v)), view);
+        await page.evaluate(() => chainrigView.render());
+        await page.screenshot({ path: join(work, `helix-reveal-${view}-${t}.png`) });
+      }
+    }
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   // The figures of a large rig: the goal is a load under 3 s and 30 frames a second or more; on a
   // loaded machine of two cores only a generous bound is held, and the figures are printed.
   test('loads and plays rigs of 245 and 1,000 segments over 300 times', async () => {
