@@ -14,7 +14,7 @@
 namespace chainrig::cli {
 namespace {
 
-constexpr const char* kTakes = "eval and preview take a project dump or a scene";
+constexpr const char* kTakes = "eval, preview and view take a project dump or a scene";
 
 int BadDump(const std::string& path, const std::string& problem) {
   std::cerr << "chainrig: " << Printable(path) << ": " << Printable(problem) << "\n";
