@@ -313,6 +313,42 @@ describe('the page', () => {
     await page.close();
   });
 
+  // The helix's joints are sound; a segment whose right corners are pinned the wrong way round
+  // crosses its joint with the next, and one whose upper left corner is pinned far off lies far
+  // from its path point.
+  test('marks far and crossed joints, with their count', async () => {
+    const project = JSON.parse(readFileSync(dump('helix'), 'utf8'));
+    const main = project.items.find((item) => item.name === 'Main');
+    const pin = (name) => main.layers.find((layer) => layer.name === name).effects[0].params;
+    // Segment 10's upper and lower right corners at 2 s, as its pin puts them, each given to the
+    // other.
+    const evaluated = JSON.parse(toolOk('eval', dump('helix'), '--time', '2', '--json').stdout);
+    const pinned = (stream) =>
+      evaluated.streams.find((s) => s.name === 'Segment 10' && s.stream === stream).value;
+    const crossed = pin('Segment 10');
+    crossed[1].expression = JSON.stringify(pinned('effect:1:4'));
+    crossed[3].expression = JSON.stringify(pinned('effect:1:2'));
+    pin('Segment 20')[0].expression = '[-500, -500]';
+    const file = join(work, 'joints.html');
+    writeFileSync(join(work, 'joints.json'), JSON.stringify(project));
+    toolOk('view', join(work, 'joints.json'), '-o', file, '--time', '2');
+    const sound = await openPage(join(work, 'helix.html'));
+    await sound.click('#joints');
+    assert.deepEqual(await sound.evaluate(() => chainrigView.joints()), { far: [], crossed: [] });
+    assert.equal(await sound.$eval('#jointcount', (e) => e.textContent), '0 far (Width 30), 0 crossed');
+    await sound.close();
+    const page = await openPage(file);
+    await page.keyboard.press('j');
+    const marks = await page.evaluate(() => chainrigView.joints());
+    assert.deepEqual(marks.crossed.map((m) => m.segments), [[9, 10]]);
+    assert.deepEqual(marks.far.map((m) => [m.point, m.segments]), [[19, [19]]]);
+    assert.equal(await page.$eval('#jointcount', (e) => e.textContent), '1 far (Width 30), 1 crossed');
+    await page.keyboard.press('j');
+    assert.equal(await page.evaluate(() => chainrigView.joints()), null);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   // The named views look at the rig's middle from the front, from above and from the side, with
   // the host's up; reset is the start view again. The revealed helix is saved at three times from
   // the start view and from the side, to be looked at.

@@ -42,23 +42,27 @@ const markerFragment = `
   uniform float radius;
   uniform float pixelRatio;
   uniform vec3 rim;
+  uniform bool rimless;
   varying vec3 vFill;
   void main() {
     float size = 2.0 * radius + 2.0;
     float d = length(gl_PointCoord - vec2(0.5)) * size;
     float outside = radius + 0.5;
     if (d > outside + 0.5) discard;
-    vec3 color = d < radius - 0.5 ? vFill : rim;
+    vec3 color = d < radius - 0.5 || rimless ? vFill : rim;
     gl_FragColor = vec4(color, clamp(outside + 0.5 - d, 0.0, 1.0));
   }`;
 
+// Point markers have a dark rim, as preview's; joint marks none, so that dense ones stay their
+// colour.
 function markerMaterial(rim) {
   return new THREE.ShaderMaterial({
     uniforms: {
       radius: { value: 3 },
       pixelRatio: { value: 1 },
       canvasHeight: { value: 1 },
-      rim: { value: new THREE.Color(...rim) },
+      rim: { value: new THREE.Color(...(rim ?? [0, 0, 0])) },
+      rimless: { value: rim === null },
     },
     vertexShader: markerVertex,
     fragmentShader: markerFragment,
@@ -212,7 +216,7 @@ export class RigScene {
       ...marks.far.map((m) => [m.at, FAR_JOINT]),
       ...marks.crossed.map((m) => [m.at, CROSSED_JOINT]),
     ];
-    const m = markers(all.length, MARKER_RIM, [0, 0, 0]);
+    const m = markers(all.length, null, [0, 0, 0]);
     all.forEach(([at, color], i) => {
       m.geometry.attributes.position.array.set(at, i * 3);
       m.geometry.attributes.fill.array.set(color, i * 3);
