@@ -98,6 +98,12 @@ void Progress::Written(std::uint64_t bytes) {
   }
 }
 
+void Progress::Evaluated(std::size_t done, std::size_t total) {
+  if (shown_) {
+    Show("evaluating the rig: " + Grouped(done) + " of " + Grouped(total) + " times");
+  }
+}
+
 void Progress::Clear() {
   if (shown_ && width_ > 0) {
     *out_ << '\r' << std::string(width_, ' ') << '\r';

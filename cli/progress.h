@@ -31,6 +31,8 @@ class Progress {
   void Watch(sim::Session& session);
   // The dump so far.
   void Written(std::uint64_t bytes);
+  // The times evaluated so far, of how many.
+  void Evaluated(std::size_t done, std::size_t total);
   // Clears the line shown, before other output; a later step may show another.
   void Clear();
   // Clears the line; nothing more is shown.

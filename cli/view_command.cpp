@@ -10,6 +10,7 @@
 #include "cli/output_file.h"
 #include "cli/page_data.h"
 #include "cli/page_writer.h"
+#include "cli/progress.h"
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
 
@@ -57,8 +58,12 @@ int RunView(const ViewOptions& options) {
                                         ? Times(options.frames, options.input.time)
                                         : EveryFrame(comp);
   PageData data(input.project(), comp);
-  ReportEachTime(input.project(), comp, times,
-                 [&](const engine::RigReport& report) { data.Add(report); });
+  Progress progress;
+  ReportEachTime(input.project(), comp, times, [&](const engine::RigReport& report) {
+    data.Add(report);
+    progress.Evaluated(data.times().size(), times.size());
+  });
+  progress.Done();
   WritePage(out.stream(), data);
   out.Commit();
   std::cout << "page: " << Printable(options.outPath) << " (" << data.segments().size()
