@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
@@ -28,7 +28,7 @@ if (!existsSync(chromium)) {
   console.log(`SKIP: no Chromium at ${chromium} (install Debian's chromium: scripts/install-deps.sh)`);
   process.exit(77);
 }
-const puppeteer = createRequire(join(args.modules, 'package.json'))('puppeteer-core');
+const puppeteer = createRequire(resolve(args.modules, 'package.json'))('puppeteer-core');
 
 const work = args.work;
 rmSync(work, { recursive: true, force: true });
@@ -168,6 +168,33 @@ describe('the page', () => {
       frozen: Object.isFrozen(chainrigView),
     }));
     assert.deepEqual(state, { times: 300, segments: 39, time: 0, frozen: true });
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('plays and pauses with space, steps with the arrow keys and the slider', async () => {
+    const page = await openPage(join(work, 'helix.html'));
+    const state = () => page.evaluate(() => [chainrigView.frame, chainrigView.playing]);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await state(), [2, false]);
+    await page.keyboard.press('ArrowLeft');
+    assert.deepEqual(await state(), [1, false]);
+    assert.equal(await page.$eval('#clock', (e) => e.textContent), 't = 0.033 s · frame 1 · 2 of 300');
+    await page.keyboard.press(' ');
+    assert.equal((await state())[1], true);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press(' ');
+    const [played, playing] = await state();
+    assert.equal(playing, false);
+    assert.ok(played > 1, `played to frame ${played}`);
+    await page.$eval('#slider', (e) => {
+      e.value = '150';
+      e.dispatchEvent(new Event('input'));
+    });
+    assert.deepEqual(await state(), [150, false]);
+    // The motion path's 40 keys, marked on the slider.
+    assert.equal(await page.$$eval('#keys span', (marks) => marks.length), 40);
     assert.deepEqual(page.problems, []);
     await page.close();
   });
