@@ -270,7 +270,7 @@ describe('the page', () => {
     await page.close();
   });
 
-  test('selects the segment whose projected centre is clicked, and shows it', async () => {
+  test('selects the segment whose projected centre is clicked, and names the point under the pointer', async () => {
     const page = await openPage(join(work, 'helix.html'));
     await page.evaluate(() => chainrigView.setTime(2));
     // The segments nearest the camera first: nothing lies in front of their middles.
@@ -297,6 +297,15 @@ describe('the page', () => {
     // Pasteboard selects nothing.
     await page.mouse.click(5, 270);
     assert.equal(await page.evaluate(() => chainrigView.selected), null);
+    // A point layer's marker tells its name, the path point's number, when the pointer is on it.
+    const point = await page.evaluate(() => {
+      const seen = chainrigView.segments()[11].corners;
+      return chainrigView.project(seen[1].map((v, k) => (v + seen[3][k]) / 2));
+    });
+    await page.mouse.move(point.x, point.y);
+    const tip = await page.$eval('#tip', (e) => [getComputedStyle(e).display, e.textContent]);
+    assert.equal(tip[0], 'block');
+    assert.match(tip[1], /^point 12 \(layer 14\) \[/);
     assert.deepEqual(page.problems, []);
     await page.close();
   });
