@@ -1,5 +1,7 @@
 #include "cli/page_data.h"
 
+#include <string_view>
+
 namespace chainrig::cli {
 namespace {
 
@@ -24,9 +26,25 @@ const sim::Stream* Param(const sim::Effect& effect, const char* name) {
   return nullptr;
 }
 
+std::string ThemeName(double item, const std::vector<PF_ParamDef>* controls) {
+  const auto number = static_cast<long long>(item);
+  if (controls != nullptr) {
+    for (const PF_ParamDef& def : *controls) {
+      if (std::string_view(def.name) == "Color Theme") {
+        const std::vector<std::string> items = sim::PopupItems(def);
+        if (number >= 1 && static_cast<std::size_t>(number) <= items.size()) {
+          return items[number - 1];
+        }
+      }
+    }
+  }
+  return "item " + std::to_string(number);
+}
+
 // The layer carrying the effect and the controls the page reads; keys only when that layer is in
 // the composition looked at, since they are marked on its time line.
-PagePath PathOf(const sim::Project& project, const sim::Item& comp) {
+PagePath PathOf(const sim::Project& project, const sim::Item& comp,
+                const std::vector<PF_ParamDef>* controls) {
   PagePath path;
   for (const sim::Item* item : project.ProjectOrder()) {
     if (item->type != sim::ItemType::kComp) {
@@ -44,6 +62,9 @@ PagePath PathOf(const sim::Project& project, const sim::Item& comp) {
         if (const sim::Stream* closed = Param(effect, "Closed Path")) {
           path.closed = closed->value.n[0] != 0;
         }
+        if (const sim::Stream* theme = Param(effect, "Color Theme")) {
+          path.theme = ThemeName(theme->value.n[0], controls);
+        }
         const sim::Stream* position =
             layer->root ? FindByDumpKey(*layer->root, "position") : nullptr;
         if (item == &comp && position != nullptr) {
@@ -60,8 +81,9 @@ PagePath PathOf(const sim::Project& project, const sim::Item& comp) {
 
 }  // namespace
 
-PageData::PageData(const sim::Project& project, const sim::Item& comp)
-    : project_(&project), comp_(&comp), path_(PathOf(project, comp)) {}
+PageData::PageData(const sim::Project& project, const sim::Item& comp,
+                   const std::vector<PF_ParamDef>* controls)
+    : project_(&project), comp_(&comp), path_(PathOf(project, comp, controls)) {}
 
 Camera PageData::camera() const {
   return DefaultCamera(comp_->width, comp_->height);

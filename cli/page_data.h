@@ -12,6 +12,7 @@
 
 #include "cli/rig_view.h"
 #include "engine/rig_report.h"
+#include "sim/param_state.h"
 #include "sim/project.h"
 
 namespace chainrig::cli {
@@ -47,11 +48,16 @@ struct PagePath {
   std::vector<double> keyTimes;  // composition time
   std::optional<double> width;
   bool closed = false;
+  // The Color Theme's item: its text where the controls' definitions are known (a scene's
+  // session), else its number (a dump holds only the number).
+  std::optional<std::string> theme;
 };
 
 class PageData {
  public:
-  PageData(const sim::Project& project, const sim::Item& comp);
+  // `controls`: the controls as the effect registered them, where a session ran.
+  PageData(const sim::Project& project, const sim::Item& comp,
+           const std::vector<PF_ParamDef>* controls);
 
   // Adds one time's report, times in order; the first fixes the segments and points.
   void Add(const engine::RigReport& report);

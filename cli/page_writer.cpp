@@ -64,7 +64,8 @@ ordered_json RigJson(const PageData& data) {
   const PagePath& path = data.path();
   rig["path"] = {{"keys", path.keyTimes},
                  {"width", path.width ? ordered_json(*path.width) : ordered_json(nullptr)},
-                 {"closed", path.closed}};
+                 {"closed", path.closed},
+                 {"theme", path.theme ? ordered_json(*path.theme) : ordered_json(nullptr)}};
   ordered_json segments = ordered_json::array();
   for (const PageSegment& s : data.segments()) {
     segments.push_back({{"name", s.name}, {"layer", s.layerIndex}, {"color", Color(s.color)}});

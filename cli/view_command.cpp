@@ -57,7 +57,8 @@ int RunView(const ViewOptions& options) {
   const std::vector<double> times = options.frames || options.time->count() != 0
                                         ? Times(options.frames, options.input.time)
                                         : EveryFrame(comp);
-  PageData data(input.project(), comp);
+  PageData data(input.project(), comp,
+                input.run ? &input.run->session->RegisteredParams() : nullptr);
   Progress progress;
   ReportEachTime(input.project(), comp, times, [&](const engine::RigReport& report) {
     data.Add(report);

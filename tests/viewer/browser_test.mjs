@@ -168,6 +168,9 @@ describe('the page', () => {
       frozen: Object.isFrozen(chainrigView),
     }));
     assert.deepEqual(state, { times: 300, segments: 39, time: 0, frozen: true });
+    // A dump names the theme's item by its number only.
+    assert.equal(await page.$eval('#legendtitle', (e) => e.textContent), 'Color Theme item 33: 6 colours');
+    assert.equal(await page.$$eval('#legend .swatch', (swatches) => swatches.length), 6);
     assert.deepEqual(page.problems, []);
     await page.close();
   });

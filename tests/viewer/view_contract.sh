@@ -41,6 +41,13 @@ grep -q '"Main" has 1200 frames; the page holds 600 times, evenly spaced from 0 
 case "$out" in *", 600 times)"*) ;; *) fail "long: '$out'" ;; esac
 grep -q '"times":\[0.0,0.0667' "$work/long.html" || fail "long: the times are not evenly spaced"
 
+# The Color Theme by its item's text where a scene's session registered the controls; a dump holds
+# only the item's number.
+grep -q '"theme":"Vitamin C"' "$work/helix.html" || fail "helix: the theme is not named"
+"$tool" view "$work/dump-helix/project.json" -o "$work/helix-dump.html" --time 0 >/dev/null ||
+  fail "helix dump: exit $?"
+grep -q '"theme":"item 33"' "$work/helix-dump.html" || fail "helix dump: the theme's item is not given"
+
 # --time alone is one time; --frames the times asked for.
 out=$("$tool" view "$work/dump-zigzag/project.json" -o "$work/one.html" --time 1.5) ||
   fail "one time: exit $?"

@@ -304,7 +304,8 @@ function wire(view) {
     `${rig.segments.length} segments, ${rig.points.length} points, ${frames.times.length} times ` +
     `from ${frames.times[0].toFixed(3)} to ${frames.times[frames.times.length - 1].toFixed(3)} s`;
   const colours = fillLegend($('legend'), rig);
-  $('legendtitle').textContent = `Colours: ${colours}`;
+  const theme = rig.path.theme === null ? '' : `Color Theme ${rig.path.theme}: `;
+  $('legendtitle').textContent = `${theme}${colours} colour${colours === 1 ? '' : 's'}`;
   fillKeys($('keys'), rig.path.keys, frames.times);
   if (rig.segments.length === 0) {
     const note = $('norig');
