@@ -20,6 +20,7 @@ const { values: args } = parseArgs({
     cases: { type: 'string' },
     modules: { type: 'string' },
     work: { type: 'string' },
+    figures: { type: 'boolean', default: false },
   },
 });
 
@@ -421,7 +422,8 @@ describe('the page', () => {
 
   // The figures of a large rig: the goal is a load under 3 s and 30 frames a second or more; on a
   // loaded machine of two cores only a generous bound is held, and the figures are printed.
-  test('loads and plays rigs of 245 and 1,000 segments over 300 times', async () => {
+  const figures = args.figures ? {} : { skip: 'the figures are measured in the release build' };
+  test('loads and plays rigs of 245 and 1,000 segments over 300 times', figures, async () => {
     for (const segments of [245, 1000]) {
       const scene = join(work, `rig-${segments}.json`);
       writeFileSync(scene, execFileSync(args['bench-scene'], ['rig', String(segments)]));
