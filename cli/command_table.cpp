@@ -10,6 +10,7 @@ CommandRun DefineBanner(CLI::App& command);
 CommandRun DefineBuild(CLI::App& command);
 CommandRun DefineEval(CLI::App& command);
 CommandRun DefinePreview(CLI::App& command);
+CommandRun DefineView(CLI::App& command);
 CommandRun DefineHelp(CLI::App& command);
 
 const std::vector<Command>& Commands() {
@@ -22,6 +23,8 @@ const std::vector<Command>& Commands() {
        DefineEval},
       {"preview", "draw the rig as the default 3-D camera sees it, or a contact sheet",
        DefinePreview},
+      {"view", "write the rig in 3-D as one HTML page to turn around and play in a browser",
+       DefineView},
       {"help", "print the commands, or one command's arguments and options", DefineHelp},
   };
   return table;

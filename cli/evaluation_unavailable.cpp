@@ -1,6 +1,6 @@
 // The Windows tool is built without the expression engine and without a graphics library, so it
-// can neither evaluate the rig nor draw it. Its `eval` and `preview` say so and that the Linux tool
-// can, and the list of commands leaves them out.
+// can neither evaluate the rig nor draw it. Its `eval`, `preview` and `view` say so and that the
+// Linux tool can, and the list of commands leaves them out.
 #include <CLI/App.hpp>
 #include <string>
 
@@ -30,6 +30,10 @@ CommandRun DefineEval(CLI::App& command) {
 CommandRun DefinePreview(CLI::App& command) {
   return Unavailable(command, "pictures are",
                      "it is built without the expression engine and without a graphics library");
+}
+
+CommandRun DefineView(CLI::App& command) {
+  return Unavailable(command, "the 3-D page is", "it is built without the expression engine");
 }
 
 }  // namespace chainrig::cli

@@ -5,17 +5,17 @@ namespace chainrig::cli {
 const char* StatusMeaning(ExitStatus status) {
   switch (status) {
     case kExitBuilt:
-      return "done; for build, and eval or preview of a scene: the rig was built";
+      return "done; for build, and eval, preview or view of a scene: the rig was built";
     case kExitRefused:
       return "the effect declined with a message (a refused path, a host older than 13.1)";
     case kExitHostError:
       return "a host error: the command, its code and the host call that failed are named";
     case kExitBadScene:
-      return "a bad scene (or, for eval and preview, a bad dump): the field is named";
+      return "a bad scene (or, for eval, preview and view, a bad dump): the field is named";
     case kExitUsage:
       return "a bad command line or file, or an output that cannot be written";
     case kExitExpressionFailed:
-      return "eval, preview: an expression failed; the output is complete";
+      return "eval, preview, view: an expression failed; the output is complete";
   }
   return "";
 }

@@ -15,7 +15,7 @@
 namespace chainrig::cli {
 namespace {
 
-constexpr const char* kTakes = "eval and preview take a project dump or a scene";
+constexpr const char* kTakes = "eval, preview and view take a project dump or a scene";
 
 ToolExit BadDump(const std::string& path, const std::string& problem) {
   return ToolExit(kExitBadScene, Printable(path) + ": " + Printable(problem));

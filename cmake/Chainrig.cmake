@@ -17,3 +17,24 @@ function(chainrig_expose target rel)
     target_include_directories(${target} PUBLIC "${root}")
   endif()
 endfunction()
+
+# Sets OUT to C++ sources, made at build time by cmake/EmbedText.cmake, that define each
+# std::string_view NAMESPACE::NAME of the entries NAME=FILE with the bytes of FILE.
+function(chainrig_embed_texts out namespace)
+  set(sources "")
+  foreach(entry IN LISTS ARGN)
+    string(REGEX MATCH "^([^=]+)=(.*)$" _ "${entry}")
+    set(name "${CMAKE_MATCH_1}")
+    set(input "${CMAKE_MATCH_2}")
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/embedded_${name}.cpp")
+    add_custom_command(
+      OUTPUT "${source}"
+      COMMAND "${CMAKE_COMMAND}" -DINPUT=${input} -DOUTPUT=${source} -DSYMBOL=${namespace}::${name}
+              -P "${CHAINRIG_SOURCE_ROOT}/cmake/EmbedText.cmake"
+      DEPENDS "${input}" "${CHAINRIG_SOURCE_ROOT}/cmake/EmbedText.cmake"
+      COMMENT "Embedding ${input}"
+      VERBATIM)
+    list(APPEND sources "${source}")
+  endforeach()
+  set(${out} "${sources}" PARENT_SCOPE)
+endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows library Chainrig.aex, the tool and the tests with mingw-w64, checks the
 # library's exports, imports and property list, runs the tests under Wine, builds every example
-# with the Windows tool to compare its dump with the Linux tool's, and checks that its eval and
-# preview commands say they are not available and that its help does not list them.
+# with the Windows tool to compare its dump with the Linux tool's, and checks that its eval,
+# preview and view commands say they are not available and that its help does not list them.
 # Installs the cross compiler and Wine when they are missing and the user is root; otherwise, when
 # they are missing, says so and skips.
 set -euo pipefail
@@ -92,7 +92,7 @@ if ! cmp -s "$out/linux/panel.png" "$out/windows/panel.png"; then
   echo "windows: the Windows tool's panel picture differs from the Linux tool's" >&2
   failed=1
 fi
-# The Windows tool is built without the expression engine and cairo: eval and preview say so,
+# The Windows tool is built without the expression engine and cairo: eval, preview and view say so,
 # write nothing, and the list of commands leaves them out.
 expect_unavailable() {  # what the message says is not available, then the command line
   local what=$1 message status
@@ -111,11 +111,13 @@ expect_unavailable "pictures are" preview examples/zigzag.json -o "$out/preview.
 [ ! -e "$out/preview.png" ] || { echo "windows: preview wrote a picture" >&2; exit 1; }
 expect_unavailable "evaluation is" eval "$out/linux/reveal/project.json" --time 1.5 --json
 expect_unavailable "evaluation is" eval examples/zigzag.json --frames 0:1:3
+expect_unavailable "the 3-D page is" view examples/zigzag.json -o "$out/view.html"
+[ ! -e "$out/view.html" ] || { echo "windows: view wrote a page" >&2; exit 1; }
 # The list runs from "Commands:" to the blank line after it; Windows ends its lines with CR LF.
 commands=$(run_windows "$build/cli/chainrig.exe" help | tr -d '\r' | sed -n '/^Commands:/,/^$/p')
 if [[ "$commands" != *"build"* ]] || [[ "$commands" == *"eval"* ]] ||
-  [[ "$commands" == *"preview"* ]]; then
-  echo "windows: the help's list of commands should hold build, and not eval or preview:" \
+  [[ "$commands" == *"preview"* ]] || grep -qE '^ +view ' <<<"$commands"; then
+  echo "windows: the help's list of commands should hold build, and not eval, preview or view:" \
     "$commands" >&2
   exit 1
 fi

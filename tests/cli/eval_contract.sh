@@ -199,7 +199,7 @@ done
 head -c 3000 "$dump" >"$work/cut-dump.json"
 sed 's/"version": 1,/"version": 2,/' "$dump" >"$work/dump-v2.json"
 sed 's/"chainrig-project"/"chainrig-projekt"/' "$dump" >"$work/other-format.json"
-evals="eval and preview take a project dump or a scene"
+evals="eval, preview and view take a project dump or a scene"
 while IFS='|' read -r command file text; do
   where=()
   [ "$command" = build ] && where=(-o "$work/refused-out")

@@ -138,6 +138,22 @@ for name, (args, patterns) in runs.items():
     if last >= 0 and f"\r{' ' * len(shown[last:].split(chr(13))[0])}\r" not in shown[last:]:
         failures.append(f"{name} on a terminal: the last progress line is not cleared")
 
+# view: the times evaluated, cleared before its summary; nothing when not on a terminal.
+view = ["view", os.path.join(examples, "helix.json"), "-o", os.path.join(work, "helix.html"),
+        "--frames", "0:2:30"]
+if terminal:
+    text, status = on_terminal(view, env)
+    text = text.replace("\r\n", "\n")
+    if status != 0 or "chainrig: evaluating the rig: " not in text or " of 30 times" not in text:
+        failures.append(f"view: status {status}, no times shown: {text!r}")
+    else:
+        before, summary = text.rsplit("\r", 1)
+        if not summary.startswith("page: ") or before.rsplit("\r", 1)[-1].strip():
+            failures.append(f"view: the progress line is not cleared before the summary: {text!r}")
+piped = subprocess.run([tool] + view, env=env, capture_output=True, text=True)
+if piped.returncode != 0 or piped.stderr != "":
+    failures.append(f"view piped: status {piped.returncode}, stderr {piped.stderr!r}")
+
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
 if not failures:

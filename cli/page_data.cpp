@@ -1,0 +1,150 @@
+#include "cli/page_data.h"
+
+#include <string_view>
+
+namespace chainrig::cli {
+namespace {
+
+const sim::Stream* FindByDumpKey(const sim::Stream& group, const char* key) {
+  for (const auto& child : group.children) {
+    if (child->dumpKey == key) {
+      return child.get();
+    }
+    if (const sim::Stream* found = FindByDumpKey(*child, key)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+const sim::Stream* Param(const sim::Effect& effect, const char* name) {
+  for (const auto& param : effect.params) {
+    if (param->name == name && param->HasData()) {
+      return param.get();
+    }
+  }
+  return nullptr;
+}
+
+std::string ThemeName(double item, const std::vector<PF_ParamDef>* controls) {
+  const auto number = static_cast<long long>(item);
+  if (controls != nullptr) {
+    for (const PF_ParamDef& def : *controls) {
+      if (std::string_view(def.name) == "Color Theme") {
+        const std::vector<std::string> items = sim::PopupItems(def);
+        if (number >= 1 && static_cast<std::size_t>(number) <= items.size()) {
+          return items[number - 1];
+        }
+      }
+    }
+  }
+  return "item " + std::to_string(number);
+}
+
+// The layer carrying the effect and the controls the page reads; keys only when that layer is in
+// the composition looked at, since they are marked on its time line.
+PagePath PathOf(const sim::Project& project, const sim::Item& comp,
+                const std::vector<PF_ParamDef>* controls) {
+  PagePath path;
+  for (const sim::Item* item : project.ProjectOrder()) {
+    if (item->type != sim::ItemType::kComp) {
+      continue;
+    }
+    for (const auto& layer : item->layers) {
+      for (const A_long uid : layer->effects) {
+        const sim::Effect& effect = *project.FindEffect(uid);
+        if (effect.matchName != sim::kInstanceMatchName) {
+          continue;
+        }
+        if (const sim::Stream* width = Param(effect, "Width")) {
+          path.width = width->value.n[0];
+        }
+        if (const sim::Stream* closed = Param(effect, "Closed Path")) {
+          path.closed = closed->value.n[0] != 0;
+        }
+        if (const sim::Stream* theme = Param(effect, "Color Theme")) {
+          path.theme = ThemeName(theme->value.n[0], controls);
+        }
+        const sim::Stream* position =
+            layer->root ? FindByDumpKey(*layer->root, "position") : nullptr;
+        if (item == &comp && position != nullptr) {
+          for (const sim::Keyframe& key : position->keys) {
+            path.keyTimes.push_back(key.time + layer->offset);
+          }
+        }
+        return path;
+      }
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+PageData::PageData(const sim::Project& project, const sim::Item& comp,
+                   const std::vector<PF_ParamDef>* controls)
+    : project_(&project), comp_(&comp), path_(PathOf(project, comp, controls)) {}
+
+Camera PageData::camera() const {
+  return DefaultCamera(comp_->width, comp_->height);
+}
+
+void PageData::Add(const engine::RigReport& report) {
+  const std::size_t frame = times_.size();
+  times_.push_back(report.time);
+  std::map<const sim::Layer*, std::size_t> segmentOf;
+  for (std::size_t i = 0; i < report.segments.size(); ++i) {
+    segmentOf.emplace(report.segments[i].layer, i);
+  }
+  if (frame == 0) {
+    for (const engine::SegmentReport& s : report.segments) {
+      const AEGP_ColorVal c = s.solid != nullptr ? s.solid->color : AEGP_ColorVal{1, 1, 1, 1};
+      segments_.push_back({s.layer->name, s.layerIndex, {c.red, c.green, c.blue, c.alpha}});
+    }
+    for (const engine::PointReport& p : report.points) {
+      points_.push_back({p.layer->name, static_cast<int>(project_->LayerIndex(*p.layer)) + 1});
+    }
+  }
+  for (const engine::SegmentReport& s : report.segments) {
+    for (const engine::Vec3& corner : s.corners) {
+      values_.insert(values_.end(), {static_cast<float>(corner[0]), static_cast<float>(corner[1]),
+                                     static_cast<float>(corner[2])});
+    }
+  }
+  for (const engine::SegmentReport& s : report.segments) {
+    values_.push_back(static_cast<float>(s.shown));
+  }
+  for (const engine::PointReport& p : report.points) {
+    values_.insert(values_.end(), {static_cast<float>(p.world[0]), static_cast<float>(p.world[1]),
+                                   static_cast<float>(p.world[2])});
+  }
+  for (std::size_t h = 0; h < report.streams.size(); ++h) {
+    const engine::StreamReport& s = report.streams[h];
+    if (!s.outcome.error) {
+      continue;
+    }
+    ++failureCount_;
+    auto [stream, newStream] = streamIds_.emplace(h, streams_.size());
+    if (newStream) {
+      const auto segment = segmentOf.find(s.layer);
+      streams_.push_back({s.comp->name, s.layerIndex, s.layer->name, s.stream,
+                          segment == segmentOf.end()
+                              ? std::nullopt
+                              : std::optional<std::size_t>(segment->second)});
+    }
+    auto [message, newMessage] = messageIds_.emplace(*s.outcome.error, messages_.size());
+    if (newMessage) {
+      messages_.push_back(*s.outcome.error);
+    }
+    const auto last = lastRun_.find(stream->second);
+    if (last != lastRun_.end() && runs_[last->second].message == message->second &&
+        runs_[last->second].to + 1 == frame) {
+      runs_[last->second].to = frame;
+    } else {
+      lastRun_[stream->second] = runs_.size();
+      runs_.push_back({stream->second, message->second, frame, frame});
+    }
+  }
+}
+
+}  // namespace chainrig::cli

@@ -1,0 +1,96 @@
+// What the 3-D page holds of a rig: the composition, the camera preview uses, each segment's and
+// point's name, and per evaluated time every segment's world corners and shown fraction, every
+// point's position and the expressions that failed. Gathered one time's report after the other,
+// so only the numbers the page needs are kept of each.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/rig_view.h"
+#include "engine/rig_report.h"
+#include "sim/param_state.h"
+#include "sim/project.h"
+
+namespace chainrig::cli {
+
+struct PageSegment {
+  std::string name;
+  int layerIndex = 0;  // 1-based, as eval names it
+  Rgba color;
+};
+
+struct PagePoint {
+  std::string name;
+  int layerIndex = 0;
+};
+
+// A stream whose expression failed at some time.
+struct PageStream {
+  std::string comp;
+  int layerIndex = 0;
+  std::string layer;
+  std::string stream;
+  std::optional<std::size_t> segment;  // the segment whose layer carries it
+};
+
+// A stream failing with one message over consecutive times, `from` to `to` (indices of times).
+struct FailureRun {
+  std::size_t stream = 0, message = 0, from = 0, to = 0;
+};
+
+// The motion path layer as the page marks it: its Position keys and the controls the joint check
+// reads.
+struct PagePath {
+  std::vector<double> keyTimes;  // composition time
+  std::optional<double> width;
+  bool closed = false;
+  // The Color Theme's item: its text where the controls' definitions are known (a scene's
+  // session), else its number (a dump holds only the number).
+  std::optional<std::string> theme;
+};
+
+class PageData {
+ public:
+  // `controls`: the controls as the effect registered them, where a session ran.
+  PageData(const sim::Project& project, const sim::Item& comp,
+           const std::vector<PF_ParamDef>* controls);
+
+  // Adds one time's report, times in order; the first fixes the segments and points.
+  void Add(const engine::RigReport& report);
+
+  const sim::Item& comp() const { return *comp_; }
+  Camera camera() const;
+  const PagePath& path() const { return path_; }
+  const std::vector<double>& times() const { return times_; }
+  const std::vector<PageSegment>& segments() const { return segments_; }
+  const std::vector<PagePoint>& points() const { return points_; }
+  const std::vector<PageStream>& streams() const { return streams_; }
+  const std::vector<std::string>& messages() const { return messages_; }
+  const std::vector<FailureRun>& failures() const { return runs_; }
+  std::size_t failureCount() const { return failureCount_; }
+  // Per time: each segment's four corners (x, y, z), then each segment's shown fraction, then each
+  // point's position. Single precision: what the page draws with.
+  const std::vector<float>& values() const { return values_; }
+
+ private:
+  const sim::Project* project_;
+  const sim::Item* comp_;
+  PagePath path_;
+  std::vector<double> times_;
+  std::vector<PageSegment> segments_;
+  std::vector<PagePoint> points_;
+  std::vector<PageStream> streams_;
+  std::map<std::size_t, std::size_t> streamIds_;  // the report's stream index -> streams_
+  std::vector<std::string> messages_;
+  std::map<std::string, std::size_t> messageIds_;
+  std::vector<FailureRun> runs_;
+  std::map<std::size_t, std::size_t> lastRun_;  // streams_ index -> runs_
+  std::size_t failureCount_ = 0;
+  std::vector<float> values_;
+};
+
+}  // namespace chainrig::cli

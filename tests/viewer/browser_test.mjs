@@ -1,0 +1,456 @@
+// The 3-D page that `chainrig view` writes, in Debian's Chromium, headless, driven by
+// puppeteer-core: it loads from a file with every other request blocked, starts with preview's
+// picture, draws what `eval` says, selects what is clicked, lists failing expressions, says when
+// there is no rig, and plays a rig of 1,000 segments (its figures printed, a generous bound
+// asserted). Exit 77 where Chromium is missing.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+
+const { values: args } = parseArgs({
+  options: {
+    tool: { type: 'string' },
+    examples: { type: 'string' },
+    'bench-scene': { type: 'string' },
+    cases: { type: 'string' },
+    modules: { type: 'string' },
+    work: { type: 'string' },
+    figures: { type: 'boolean', default: false },
+  },
+});
+
+const chromium = process.env.CHAINRIG_CHROMIUM || '/usr/bin/chromium';
+if (!existsSync(chromium)) {
+  console.log(`SKIP: no Chromium at ${chromium} (install Debian's chromium: scripts/install-deps.sh)`);
+  process.exit(77);
+}
+const puppeteer = createRequire(resolve(args.modules, 'package.json'))('puppeteer-core');
+
+const work = args.work;
+rmSync(work, { recursive: true, force: true });
+mkdirSync(work, { recursive: true });
+
+// Runs the tool; returns its status and output.
+function tool(...toolArgs) {
+  const run = spawnSync(args.tool, toolArgs, { encoding: 'utf8', maxBuffer: 1 << 30 });
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr };
+}
+
+function toolOk(...toolArgs) {
+  const run = tool(...toolArgs);
+  assert.equal(run.status, 0, `chainrig ${toolArgs.join(' ')}: ${run.stderr}`);
+  return run;
+}
+
+const clock = ['--clock', '1700000000'];
+const dumps = {};
+function dump(example) {
+  if (!dumps[example]) {
+    const out = join(work, example);
+    toolOk('build', join(args.examples, `${example}.json`), '-o', out, ...clock);
+    dumps[example] = join(out, 'project.json');
+  }
+  return dumps[example];
+}
+
+let browser;
+const problems = [];
+
+// A page of the browser that loads only file and data URLs and records every console error,
+// uncaught error and refused request.
+async function openPage(file, width = 960, height = 540) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  await page.setRequestInterception(true);
+  const seen = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (url.startsWith('file:') || url.startsWith('data:')) {
+      request.continue();
+    } else {
+      seen.push(`request to ${url} blocked`);
+      request.abort('blockedbyclient');
+    }
+  });
+  page.on('console', (message) => {
+    if (message.type() === 'error') seen.push(`console error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => seen.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => {
+    if (!seen.some((s) => s.includes(request.url()))) seen.push(`request failed: ${request.url()}`);
+  });
+  const started = Date.now();
+  await page.goto(pathToFileURL(file).href, { waitUntil: 'load', timeout: 120000 });
+  await page.waitForSelector('body[data-ready]', { timeout: 120000 });
+  page.loadMs = Date.now() - started;
+  page.problems = seen;
+  return page;
+}
+
+before(async () => {
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    // As root, Chromium runs only without its sandbox. SwiftShader draws WebGL without a GPU.
+    args: [
+      ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--disable-gpu-vsync',
+    ],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// The share of pixels of two PNG pictures of one size whose colours differ by more than
+// `tolerance` (of 255) in any channel, decoded and compared in the page.
+async function differingShare(page, pngA, pngB, tolerance) {
+  return page.evaluate(
+    async (a, b, tol) => {
+      const pixels = async (base64) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${base64}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, image.width, image.height);
+      };
+      const [x, y] = [await pixels(a), await pixels(b)];
+      if (x.width !== y.width || x.height !== y.height) {
+        return { error: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+      }
+      let differ = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        for (let c = 0; c < 3; ++c) {
+          if (Math.abs(x.data[i + c] - y.data[i + c]) > tol) {
+            ++differ;
+            break;
+          }
+        }
+      }
+      return { share: differ / (x.width * x.height) };
+    },
+    pngA.toString('base64'),
+    pngB.toString('base64'),
+    tolerance,
+  );
+}
+
+// The page's canvas alone, without its panels, as PNG bytes; also saved as `name`.
+async function canvasShot(page, name) {
+  await page.evaluate(() => {
+    chainrigView.setPanels(false);
+    chainrigView.render();
+  });
+  const shot = await page.screenshot({ path: join(work, name), omitBackground: false });
+  await page.evaluate(() => chainrigView.setPanels(true));
+  return shot;
+}
+
+describe('the page', () => {
+  test('loads from a file with the network blocked and no console error', async () => {
+    const file = join(work, 'helix.html');
+    const run = toolOk('view', dump('helix'), '-o', file);
+    assert.match(run.stdout, /39 segments, 300 times/);
+    const page = await openPage(file);
+    const state = await page.evaluate(() => ({
+      times: chainrigView.times.length,
+      segments: chainrigView.segmentCount,
+      time: chainrigView.time,
+      frozen: Object.isFrozen(chainrigView),
+    }));
+    assert.deepEqual(state, { times: 300, segments: 39, time: 0, frozen: true });
+    // A dump names the theme's item by its number only.
+    assert.equal(await page.$eval('#legendtitle', (e) => e.textContent), 'Color Theme item 33: 6 colours');
+    assert.equal(await page.$$eval('#legend .swatch', (swatches) => swatches.length), 6);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('plays and pauses with space, steps with the arrow keys and the slider', async () => {
+    const page = await openPage(join(work, 'helix.html'));
+    const state = () => page.evaluate(() => [chainrigView.frame, chainrigView.playing]);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await state(), [2, false]);
+    await page.keyboard.press('ArrowLeft');
+    assert.deepEqual(await state(), [1, false]);
+    assert.equal(await page.$eval('#clock', (e) => e.textContent), 't = 0.033 s · frame 1 · 2 of 300');
+    await page.keyboard.press(' ');
+    assert.equal((await state())[1], true);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press(' ');
+    const [played, playing] = await state();
+    assert.equal(playing, false);
+    assert.ok(played > 1, `played to frame ${played}`);
+    await page.$eval('#slider', (e) => {
+      e.value = '150';
+      e.dispatchEvent(new Event('input'));
+    });
+    assert.deepEqual(await state(), [150, false]);
+    // The motion path's 40 keys, marked on the slider.
+    assert.equal(await page.$$eval('#keys span', (marks) => marks.length), 40);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  // The start view is preview's camera: the same time at the same size gives the same picture,
+  // but for antialiasing along the edges and where segments cross (preview paints the farther
+  // first, the page keeps the nearer of each pixel).
+  test('starts with the picture preview draws of the same time and size', async () => {
+    for (const [example, time] of [['helix', 2], ['helix_reveal', 3.5]]) {
+      const file = join(work, `${example}-start.html`);
+      toolOk('view', dump(example), '-o', file, '--frames', '0:6:25');
+      const page = await openPage(file, 960, 540);
+      const shown = await page.evaluate((t) => chainrigView.setTime(t), time);
+      const png = join(work, `${example}-preview.png`);
+      toolOk('preview', dump(example), '-o', png, '--time', String(shown), '--size', '960x540');
+      const shot = await canvasShot(page, `${example}-start.png`);
+      const { share, error } = await differingShare(page, shot, readFileSync(png), 48);
+      assert.equal(error, undefined);
+      console.log(`${example} at ${shown} s: ${(share * 100).toFixed(2)}% of pixels differ from preview`);
+      assert.ok(share < 0.02, `${example} at ${shown} s: ${(share * 100).toFixed(2)}% differ`);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    }
+  });
+
+  // Single precision holds seven digits: corners of a thousand pixels to about 6e-5. Within 1e-6
+  // of the value's size, then, and of 1 for values below 1, such as the shown fraction.
+  test('draws at time t the corners and shown fractions eval gives at t, cut as preview cuts', async () => {
+    const file = join(work, 'reveal.html');
+    toolOk('view', dump('helix_reveal'), '-o', file, '--frames', '0:8:33');
+    const page = await openPage(file);
+    const near = (a, b) => Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
+    for (const asked of [0, 1.25, 3.5, 8]) {
+      const t = await page.evaluate((x) => chainrigView.setTime(x), asked);
+      assert.equal(t, asked);
+      const drawn = await page.evaluate(() => chainrigView.segments());
+      const evaluated = JSON.parse(toolOk('eval', dump('helix_reveal'), '--time', String(t), '--json').stdout);
+      assert.equal(drawn.length, evaluated.segments.length);
+      evaluated.segments.forEach((want, s) => {
+        const got = drawn[s];
+        const where = `${want.name} at ${t} s`;
+        assert.equal(got.name, want.name, where);
+        assert.equal(got.layer, want.layer, where);
+        assert.ok(near(got.shown, want.shown), `${where}: shown ${got.shown}, eval ${want.shown}`);
+        want.corners.forEach((corner, c) =>
+          corner.forEach((v, k) =>
+            assert.ok(near(got.corners[c][k], v), `${where}: corner ${c} ${got.corners[c]} against ${corner}`),
+          ),
+        );
+      });
+      // As drawn: the page's cut of those corners, nothing where the reveal shows nothing.
+      const cuts = await page.evaluate(() =>
+        chainrigView.segments().map((s) => (s.shown > 0 ? chainrigView.cut(s.corners, s.shown) : null)),
+      );
+      assert.deepEqual(drawn.map((s) => s.drawn), cuts);
+    }
+    // The times looked at cut some segments part way and hide others.
+    const shown = await page.evaluate(() => (chainrigView.setTime(3.5), chainrigView.segments().map((s) => s.shown)));
+    assert.ok(shown.some((f) => f > 0 && f < 1) && shown.some((f) => f === 0), String(shown));
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test("cuts each segment as preview's cut does (the shared table)", async () => {
+    const page = await openPage(join(work, 'reveal.html'));
+    const { cases } = JSON.parse(readFileSync(args.cases, 'utf8'));
+    for (const c of cases) {
+      const quad = await page.evaluate((k) => chainrigView.cut(k.corners, k.shown), c);
+      quad.forEach((p, i) =>
+        p.forEach((v, k) => assert.ok(Math.abs(v - c.quad[i][k]) <= 1e-12, `${c.name}: point ${i} ${p}`)),
+      );
+    }
+    await page.close();
+  });
+
+  test('selects the segment whose projected centre is clicked, and names the point under the pointer', async () => {
+    const page = await openPage(join(work, 'helix.html'));
+    await page.evaluate(() => chainrigView.setTime(2));
+    // The segments nearest the camera first: nothing lies in front of their middles.
+    const candidates = await page.evaluate(() => {
+      const cam = chainrigView.camera.position;
+      return chainrigView
+        .segments()
+        .filter((s) => s.drawn)
+        .map((s) => {
+          const middle = [0, 1, 2].map((k) => s.drawn.reduce((sum, p) => sum + p[k], 0) / 4);
+          return { index: s.index, name: s.name, middle, at: chainrigView.project(middle),
+                   distance: Math.hypot(...middle.map((v, k) => v - cam[k])) };
+        })
+        .sort((a, b) => a.distance - b.distance)
+        .slice(0, 3);
+    });
+    for (const c of candidates) {
+      await page.mouse.click(c.at.x, c.at.y);
+      assert.equal(await page.evaluate(() => chainrigView.selected), c.index, c.name);
+      const info = await page.$eval('#info', (e) => ({ hidden: e.hidden, text: e.textContent }));
+      assert.equal(info.hidden, false);
+      assert.ok(info.text.includes(c.name) && info.text.includes('upper left'), info.text);
+    }
+    // Pasteboard selects nothing.
+    await page.mouse.click(5, 270);
+    assert.equal(await page.evaluate(() => chainrigView.selected), null);
+    // A point layer's marker tells its name, the path point's number, when the pointer is on it.
+    const point = await page.evaluate(() => {
+      const seen = chainrigView.segments()[11].corners;
+      return chainrigView.project(seen[1].map((v, k) => (v + seen[3][k]) / 2));
+    });
+    await page.mouse.move(point.x, point.y);
+    const tip = await page.$eval('#tip', (e) => [getComputedStyle(e).display, e.textContent]);
+    assert.equal(tip[0], 'block');
+    assert.match(tip[1], /^point 12 \(layer 14\) \[/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('lists the expressions that fail at the time shown, also on the selected segment', async () => {
+    const project = JSON.parse(readFileSync(dump('helix'), 'utf8'));
+    const main = project.items.find((item) => item.name === 'Main');
+    const index = main.layers.findIndex((layer) => layer.name === 'Segment 5');
+    main.layers[index].streams.opacity.expression = 'time < 1 ? 100 : noSuchThing';
+    const broken = join(work, 'broken.json');
+    writeFileSync(broken, JSON.stringify(project));
+    const file = join(work, 'broken.html');
+    const run = tool('view', broken, '-o', file, '--frames', '0:2:5');
+    assert.equal(run.status, 5, run.stderr);
+    assert.match(run.stderr, /3 expression evaluations failed; the page lists them/);
+    const page = await openPage(file);
+    const failingAt = async (t) => {
+      await page.evaluate((x) => chainrigView.setTime(x), t);
+      return page.$eval('#failing', (e) => (e.hidden ? '' : e.textContent));
+    };
+    assert.equal(await failingAt(0.5), '');
+    const listed = await failingAt(1.5);
+    assert.match(listed, /1 failing at 1\.500 s/);
+    assert.ok(listed.includes(`layer ${index + 1} "Segment 5" opacity`), listed);
+    assert.match(listed, /noSuchThing/);
+    const segment = await page.evaluate(() => chainrigView.segments().find((s) => s.name === 'Segment 5').index);
+    await page.evaluate((s) => chainrigView.select(s), segment);
+    assert.match(await page.$eval('#info', (e) => e.textContent), /failing here.*noSuchThing/s);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('says so when the composition holds no rig', async () => {
+    const file = join(work, 'no-rig.html');
+    toolOk('view', dump('helix'), '-o', file, '--comp', 'Path Precomp', '--time', '1');
+    const page = await openPage(file);
+    const note = await page.$eval('#norig', (e) => ({ shown: e.classList.contains('shown'), text: e.textContent }));
+    assert.equal(note.shown, true);
+    assert.match(note.text, /"Path Precomp" holds no rig/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  // The helix's joints are sound; a segment whose right corners are pinned the wrong way round
+  // crosses its joint with the next, and one whose upper left corner is pinned far off lies far
+  // from its path point.
+  test('marks far and crossed joints, with their count', async () => {
+    const project = JSON.parse(readFileSync(dump('helix'), 'utf8'));
+    const main = project.items.find((item) => item.name === 'Main');
+    const pin = (name) => main.layers.find((layer) => layer.name === name).effects[0].params;
+    // Segment 10's upper and lower right corners at 2 s, as its pin puts them, each given to the
+    // other.
+    const evaluated = JSON.parse(toolOk('eval', dump('helix'), '--time', '2', '--json').stdout);
+    const pinned = (stream) =>
+      evaluated.streams.find((s) => s.name === 'Segment 10' && s.stream === stream).value;
+    const crossed = pin('Segment 10');
+    crossed[1].expression = JSON.stringify(pinned('effect:1:4'));
+    crossed[3].expression = JSON.stringify(pinned('effect:1:2'));
+    pin('Segment 20')[0].expression = '[-500, -500]';
+    const file = join(work, 'joints.html');
+    writeFileSync(join(work, 'joints.json'), JSON.stringify(project));
+    toolOk('view', join(work, 'joints.json'), '-o', file, '--time', '2');
+    const sound = await openPage(join(work, 'helix.html'));
+    await sound.click('#joints');
+    assert.deepEqual(await sound.evaluate(() => chainrigView.joints()), { far: [], crossed: [] });
+    assert.equal(await sound.$eval('#jointcount', (e) => e.textContent), '0 far (Width 30), 0 crossed');
+    await sound.close();
+    const page = await openPage(file);
+    await page.keyboard.press('j');
+    const marks = await page.evaluate(() => chainrigView.joints());
+    assert.deepEqual(marks.crossed.map((m) => m.segments), [[9, 10]]);
+    assert.deepEqual(marks.far.map((m) => [m.point, m.segments]), [[19, [19]]]);
+    assert.equal(await page.$eval('#jointcount', (e) => e.textContent), '1 far (Width 30), 1 crossed');
+    await page.keyboard.press('j');
+    assert.equal(await page.evaluate(() => chainrigView.joints()), null);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  // The named views look at the rig's middle from the front, from above and from the side, with
+  // the host's up; reset is the start view again. The revealed helix is saved at three times from
+  // the start view and from the side, to be looked at.
+  test('turns to the front, top and side views and back to the start view', async () => {
+    const page = await openPage(join(work, 'reveal.html'), 1200, 700);
+    const start = await page.evaluate(() => chainrigView.camera);
+    const direction = (camera) => {
+      const d = camera.target.map((v, k) => v - camera.position[k]);
+      const length = Math.hypot(...d);
+      return d.map((v) => Math.round((v / length) * 100) / 100 + 0);
+    };
+    assert.deepEqual(direction(start), [0, 0, 1]);
+    assert.deepEqual(start.up, [0, -1, 0]);
+    for (const [name, looking] of [['front', [0, 0, 1]], ['top', [0, 1, 0]], ['side', [-1, 0, 0]]]) {
+      await page.click(`#${name}`);
+      assert.deepEqual(direction(await page.evaluate(() => chainrigView.camera)), looking, name);
+    }
+    await page.click('#reset');
+    assert.deepEqual(await page.evaluate(() => chainrigView.camera), start);
+    for (const t of [0.5, 2, 6]) {
+      await page.evaluate((x) => chainrigView.setTime(x), t);
+      for (const view of ['start', 'side']) {
+        await page.evaluate((v) => (v === 'start' ? chainrigView.resetView() : chainrigView.view(v)), view);
+        await page.evaluate(() => chainrigView.render());
+        await page.screenshot({ path: join(work, `helix-reveal-${view}-${t}.png`) });
+      }
+    }
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  // The figures of a large rig: the goal is a load under 3 s and 30 frames a second or more; on a
+  // loaded machine of two cores only a generous bound is held, and the figures are printed.
+  const figures = args.figures ? {} : { skip: 'the figures are measured in the release build' };
+  test('loads and plays rigs of 245 and 1,000 segments over 300 times', figures, async () => {
+    for (const segments of [245, 1000]) {
+      const scene = join(work, `rig-${segments}.json`);
+      writeFileSync(scene, execFileSync(args['bench-scene'], ['rig', String(segments)]));
+      const built = join(work, `rig-${segments}`);
+      toolOk('build', scene, '-o', built, ...clock);
+      const file = join(work, `rig-${segments}.html`);
+      const started = Date.now();
+      toolOk('view', join(built, 'project.json'), '-o', file, '--frames', `0:${segments / 30}:300`);
+      const viewSeconds = (Date.now() - started) / 1000;
+      const page = await openPage(file);
+      const loadMs = await page.evaluate(() => chainrigView.loadMs);
+      await page.evaluate(() => chainrigView.play());
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      const stats = await page.evaluate(() => chainrigView.frameStats());
+      await page.evaluate(() => chainrigView.pause());
+      await page.screenshot({ path: join(work, `rig-${segments}.png`) });
+      console.log(
+        `${segments} segments x 300 times: view ${viewSeconds.toFixed(1)} s, page ` +
+          `${(statSync(file).size / 1e6).toFixed(1)} MB, loaded in ${loadMs.toFixed(0)} ms ` +
+          `(${page.loadMs} ms to the test), playing at ${stats.fps?.toFixed(1)} frames a second ` +
+          `(${stats.frameMs?.toFixed(1)} ms a frame, ${stats.workMs?.toFixed(2)} ms of it the page's ` +
+          `own work, at most ${stats.worstWorkMs?.toFixed(1)} ms; ${stats.samples} frames)`,
+      );
+      assert.ok(loadMs < 30000, `loaded in ${loadMs} ms`);
+      assert.ok(stats.samples > 10 && stats.fps > 5, JSON.stringify(stats));
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    }
+  });
+});

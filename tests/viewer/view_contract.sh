@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# chainrig view without a browser: a page for every example that builds a rig, every frame by
+# default and at most 600 times (said so), bad input refused as eval refuses it and before any
+# work, an output that cannot be written refused before the scene is read, a failing expression
+# listed in the page with exit 5, and the rig's names kept from ending the page's scripts.
+set -u
+tool=$1 examples=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+clock=(--clock 1700000000)
+
+# Every example: a page where build builds a rig, the status build gives otherwise and no page.
+for scene in "$examples"/*.json; do
+  name=$(basename "$scene" .json)
+  "$tool" build "$scene" -o "$work/dump-$name" "${clock[@]}" >/dev/null 2>&1
+  want=$?
+  out=$("$tool" view "$scene" -o "$work/$name.html" "${clock[@]}" 2>"$work/err")
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit $status, build gives $want ($(cat "$work/err"))"
+  if [ "$want" -eq 0 ]; then
+    # Ten seconds at 29.97 frames a second: 300 frames, 0 to 9.977 s.
+    case "$out" in *", 300 times)"*) ;; *) fail "$name: '$out' is not every frame" ;; esac
+    grep -q '<script type="application/json" id="chainrig-rig">{"format":"chainrig-view"' \
+      "$work/$name.html" || fail "$name: the page holds no rig"
+  else
+    [ ! -e "$work/$name.html" ] || fail "$name: a page was written for a session that built no rig"
+  fi
+done
+ls -A "$work" | grep -q partial && fail "a partial file was left beside the pages"
+
+# A composition of more frames than a page holds: 600 times over the same span, said so.
+python3 - "$examples/zigzag.json" "$work/long.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+scene["project"]["comps"][0].update(duration=40, frameRate=30)
+json.dump(scene, open(sys.argv[2], "w"))
+PY
+out=$("$tool" view "$work/long.json" -o "$work/long.html" 2>"$work/err") || fail "long: exit $?"
+grep -q '"Main" has 1200 frames; the page holds 600 times, evenly spaced from 0 to 39.96666666666667 s' \
+  "$work/err" || fail "long: the cap is not said: $(cat "$work/err")"
+case "$out" in *", 600 times)"*) ;; *) fail "long: '$out'" ;; esac
+grep -q '"times":\[0.0,0.0667' "$work/long.html" || fail "long: the times are not evenly spaced"
+
+# The Color Theme by its item's text where a scene's session registered the controls; a dump holds
+# only the item's number.
+grep -q '"theme":"Vitamin C"' "$work/helix.html" || fail "helix: the theme is not named"
+"$tool" view "$work/dump-helix/project.json" -o "$work/helix-dump.html" --time 0 >/dev/null ||
+  fail "helix dump: exit $?"
+grep -q '"theme":"item 33"' "$work/helix-dump.html" || fail "helix dump: the theme's item is not given"
+
+# --time alone is one time; --frames the times asked for.
+out=$("$tool" view "$work/dump-zigzag/project.json" -o "$work/one.html" --time 1.5) ||
+  fail "one time: exit $?"
+case "$out" in *", 1 time)"*) ;; *) fail "one time: '$out'" ;; esac
+grep -q '"times":\[1.5\]' "$work/one.html" || fail "one time: not at 1.5 s"
+
+expect_refused() {  # name, status, text the message must contain, arguments
+  local name=$1 want=$2 text=$3
+  shift 3
+  local err status
+  err=$("$tool" view "$@" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit $status, expected $want ($err)"
+  case "$err" in *"$text"*) ;; *) fail "$name: message '$err' does not name '$text'" ;; esac
+  [ ! -e "$work/refused.html" ] || fail "$name: a page was written"
+}
+scene=$examples/zigzag.json
+dump=$work/dump-zigzag/project.json
+out=$work/refused.html
+while IFS='|' read -r name status text args; do
+  # shellcheck disable=SC2086 # the table's arguments are split on purpose
+  expect_refused "$name" "$status" "$text" $args
+done <<EOF_CASES
+frames-too-many|4|--frames: a page holds 1 to 600 times, not 601|$scene -o $out --frames 0:1:601
+frames-backwards|4|--frames|$scene -o $out --frames 2:1:3
+time-and-frames|4|--frames|$scene -o $out --time 1 --frames 0:1:3
+time-words|4|--time|$scene -o $out --time soon
+no-output|4|--out|$scene
+empty-output|4|--out|$scene -o
+no-input|4|SCENE.json|-o $out
+unknown-comp|4|--comp|$scene -o $out --comp Nowhere
+clock-with-a-dump|4|--clock applies to a scene's session|$dump -o $out --clock 5
+fault-with-a-dump|4|--fail-at applies to a scene's session|$dump -o $out --fail-at 3
+missing-input|4|no-such.json|$work/no-such.json -o $out
+EOF_CASES
+
+# Bad scenes and dumps, as eval says them.
+printf '{"project": ' >"$work/broken-scene.json"
+expect_refused broken-scene 3 "not valid JSON" "$work/broken-scene.json" -o "$out"
+"$tool" eval "$dump" --time 1 --json >"$work/eval.json"
+expect_refused eval-document 3 'this is an eval document (what `eval --json` writes); eval, preview and view take' "$work/eval.json" -o "$out"
+head -c 300 "$dump" >"$work/cut.json"
+expect_refused cut-dump 3 "this is a project dump, cut short or damaged" "$work/cut.json" -o "$out"
+
+# The output is claimed first: one that cannot be written is told before the scene is even read.
+mkdir -p "$work/a-folder"
+expect_refused onto-a-folder 4 "$work/a-folder" "$work/broken-scene.json" -o "$work/a-folder"
+ls -A "$work" | grep -q partial && fail "a refused page left a partial file"
+
+# A refused scene leaves an earlier page as it was; a missing folder is made.
+before=$(cksum <"$work/zigzag.html")
+"$tool" view "$work/broken-scene.json" -o "$work/zigzag.html" >/dev/null 2>&1
+[ "$(cksum <"$work/zigzag.html")" = "$before" ] || fail "broken scene: the old page changed"
+"$tool" view "$dump" -o "$work/no/such/folder/page.html" --time 0 >/dev/null ||
+  fail "missing folder: exit $?"
+[ -s "$work/no/such/folder/page.html" ] || fail "missing folder: no page made"
+
+# A failing expression: the page is written and lists it, exit 5.
+python3 - "$dump" "$work/failing.json" <<'PY'
+import json, sys
+project = json.load(open(sys.argv[1]))
+main = next(item for item in project["items"] if item["name"] == "Main")
+segment = next(layer for layer in main["layers"] if layer["name"] == "Segment 2")
+segment["streams"]["opacity"]["expression"] = "noSuchThing"
+json.dump(project, open(sys.argv[2], "w"))
+PY
+"$tool" view "$work/failing.json" -o "$work/failing.html" --frames 0:1:3 >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 5 ] || fail "failing: exit $status, expected 5"
+grep -q "3 expression evaluations failed; the page lists them" "$work/err" || fail "failing: $(cat "$work/err")"
+grep -q '"stream":"opacity","segment":1}\],"messages":\["ReferenceError: noSuchThing is not defined' \
+  "$work/failing.html" || fail "failing: the page does not list the expression"
+
+# Names are the user's: one that reads as markup ends no script of the page and starts none.
+python3 - "$scene" "$work/hostile.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+scene["project"]["comps"][0]["name"] = "</script><script>alert(1)</script><!--"
+json.dump(scene, open(sys.argv[2], "w"))
+PY
+"$tool" view "$work/hostile.json" -o "$work/hostile.html" --time 0 >/dev/null || fail "hostile: exit $?"
+[ "$(grep -o '</script' "$work/hostile.html" | wc -l)" -eq 3 ] ||
+  fail "hostile: a name closes a script element of the page"
+grep -q '<title>&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;&lt;!-- · chainrig view</title>' \
+  "$work/hostile.html" || fail "hostile: the title is not the name as text"
+echo "ok"
