@@ -110,7 +110,8 @@ with open(long_scene, "w") as f:
 long_dump = os.path.join(work, "long", "project.json")
 sheet = os.path.join(work, "sheet.png")
 runs = {
-    "build": (["build", long_scene, "-o", os.path.join(work, "long")],
+    # The clock fixed, so that the piped and the terminal run tag their rig alike.
+    "build": (["build", long_scene, "-o", os.path.join(work, "long"), "--clock", "1700000000"],
               [r"building the rig: [\d,]+ points placed", r"building the rig: [\d,]+ of 399 segments"]),
     "eval": (["eval", long_dump, "--frames", "0:2:3"], [r"evaluating: [0-3] of 3 times"]),
     "preview": (["preview", long_dump, "-o", sheet, "--frames", "0:2:4", "--size", "340x200"],
