@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "sim/host/fault_names.h"
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

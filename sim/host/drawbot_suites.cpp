@@ -2,7 +2,7 @@
 // reference, supplier and surface belong to one event; images and paths must be released.
 #include <cstring>
 
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

@@ -2,7 +2,7 @@
 // effect references.
 #include <algorithm>
 
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

@@ -1,6 +1,6 @@
 // The PF Handle Suite. Its functions report failure by a null result; a disposed handle keeps its
 // record so that a later use of it is reported.
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "sim/host/ansi_format.h"
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <utility>
 
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

@@ -1,5 +1,5 @@
 // The Layer suite: a composition's layer stack and each layer's switches and timing.
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

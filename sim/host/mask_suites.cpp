@@ -1,6 +1,6 @@
 // The Layer Mask and Mask Outline suites. An outline belongs to the stream value it came with and
 // lives as long as that value.
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 #include "sim/model/quoted.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/library_loader.h"
 #include "sim/host/suite_tables.h"
 

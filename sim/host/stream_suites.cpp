@@ -1,6 +1,6 @@
 // The Stream, Dynamic Stream and Keyframe suites: references to a layer's, an effect's or a mask's
 // properties, their values, expressions and keys.
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {

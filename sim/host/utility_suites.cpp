@@ -1,6 +1,6 @@
 // The Utility suite (registration, undo groups), the PF Interface suite that ties the effect
 // instance to the project, and the Param Utils suite.
-#include "sim/host/host_state.h"
+#include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
 namespace sim {
