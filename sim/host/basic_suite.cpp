@@ -98,7 +98,7 @@ std::vector<std::pair<std::string, int32_t>> OfferedSuites() {
 }
 
 SPBasicSuite* BasicSuiteTable() {
-  static SPBasicSuite suite = {AcquireSuite, ReleaseSuite};
+  static SPBasicSuite suite = {.AcquireSuite = AcquireSuite, .ReleaseSuite = ReleaseSuite};
   return &suite;
 }
 

@@ -120,23 +120,29 @@ SPErr NewPath(DRAWBOT_SupplierRef supplierRef, DRAWBOT_ObjectRef* outPathRef) {
 }  // namespace
 
 const PF_EffectCustomUISuite1* CustomUISuiteTable() {
-  static const PF_EffectCustomUISuite1 suite = {GetDrawingReference};
+  static const PF_EffectCustomUISuite1 suite = {.PF_GetDrawingReference = GetDrawingReference};
   return &suite;
 }
 const DRAWBOT_DrawbotSuite1* DrawSuiteTable() {
-  static const DRAWBOT_DrawbotSuite1 suite = {GetSupplier, GetSurface};
+  static const DRAWBOT_DrawbotSuite1 suite = {
+      .GetSupplier = GetSupplier,
+      .GetSurface = GetSurface,
+  };
   return &suite;
 }
 const DRAWBOT_SupplierSuite1* SupplierSuiteTable() {
-  static const DRAWBOT_SupplierSuite1 suite = {NewImageFromBuffer, ReleaseObject};
+  static const DRAWBOT_SupplierSuite1 suite = {
+      .NewImageFromBuffer = NewImageFromBuffer,
+      .ReleaseObject = ReleaseObject,
+  };
   return &suite;
 }
 const DRAWBOT_SurfaceSuite1* SurfaceSuiteTable() {
-  static const DRAWBOT_SurfaceSuite1 suite = {DrawImage};
+  static const DRAWBOT_SurfaceSuite1 suite = {.DrawImage = DrawImage};
   return &suite;
 }
 const DRAWBOT_PathSuite1* PathSuiteTable() {
-  static const DRAWBOT_PathSuite1 suite = {NewPath};
+  static const DRAWBOT_PathSuite1 suite = {.NewPath = NewPath};
   return &suite;
 }
 

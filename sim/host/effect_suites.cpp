@@ -70,8 +70,13 @@ A_Err DisposeEffect(AEGP_EffectRefH effectH) {
 }  // namespace
 
 const AEGP_EffectSuite* EffectSuiteTable() {
-  static const AEGP_EffectSuite suite = {GetNumInstalledEffects, GetNextInstalledEffect,
-                                         GetEffectMatchName, ApplyEffect, DisposeEffect};
+  static const AEGP_EffectSuite suite = {
+      .AEGP_GetNumInstalledEffects = GetNumInstalledEffects,
+      .AEGP_GetNextInstalledEffect = GetNextInstalledEffect,
+      .AEGP_GetEffectMatchName = GetEffectMatchName,
+      .AEGP_ApplyEffect = ApplyEffect,
+      .AEGP_DisposeEffect = DisposeEffect,
+  };
   return &suite;
 }
 

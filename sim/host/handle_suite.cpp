@@ -69,7 +69,12 @@ void DisposeHandle(PF_Handle handle) {
 }  // namespace
 
 const PF_HandleSuite1* HandleSuiteTable() {
-  static const PF_HandleSuite1 suite = {NewHandle, LockHandle, UnlockHandle, DisposeHandle};
+  static const PF_HandleSuite1 suite = {
+      .host_new_handle = NewHandle,
+      .host_lock_handle = LockHandle,
+      .host_unlock_handle = UnlockHandle,
+      .host_dispose_handle = DisposeHandle,
+  };
   return &suite;
 }
 

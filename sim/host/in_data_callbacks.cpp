@@ -178,24 +178,26 @@ PF_Err CheckinLayerPixels(PF_ProgPtr effectRef, A_long checkoutId) {
 }  // namespace
 
 PF_InteractCallbacks InteractCallbacks() {
-  return {AddParam, RegisterUI};
+  return {.add_param = AddParam, .register_ui = RegisterUI};
 }
 
 PF_UtilCallbacks* UtilCallbacks() {
   static PF_UtilCallbacks utils;
-  utils = {Copy, {Sprintf, Pow, Sqrt}};
+  utils = {.copy = Copy, .ansi = {.sprintf = Sprintf, .pow = Pow, .sqrt = Sqrt}};
   return &utils;
 }
 
 PF_PreRenderCallbacks* PreRenderCallbacks() {
   static PF_PreRenderCallbacks callbacks;
-  callbacks = {CheckoutLayer};
+  callbacks = {.checkout_layer = CheckoutLayer};
   return &callbacks;
 }
 
 PF_SmartRenderCallbacks* SmartRenderCallbacks() {
   static PF_SmartRenderCallbacks callbacks;
-  callbacks = {CheckoutLayerPixels, CheckoutOutput, CheckinLayerPixels};
+  callbacks = {.checkout_layer_pixels = CheckoutLayerPixels,
+               .checkout_output = CheckoutOutput,
+               .checkin_layer_pixels = CheckinLayerPixels};
   return &callbacks;
 }
 

@@ -244,23 +244,42 @@ A_Err SetFootageInterpretation(AEGP_ItemH itemH, A_Boolean proxyB,
 }  // namespace
 
 const AEGP_ProjSuite* ProjSuiteTable() {
-  static const AEGP_ProjSuite suite = {GetProjectByIndex, GetProjectRootFolder, GetNextProjItem};
+  static const AEGP_ProjSuite suite = {
+      .AEGP_GetProjectByIndex = GetProjectByIndex,
+      .AEGP_GetProjectRootFolder = GetProjectRootFolder,
+      .AEGP_GetNextProjItem = GetNextProjItem,
+  };
   return &suite;
 }
 const AEGP_ItemSuite* ItemSuiteTable() {
   static const AEGP_ItemSuite suite = {
-      GetNextItemOfItems,      GetItemType,       GetItemName,         GetItemDuration,
-      GetItemPixelAspectRatio, GetItemDimensions, SetItemParentFolder, CreateNewFolder};
+      .AEGP_GetNextProjItem = GetNextItemOfItems,
+      .AEGP_GetItemType = GetItemType,
+      .AEGP_GetItemName = GetItemName,
+      .AEGP_GetItemDuration = GetItemDuration,
+      .AEGP_GetItemPixelAspectRatio = GetItemPixelAspectRatio,
+      .AEGP_GetItemDimensions = GetItemDimensions,
+      .AEGP_SetItemParentFolder = SetItemParentFolder,
+      .AEGP_CreateNewFolder = CreateNewFolder,
+  };
   return &suite;
 }
 const AEGP_CompSuite* CompSuiteTable() {
-  static const AEGP_CompSuite suite = {GetItemFromComp, GetCompFramerate, CreateComp,
-                                       CreateNullInComp, CreateSolidInComp};
+  static const AEGP_CompSuite suite = {
+      .AEGP_GetItemFromComp = GetItemFromComp,
+      .AEGP_GetCompFramerate = GetCompFramerate,
+      .AEGP_CreateComp = CreateComp,
+      .AEGP_CreateNullInComp = CreateNullInComp,
+      .AEGP_CreateSolidInComp = CreateSolidInComp,
+  };
   return &suite;
 }
 const AEGP_FootageSuite* FootageSuiteTable() {
-  static const AEGP_FootageSuite suite = {SetSolidDimensions, GetFootageInterpretation,
-                                          SetFootageInterpretation};
+  static const AEGP_FootageSuite suite = {
+      .AEGP_SetSolidDimensions = SetSolidDimensions,
+      .AEGP_GetFootageInterpretation = GetFootageInterpretation,
+      .AEGP_SetFootageInterpretation = SetFootageInterpretation,
+  };
   return &suite;
 }
 

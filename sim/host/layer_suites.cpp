@@ -153,9 +153,21 @@ A_Err GetLayerName(AEGP_LayerH layerH, A_char* nameZ, A_char* sourceNameZ) {
 
 const AEGP_LayerSuite* LayerSuiteTable() {
   static const AEGP_LayerSuite suite = {
-      GetLayerIndex,  GetLayerParentComp, GetLayerSourceItem,  SetLayerName,         SetLayerFlag,
-      ReorderLayer,   AddLayer,           SetLayerOffset,      SetLayerTransferMode, GetLayerParent,
-      SetLayerParent, GetCompNumLayers,   GetCompLayerByIndex, GetLayerName};
+      .AEGP_GetLayerIndex = GetLayerIndex,
+      .AEGP_GetLayerParentComp = GetLayerParentComp,
+      .AEGP_GetLayerSourceItem = GetLayerSourceItem,
+      .AEGP_SetLayerName = SetLayerName,
+      .AEGP_SetLayerFlag = SetLayerFlag,
+      .AEGP_ReorderLayer = ReorderLayer,
+      .AEGP_AddLayer = AddLayer,
+      .AEGP_SetLayerOffset = SetLayerOffset,
+      .AEGP_SetLayerTransferMode = SetLayerTransferMode,
+      .AEGP_GetLayerParent = GetLayerParent,
+      .AEGP_SetLayerParent = SetLayerParent,
+      .AEGP_GetCompNumLayers = GetCompNumLayers,
+      .AEGP_GetCompLayerByIndex = GetCompLayerByIndex,
+      .AEGP_GetLayerName = GetLayerName,
+  };
   return &suite;
 }
 

@@ -75,12 +75,19 @@ A_Err SetMaskOutlineVertexInfo(AEGP_MaskOutlineValH outline, A_long which,
 }  // namespace
 
 const AEGP_LayerMaskSuite* LayerMaskSuiteTable() {
-  static const AEGP_LayerMaskSuite suite = {CreateNewMask, DisposeMask, SetMaskIsRotoBezier};
+  static const AEGP_LayerMaskSuite suite = {
+      .AEGP_CreateNewMask = CreateNewMask,
+      .AEGP_DisposeMask = DisposeMask,
+      .AEGP_SetMaskIsRotoBezier = SetMaskIsRotoBezier,
+  };
   return &suite;
 }
 const AEGP_MaskOutlineSuite* MaskOutlineSuiteTable() {
-  static const AEGP_MaskOutlineSuite suite = {CreateVertex, GetMaskOutlineVertexInfo,
-                                              SetMaskOutlineVertexInfo};
+  static const AEGP_MaskOutlineSuite suite = {
+      .AEGP_CreateVertex = CreateVertex,
+      .AEGP_GetMaskOutlineVertexInfo = GetMaskOutlineVertexInfo,
+      .AEGP_SetMaskOutlineVertexInfo = SetMaskOutlineVertexInfo,
+  };
   return &suite;
 }
 

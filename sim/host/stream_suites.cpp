@@ -291,20 +291,36 @@ A_Err SetKeyframeInterpolation(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index
 
 const AEGP_StreamSuite* StreamSuiteTable() {
   static const AEGP_StreamSuite suite = {
-      GetNewLayerStream, GetNewEffectStreamByIndex, GetNewMaskStream, DisposeStream,
-      GetNewStreamValue, DisposeStreamValue,        SetStreamValue,   SetExpression};
+      .AEGP_GetNewLayerStream = GetNewLayerStream,
+      .AEGP_GetNewEffectStreamByIndex = GetNewEffectStreamByIndex,
+      .AEGP_GetNewMaskStream = GetNewMaskStream,
+      .AEGP_DisposeStream = DisposeStream,
+      .AEGP_GetNewStreamValue = GetNewStreamValue,
+      .AEGP_DisposeStreamValue = DisposeStreamValue,
+      .AEGP_SetStreamValue = SetStreamValue,
+      .AEGP_SetExpression = SetExpression,
+  };
   return &suite;
 }
 const AEGP_DynamicStreamSuite* DynamicStreamSuiteTable() {
-  static const AEGP_DynamicStreamSuite suite = {GetNewStreamRefForLayer, GetNumStreamsInGroup,
-                                                GetNewStreamRefByIndex, GetMatchName,
-                                                SetDynamicStreamFlag};
+  static const AEGP_DynamicStreamSuite suite = {
+      .AEGP_GetNewStreamRefForLayer = GetNewStreamRefForLayer,
+      .AEGP_GetNumStreamsInGroup = GetNumStreamsInGroup,
+      .AEGP_GetNewStreamRefByIndex = GetNewStreamRefByIndex,
+      .AEGP_GetMatchName = GetMatchName,
+      .AEGP_SetDynamicStreamFlag = SetDynamicStreamFlag,
+  };
   return &suite;
 }
 const AEGP_KeyframeSuite* KeyframeSuiteTable() {
-  static const AEGP_KeyframeSuite suite = {GetStreamNumKFs,     GetKeyframeTime,
-                                           GetNewKeyframeValue, InsertKeyframe,
-                                           SetKeyframeValue,    SetKeyframeInterpolation};
+  static const AEGP_KeyframeSuite suite = {
+      .AEGP_GetStreamNumKFs = GetStreamNumKFs,
+      .AEGP_GetKeyframeTime = GetKeyframeTime,
+      .AEGP_GetNewKeyframeValue = GetNewKeyframeValue,
+      .AEGP_InsertKeyframe = InsertKeyframe,
+      .AEGP_SetKeyframeValue = SetKeyframeValue,
+      .AEGP_SetKeyframeInterpolation = SetKeyframeInterpolation,
+  };
   return &suite;
 }
 

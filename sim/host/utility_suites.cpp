@@ -73,15 +73,22 @@ PF_Err UpdateParamUI(PF_ProgPtr effectRef, PF_ParamIndex index, const PF_ParamDe
 }  // namespace
 
 const AEGP_UtilitySuite* UtilitySuiteTable() {
-  static const AEGP_UtilitySuite suite = {RegisterWithAEGP, StartUndoGroup, EndUndoGroup};
+  static const AEGP_UtilitySuite suite = {
+      .AEGP_RegisterWithAEGP = RegisterWithAEGP,
+      .AEGP_StartUndoGroup = StartUndoGroup,
+      .AEGP_EndUndoGroup = EndUndoGroup,
+  };
   return &suite;
 }
 const AEGP_PFInterfaceSuite* PFInterfaceSuiteTable() {
-  static const AEGP_PFInterfaceSuite suite = {GetEffectLayer, GetNewEffectForEffect};
+  static const AEGP_PFInterfaceSuite suite = {
+      .AEGP_GetEffectLayer = GetEffectLayer,
+      .AEGP_GetNewEffectForEffect = GetNewEffectForEffect,
+  };
   return &suite;
 }
 const PF_ParamUtilsSuite3* ParamUtilsSuiteTable() {
-  static const PF_ParamUtilsSuite3 suite = {UpdateParamUI};
+  static const PF_ParamUtilsSuite3 suite = {.PF_UpdateParamUI = UpdateParamUI};
   return &suite;
 }
 
