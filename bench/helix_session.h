@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/scene.h"
-#include "sim/session.h"
+#include "sim/host/scene_controls.h"
+#include "sim/host/session.h"
+#include "sim/io/scene.h"
 
 namespace chainrig::bench {
 

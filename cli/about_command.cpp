@@ -6,7 +6,7 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
 
 namespace chainrig::cli {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/session.h"
+#include "sim/host/session.h"
 
 namespace chainrig::cli {
 

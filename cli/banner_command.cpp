@@ -9,8 +9,8 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/session_report.h"
-#include "sim/png_writer.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
+#include "sim/io/png_writer.h"
 
 namespace chainrig::cli {
 namespace {

@@ -12,8 +12,9 @@
 #include "cli/progress.h"
 #include "cli/scene_run.h"
 #include "cli/session_report.h"
-#include "sim/dump.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
+#include "sim/host/session_dump.h"
+#include "sim/io/dump.h"
 
 namespace chainrig::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/message_text.h"
-#include "sim/dump.h"
+#include "sim/io/dump.h"
 
 namespace chainrig::cli {
 namespace {

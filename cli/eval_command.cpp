@@ -12,7 +12,7 @@
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
 #include "cli/seconds_text.h"
-#include "sim/dump.h"
+#include "sim/io/dump.h"
 
 namespace chainrig::cli {
 namespace {

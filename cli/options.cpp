@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "cli/clock_seam.h"
-#include "sim/fault_names.h"
+#include "sim/host/fault_names.h"
 
 namespace chainrig::cli {
 namespace {

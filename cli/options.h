@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
-#include "sim/call_recorder.h"
+#include "sim/host/call_recorder.h"
 
 namespace CLI {
 class App;

@@ -11,9 +11,9 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
-#include "sim/dump.h"
-#include "sim/quoted.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
+#include "sim/io/dump.h"
+#include "sim/model/quoted.h"
 
 namespace chainrig::cli {
 namespace {

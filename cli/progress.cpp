@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "sim/session.h"
+#include "sim/host/session.h"
 
 #if defined(_WIN32)
 #include <io.h>

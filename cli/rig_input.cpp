@@ -10,7 +10,7 @@
 #include "cli/seconds_text.h"
 #include "cli/session_report.h"
 #include "engine/rig_report.h"
-#include "sim/host_numbers.h"
+#include "sim/model/host_numbers.h"
 
 namespace chainrig::cli {
 namespace {

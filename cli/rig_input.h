@@ -9,8 +9,8 @@
 
 #include "cli/options.h"
 #include "cli/scene_run.h"
-#include "sim/dump_reader.h"
-#include "sim/project.h"
+#include "sim/io/dump_reader.h"
+#include "sim/model/project.h"
 
 namespace CLI {
 class Option;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/rig_report.h"
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace CLI {
 class App;

@@ -8,7 +8,8 @@
 #include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
-#include "sim/scene.h"
+#include "sim/host/scene_controls.h"
+#include "sim/io/scene.h"
 
 namespace chainrig::cli {
 namespace {

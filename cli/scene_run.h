@@ -9,8 +9,8 @@
 
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "sim/scene.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
+#include "sim/io/scene.h"
 
 namespace chainrig::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
 
 namespace chainrig::cli {
 

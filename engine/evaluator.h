@@ -16,7 +16,7 @@
 #include "engine/limits.h"
 #include "engine/project_index.h"
 #include "engine/transform.h"
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "engine/spidermonkey.h"
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include "engine/js_values.h"
 #include "engine/script.h"
 #include "engine/spidermonkey.h"
-#include "sim/quoted.h"
+#include "sim/model/quoted.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace engine {
 

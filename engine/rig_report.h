@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace engine {
 

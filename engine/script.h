@@ -11,7 +11,7 @@
 #include "engine/limits.h"
 #include "engine/spidermonkey.h"
 #include "engine/watchdog.h"
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 #include <iostream>
 #include <string>
 
-#include "sim/scene.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
+#include "sim/io/scene.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "sim/dump.h"
-#include "sim/dump_reader.h"
-#include "sim/scene.h"
+#include "sim/io/dump.h"
+#include "sim/io/dump_reader.h"
+#include "sim/io/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -16,7 +16,7 @@
 
 #include "chainrig/effect_identity.h"
 #include "rig/builder/platform_clock.h"
-#include "sim/scene.h"
+#include "sim/io/scene.h"
 #include "tests/support/effect_session.h"
 #include "tests/support/scoped_environment.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "create_session.h"
-#include "sim/dump.h"
+#include "sim/io/dump.h"
 
 namespace chainrig::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "create_session.h"
-#include "sim/dump.h"
+#include "sim/io/dump.h"
 
 namespace chainrig::testing {
 namespace {

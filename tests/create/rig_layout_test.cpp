@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "create_session.h"
-#include "sim/dump.h"
+#include "sim/host/session_dump.h"
+#include "sim/io/dump.h"
 
 namespace chainrig::testing {
 namespace {

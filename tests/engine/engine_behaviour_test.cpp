@@ -15,7 +15,7 @@
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
 #include "engine/transform.h"
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace {
 

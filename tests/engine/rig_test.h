@@ -11,6 +11,7 @@
 #include "create_session.h"
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
+#include "sim/host/scene_controls.h"
 
 namespace chainrig::testing {
 

@@ -1,4 +1,4 @@
-#include "sim/ansi_format.h"
+#include "sim/host/ansi_format.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "session_test_support.h"
-#include "sim/fault_names.h"
+#include "sim/host/fault_names.h"
 
 namespace {
 

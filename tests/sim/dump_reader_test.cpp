@@ -1,4 +1,4 @@
-#include "sim/dump_reader.h"
+#include "sim/io/dump_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "dump_samples.h"
-#include "sim/scene.h"
+#include "sim/io/scene.h"
 
 namespace {
 

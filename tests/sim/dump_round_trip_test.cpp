@@ -7,10 +7,12 @@
 #include <sstream>
 #include <variant>
 
-#include "sim/dump.h"
-#include "sim/dump_reader.h"
-#include "sim/scene.h"
-#include "sim/session.h"
+#include "sim/host/scene_controls.h"
+#include "sim/host/session.h"
+#include "sim/host/session_dump.h"
+#include "sim/io/dump.h"
+#include "sim/io/dump_reader.h"
+#include "sim/io/scene.h"
 
 namespace {
 

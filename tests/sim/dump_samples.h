@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 namespace chainrig::testing {
 

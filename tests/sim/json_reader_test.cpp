@@ -1,4 +1,4 @@
-#include "sim/json_reader.h"
+#include "sim/io/json_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/number_text.h"
+#include "sim/model/number_text.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "session_test_support.h"
+#include "sim/host/scene_controls.h"
 
 namespace {
 

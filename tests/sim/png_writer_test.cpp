@@ -1,4 +1,4 @@
-#include "sim/png_writer.h"
+#include "sim/io/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>

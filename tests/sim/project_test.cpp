@@ -1,4 +1,4 @@
-#include "sim/project.h"
+#include "sim/model/project.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/accounting.h"
+#include "sim/host/accounting.h"
 
 namespace {
 

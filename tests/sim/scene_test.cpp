@@ -1,4 +1,4 @@
-#include "sim/scene.h"
+#include "sim/io/scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 #include <variant>
+
+#include "sim/host/scene_controls.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fake_effect_controls.h"
-#include "sim/scene.h"
-#include "sim/session.h"
+#include "sim/host/session.h"
+#include "sim/io/scene.h"
 
 namespace simtest {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "sim/session.h"
+#include "sim/host/session.h"
 
 namespace chainrig::testing {
 

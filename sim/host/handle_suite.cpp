@@ -1,0 +1,81 @@
+// The PF Handle Suite. Its functions report failure by a null result; a disposed handle keeps its
+// record so that a later use of it is reported.
+#include "sim/host/host_call.h"
+#include "sim/host/suite_tables.h"
+
+namespace sim {
+namespace {
+
+constexpr A_u_longlong kMaxHandleSize = A_u_longlong{1} << 30;
+
+HandleRecord& Live(HostState& host, PF_Handle handle) {
+  auto it = host.memory.handles.find(handle);
+  if (it == host.memory.handles.end()) {
+    host.Refuse(handle == nullptr ? "null handle" : "foreign handle");
+  }
+  if (it->second.disposed) {
+    host.Refuse("disposed handle");
+  }
+  return it->second;
+}
+
+PF_Handle NewHandle(A_u_longlong size) {
+  PF_Handle result = nullptr;
+  HostCall(PF_HandleSuite1::kName, "host_new_handle", [&](HostState& host) {
+    if (size > kMaxHandleSize) {
+      HostState::Fail(PF_Err_OUT_OF_MEMORY);
+    }
+    HandleRecord record;
+    // At least one byte, so that even an empty block locks to a real address.
+    record.memory.assign(static_cast<std::size_t>(size == 0 ? 1 : size), 0);
+    record.box = std::make_unique<void*>(record.memory.data());
+    PF_Handle handle = record.box.get();
+    host.memory.handles.emplace(handle, std::move(record));
+    result = handle;
+  });
+  return result;
+}
+
+void* LockHandle(PF_Handle handle) {
+  void* result = nullptr;
+  HostCall(PF_HandleSuite1::kName, "host_lock_handle", [&](HostState& host) {
+    HandleRecord& record = Live(host, handle);
+    ++record.locks;
+    result = record.memory.data();
+  });
+  return result;
+}
+
+void UnlockHandle(PF_Handle handle) {
+  HostRelease(PF_HandleSuite1::kName, "host_unlock_handle", [&](HostState& host) {
+    HandleRecord& record = Live(host, handle);
+    if (record.locks == 0) {
+      host.Refuse("handle is not locked");
+    }
+    --record.locks;
+  });
+}
+
+void DisposeHandle(PF_Handle handle) {
+  HostRelease(PF_HandleSuite1::kName, "host_dispose_handle", [&](HostState& host) {
+    HandleRecord& record = Live(host, handle);
+    record.disposed = true;
+    record.memory.clear();
+    record.memory.shrink_to_fit();
+    *record.box = nullptr;
+  });
+}
+
+}  // namespace
+
+const PF_HandleSuite1* HandleSuiteTable() {
+  static const PF_HandleSuite1 suite = {
+      .host_new_handle = NewHandle,
+      .host_lock_handle = LockHandle,
+      .host_unlock_handle = UnlockHandle,
+      .host_dispose_handle = DisposeHandle,
+  };
+  return &suite;
+}
+
+}  // namespace sim

@@ -1,0 +1,124 @@
+// The records the substitute host keeps for a session: what the effect holds into the project,
+// the command being sent, memory handed out as handles, the render's worlds, the panel, and the
+// errors a host function fails with.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/aegp_types.h"
+#include "host/pf_types.h"
+#include "sim/host/accounting.h"
+#include "sim/host/world.h"
+#include "sim/io/canvas.h"
+#include "sim/model/project.h"
+
+namespace sim {
+
+// A host function's error; thrown inside the host only, turned into its result by HostCall.
+struct HostError {
+  A_Err code;
+};
+
+constexpr A_Err kErrBadHandle = PF_Err_INTERNAL_STRUCT_DAMAGED;
+constexpr A_Err kErrBadArgument = PF_Err_BAD_CALLBACK_PARAM;
+constexpr A_Err kErrBadIndex = PF_Err_INVALID_INDEX;
+constexpr A_Err kErrBadType = PF_Err_UNRECOGNIZED_PARAM_TYPE;
+constexpr A_Err kErrSuiteNotFound = 0x53214664;  // 'S!Fd'
+
+enum class StreamOrigin { kLayer, kEffectParam, kMaskPath };
+
+struct StreamRecord {
+  Stream* stream;
+  StreamOrigin origin;
+  A_long layerUid;  // the layer whose time the stream's keys are in; 0 for none
+};
+
+// How a stream reference is told in a leak or a misuse, kept in its parts: a large rig takes
+// millions of references, and a text of its own for each would outweigh the rest of the entry.
+// The text is the head, the number where there is one, the subject quoted where there is one,
+// then `of` and the owner quoted where there is an owner: `stream "ADBE Position" of layer
+// "Segment 1"`, `parameter 2 of effect "CC Power Pin"`.
+struct StreamWhat {
+  const char* head = "";
+  A_long number = 0;  // 0: none
+  bool quoted = false;
+  SharedName subject;
+  const char* of = nullptr;  // null: no owner
+  std::string owner;
+
+  std::string Text() const;
+};
+
+using StreamTable = RefTable<StreamRecord, StreamWhat>;
+
+struct ValueRecord {
+  uint64_t streamId;
+  const void* address;  // where the effect keeps the value
+  bool isMask;
+  MaskShape shape;
+};
+
+struct HandleRecord {
+  std::unique_ptr<void*> box;  // the PF_Handle is the address of this pointer
+  std::vector<unsigned char> memory;
+  bool disposed = false;
+  int locks = 0;
+};
+
+enum class DrawObjectKind { kImage, kPath };
+
+struct DrawObject {
+  DrawObjectKind kind;
+  A_long width = 0, height = 0;
+  std::vector<unsigned char> bgra;
+};
+
+// What the effect holds into the project, each until it is released.
+struct ProjectRefs {
+  StreamTable streams;
+  RefTable<ValueRecord> values;
+  RefTable<A_long> effects;  // effect uid
+  RefTable<A_long> masks;    // mask uid
+};
+
+// The command being sent and the records that go with it.
+struct CommandRecords {
+  PF_Cmd sent = -1;  // -1 between commands
+  PF_InData inData{};
+  PF_OutData outData{};
+};
+
+// Memory handed out as handles, and the global data the host keeps from global setup to setdown.
+struct HandleStore {
+  std::map<PF_Handle, HandleRecord> handles;
+  PF_Handle installedGlobal = nullptr;
+};
+
+// The worlds a render reads and writes, and the layer checkouts of smart rendering.
+struct RenderState {
+  World input{64, 36};
+  World output{64, 36};
+  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
+  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
+};
+
+// The Effect Controls panel, and what drawing in it holds during an event.
+struct PanelState {
+  Canvas canvas{400, 120};
+  PF_Context* contextBox = nullptr;  // what the context handle points to
+  PF_ContextH context = nullptr;
+  uint64_t eventSerial = 0;  // drawing references are valid during one event only
+  bool inEvent = false;
+  RefTable<DrawObject> drawObjects;
+};
+
+// The effect's registration with the host's project suites.
+struct Registration {
+  AEGP_PluginID id = 0;
+  bool registered = false;
+};
+
+}  // namespace sim

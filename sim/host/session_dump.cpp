@@ -1,0 +1,13 @@
+#include "sim/host/session_dump.h"
+
+namespace sim {
+
+DumpHeader SessionHeader(const Session& session) {
+  return {session.Message(), session.LastResult(), session.Leaks(), session.Misuses()};
+}
+
+nlohmann::ordered_json DumpSession(const Session& session) {
+  return DumpProject(session.project(), SessionHeader(session));
+}
+
+}  // namespace sim

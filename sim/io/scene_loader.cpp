@@ -1,0 +1,380 @@
+// A scene's text read into a project, with its controls kept for later and its press list.
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_set>
+
+#include "sim/io/json_reader.h"
+#include "sim/io/scene.h"
+#include "sim/model/installed_effects.h"
+#include "sim/model/quoted.h"
+
+namespace sim {
+namespace {
+
+using nlohmann::json;
+
+struct LayerRef {
+  Layer* layer;
+  std::size_t positionKeys;
+};
+
+class Builder {
+ public:
+  explicit Builder(Scene& scene) : scene_(scene), project_(scene.project) {}
+
+  void Host(const JsonField& root) {
+    const std::optional<JsonField> host = root.Optional("host");
+    if (!host) {
+      return;
+    }
+    host->KnownFields({"version", "installedEffects"});
+    if (const std::optional<JsonField> v = host->Optional("version")) {
+      if (v->Size() != 2) {
+        v->Fail("must be [major, minor]");
+      }
+      constexpr long long kMaxVersion = std::numeric_limits<A_short>::max();
+      scene_.versionMajor = static_cast<A_short>(v->At(0).Whole(0, kMaxVersion));
+      scene_.versionMinor = static_cast<A_short>(v->At(1).Whole(0, kMaxVersion));
+    }
+    if (const std::optional<JsonField> e = host->Optional("installedEffects")) {
+      std::vector<std::string> names;
+      for (std::size_t i = 0; i < e->Size(); ++i) {
+        const JsonField name = e->At(i);
+        names.push_back(name.Text());
+        if (!IsKnownEffect(names.back())) {
+          name.Fail("unknown effect " + Quoted(names.back()));
+        }
+      }
+      project_.SetInstalledEffects(names);
+    }
+  }
+
+  void Folders(const JsonField& project) {
+    const std::optional<JsonField> folders = project.Optional("folders");
+    if (!folders) {
+      return;
+    }
+    const std::size_t count = folders->Size();
+    std::map<std::string, std::size_t> listed;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) {
+      const JsonField f = folders->At(i).Object();
+      f.KnownFields({"name", "parent"});
+      const JsonField nameField = f.Member("name");
+      names.push_back(nameField.Name());
+      if (!listed.emplace(names.back(), i).second) {
+        nameField.Fail("a second folder named " + Quoted(names.back()));
+      }
+    }
+    // Each folder is made after its parent: the chain of parents not yet made is followed up to
+    // one that is (or to the root folder), then made from the top down. A long chain of nested
+    // folders takes no deeper stack than a short one.
+    std::vector<int> state(count, 0);  // 0 new, 1 on the chain being made, 2 made
+    std::vector<A_long> ids(count, 0);
+    std::vector<std::size_t> chain;
+    for (std::size_t first = 0; first < count; ++first) {
+      A_long parentId = 0;
+      for (std::size_t i = first; state[i] != 2;) {
+        state[i] = 1;
+        chain.push_back(i);
+        const std::optional<JsonField> parent = folders->At(i).OptionalNotNull("parent");
+        if (!parent) {
+          break;
+        }
+        const std::string parentName = parent->Text();
+        auto it = listed.find(parentName);
+        if (it == listed.end()) {
+          parent->Fail("no listed folder " + Quoted(parentName));
+        }
+        if (state[it->second] == 1) {
+          parent->Fail("folders that hold each other");
+        }
+        if (state[it->second] == 2) {
+          parentId = ids[it->second];
+          break;
+        }
+        i = it->second;
+      }
+      for (; !chain.empty(); chain.pop_back()) {
+        const std::size_t i = chain.back();
+        ids[i] = project_.NewFolder(names[i], parentId).id;
+        folderIds_[names[i]] = ids[i];
+        state[i] = 2;
+        parentId = ids[i];
+      }
+    }
+  }
+
+  void Comps(const JsonField& project) {
+    const JsonField comps = project.Member("comps");
+    std::vector<Item*> made;
+    for (std::size_t i = 0; i < comps.Size(); ++i) {
+      const JsonField c = comps.At(i).Object();
+      c.KnownFields({"name", "width", "height", "pixelAspect", "duration", "frameRate",
+                     "parentFolder", "layers"});
+      const JsonField nameField = c.Member("name");
+      const std::string name = nameField.Name();
+      if (compIds_.count(name) != 0) {
+        nameField.Fail("a second composition named " + Quoted(name));
+      }
+      A_long parentId = 0;
+      if (const std::optional<JsonField> p = c.OptionalNotNull("parentFolder")) {
+        const std::string folder = p->Text();
+        auto it = folderIds_.find(folder);
+        if (it == folderIds_.end()) {
+          p->Fail("no listed folder " + Quoted(folder));
+        }
+        parentId = it->second;
+      }
+      const auto width = static_cast<A_long>(c.Member("width").Whole(kMinPixels, kMaxPixels));
+      const auto height = static_cast<A_long>(c.Member("height").Whole(kMinPixels, kMaxPixels));
+      double aspect = 1.0;
+      if (const std::optional<JsonField> a = c.Optional("pixelAspect")) {
+        aspect = a->Ranged(kMinPixelAspect, kMaxPixelAspect);
+      }
+      const double duration = c.Member("duration").Time(kMinDuration);
+      const double rate = c.Member("frameRate").Ranged(kMinFrameRate, kMaxFrameRate);
+      Item& comp = c.Guard([&]() -> Item& {
+        return project_.NewComp(name, parentId, width, height, ToRatio(aspect), duration, rate,
+                                std::nullopt);
+      });
+      compIds_[name] = comp.id;
+      made.push_back(&comp);
+    }
+    for (std::size_t i = 0; i < comps.Size(); ++i) {
+      Layers(comps.At(i), *made[i]);
+    }
+    if (effectLayer_ == nullptr) {
+      throw SceneError("project.comps[].layers[].effect", "no layer has \"effect\": true");
+    }
+    project_.AttachInstance(*effectLayer_);
+  }
+
+  void Layers(const JsonField& comp, Item& item) {
+    const std::optional<JsonField> layers = comp.Optional("layers");
+    if (!layers) {
+      return;
+    }
+    const std::size_t count = layers->Size();
+    std::vector<Item*> sources(count, nullptr);
+    std::optional<std::size_t> effectAt;
+    for (std::size_t n = 0; n < count; ++n) {
+      const JsonField l = layers->At(n).Object();
+      sources[n] = &Source(l, item);
+      if (const std::optional<JsonField> e = l.Optional("effect"); e && e->Flag()) {
+        if (effectSeen_) {
+          e->Fail("a second layer has \"effect\": true; exactly one layer carries it");
+        }
+        effectSeen_ = true;
+        effectAt = n;
+      }
+    }
+    // Listed top to bottom, and each new layer goes on top: make them from the bottom up.
+    std::vector<Layer*> made(count, nullptr);
+    for (std::size_t n = count; n-- > 0;) {
+      made[n] = &OneLayer(layers->At(n), item, *sources[n]);
+    }
+    if (effectAt) {
+      effectLayer_ = made[*effectAt];
+    }
+    std::vector<std::size_t> parents(count, kNoParent);
+    for (std::size_t n = 0; n < count; ++n) {
+      const std::optional<JsonField> parent = layers->At(n).OptionalNotNull("parent");
+      if (!parent) {
+        continue;
+      }
+      const std::string name = parent->Text();
+      for (std::size_t other = 0; other < count; ++other) {
+        if (other != n && made[other]->name == name) {
+          parents[n] = other;
+        }
+      }
+      if (parents[n] == kNoParent) {
+        parent->Fail("no other layer " + Quoted(name) + " in this composition");
+      }
+      made[n]->parentUid = made[parents[n]]->uid;
+    }
+    RefuseParentCycle(*layers, parents, made);
+  }
+
+  Item& Source(const JsonField& l, Item& comp) {
+    const std::string name = l.Member("name").Name();
+    const JsonField kindField = l.Member("kind");
+    const std::string kind = kindField.Text();
+    if (kind == "null") {
+      l.KnownFields({"name", "kind", "position", "layerIs3D", "parent", "effect"});
+      return project_.NewSolid(name, 0, 100, 100, AEGP_ColorVal{1, 1, 1, 1}, comp.pixelAspect,
+                               ItemType::kNullSource);
+    }
+    if (kind == "solid") {
+      l.KnownFields({"name", "kind", "width", "height", "color", "position", "layerIs3D", "parent",
+                     "effect"});
+      const auto width = static_cast<A_long>(l.Member("width").Whole(kMinPixels, kMaxPixels));
+      const auto height = static_cast<A_long>(l.Member("height").Whole(kMinPixels, kMaxPixels));
+      const auto c = l.Member("color").Channels(false);
+      return project_.NewSolid(name, 0, width, height,
+                               AEGP_ColorVal{1.0, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0},
+                               comp.pixelAspect);
+    }
+    if (kind == "comp") {
+      l.KnownFields({"name", "kind", "source", "position", "layerIs3D", "parent", "effect"});
+      const JsonField sourceField = l.Member("source");
+      const std::string sourceName = sourceField.Text();
+      auto it = compIds_.find(sourceName);
+      if (it == compIds_.end()) {
+        sourceField.Fail("no composition " + Quoted(sourceName));
+      }
+      return *project_.FindItem(it->second);
+    }
+    kindField.Fail("unknown kind " + Quoted(kind) + " (null, solid or comp)");
+  }
+
+  Layer& OneLayer(const JsonField& l, Item& comp, Item& source) {
+    const std::string name = l.value()["name"].get<std::string>();
+    // Only a composition's layer can be refused, for its source.
+    const std::optional<JsonField> sourceField = l.Optional("source");
+    Layer& layer = (sourceField ? *sourceField : l).Guard([&]() -> Layer& {
+      return project_.NewLayer(comp, source, name, 0.0);
+    });
+    if (const std::optional<JsonField> d3 = l.Optional("layerIs3D")) {
+      layer.is3D = d3->Flag();
+    }
+    std::size_t keys = 0;
+    if (const std::optional<JsonField> pos = l.Optional("position")) {
+      keys = Position(pos->Object(), layer);
+    }
+    layerRefs_.push_back({&layer, keys});
+    return layer;
+  }
+
+  std::size_t Position(const JsonField& pos, Layer& layer) {
+    pos.KnownFields({"value", "keys"});
+    Stream& stream = *project_.LayerStream(layer, AEGP_LayerStream_POSITION);
+    if (const std::optional<JsonField> v = pos.Optional("value")) {
+      const auto p = v->Point();
+      stream.value.n = {p[0], p[1], p[2], 0.0};
+    }
+    const std::optional<JsonField> keys = pos.Optional("keys");
+    if (!keys) {
+      return 0;
+    }
+    // Times seen so far, so that a path of a key per frame is checked in time in proportion to it.
+    std::unordered_set<double> times;
+    for (const Keyframe& other : stream.keys) {
+      times.insert(other.time);
+    }
+    for (std::size_t i = 0; i < keys->Size(); ++i) {
+      const JsonField k = keys->At(i).Object();
+      k.KnownFields({"time", "value"});
+      const JsonField time = k.Member("time");
+      Keyframe key;
+      key.time = time.Time(-kMaxSeconds) - layer.offset;
+      const auto p = k.Member("value").Point();
+      key.value.n = {p[0], p[1], p[2], 0.0};
+      if (!times.insert(key.time).second) {
+        time.Fail("a second key at this time");
+      }
+      stream.keys.push_back(key);
+    }
+    stream.SortKeys();
+    return keys->Size();
+  }
+
+  const LayerRef& FindLayer(const JsonField& field) const {
+    const std::string name = field.Text();
+    const LayerRef* found = nullptr;
+    for (const LayerRef& ref : layerRefs_) {
+      if (ref.layer->name == name) {
+        if (found != nullptr) {
+          field.Fail("more than one layer is named " + Quoted(name));
+        }
+        found = &ref;
+      }
+    }
+    if (found == nullptr) {
+      field.Fail("no layer " + Quoted(name));
+    }
+    return *found;
+  }
+
+  void Press(const JsonField& root) {
+    const std::optional<JsonField> press = root.Optional("press");
+    if (!press) {
+      scene_.press.push_back({"press[0]", PressCreate{}});
+      return;
+    }
+    for (std::size_t i = 0; i < press->Size(); ++i) {
+      const JsonField p = press->At(i);
+      const json& v = p.value();
+      PressAction action;
+      action.field = p.name();
+      if (v.is_string()) {
+        if (v.get<std::string>() != "Create") {
+          p.Fail("unknown action " + Quoted(v.get<std::string>()));
+        }
+        action.act = PressCreate{};
+      } else if (v.is_object() && v.size() == 1 && v.contains("set")) {
+        action.act = PressSet{p.Member("set").Object().value()};
+      } else if (v.is_object() && v.size() == 1 && v.contains("rename")) {
+        const JsonField r = p.Member("rename").Object();
+        r.KnownFields({"layer", "to"});
+        PressRename rename;
+        rename.layerUid = FindLayer(r.Member("layer")).layer->uid;
+        rename.to = r.Member("to").Name();
+        action.act = std::move(rename);
+      } else if (v.is_object() && v.size() == 1 && v.contains("moveKey")) {
+        const JsonField m = p.Member("moveKey").Object();
+        m.KnownFields({"layer", "key", "time"});
+        const LayerRef& ref = FindLayer(m.Member("layer"));
+        PressMoveKey move;
+        move.layerUid = ref.layer->uid;
+        const JsonField key = m.Member("key");
+        move.key = static_cast<A_long>(
+            key.Whole(1, static_cast<long long>(std::max<std::size_t>(ref.positionKeys, 1))));
+        if (ref.positionKeys == 0) {
+          key.Fail("the layer has no Position keys");
+        }
+        move.time = m.Member("time").Time(0.0);
+        action.act = move;
+      } else {
+        if (v.is_object() && v.size() == 1) {
+          p.KnownFields({"set", "rename", "moveKey"});
+        }
+        p.Fail("must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}");
+      }
+      scene_.press.push_back(std::move(action));
+    }
+  }
+
+ private:
+  Scene& scene_;
+  Project& project_;
+  std::map<std::string, A_long> folderIds_;
+  std::map<std::string, A_long> compIds_;
+  std::vector<LayerRef> layerRefs_;
+  Layer* effectLayer_ = nullptr;
+  bool effectSeen_ = false;
+};
+
+}  // namespace
+
+Scene LoadScene(const std::string& text) {
+  const json document = ParseDocument(text, DocumentKind::kScene);
+  const JsonField root = JsonField(document, DocumentKind::kScene).Object();
+  root.KnownFields({"host", "project", "controls", "press"});
+  Scene scene;
+  Builder builder(scene);
+  builder.Host(root);
+  const JsonField project = root.Member("project").Object();
+  project.KnownFields({"folders", "comps"});
+  builder.Folders(project);
+  builder.Comps(project);
+  if (const std::optional<JsonField> c = root.Optional("controls")) {
+    scene.controls = c->Object().value();
+  }
+  builder.Press(root);
+  return scene;
+}
+
+}  // namespace sim

@@ -1,0 +1,149 @@
+#include "sim/model/layer_streams.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace sim {
+namespace {
+
+struct LayerStreamSpec {
+  const char* group;
+  const char* matchName;
+  const char* name;
+  const char* dumpKey;
+  ValueKind kind;
+  double dephault;
+  AEGP_LayerStream number;  // -1: reached only by the dynamic stream walk
+};
+
+constexpr const char* kTransform = "ADBE Transform Group";
+constexpr const char* kMaterial = "ADBE Material Options Group";
+
+// The layer's streams in dump order; the anchor point and position get their defaults from the
+// layer's and the composition's size.
+constexpr LayerStreamSpec kLayerStreams[] = {
+    {kTransform, "ADBE Anchor Point", "Anchor Point", "anchorPoint", ValueKind::kThreeD, 0,
+     AEGP_LayerStream_ANCHORPOINT},
+    {kTransform, "ADBE Position", "Position", "position", ValueKind::kThreeD, 0,
+     AEGP_LayerStream_POSITION},
+    {kTransform, "ADBE Scale", "Scale", "scale", ValueKind::kThreeD, 100, AEGP_LayerStream_SCALE},
+    {kTransform, "ADBE Orientation", "Orientation", "orientation", ValueKind::kThreeD, 0,
+     AEGP_LayerStream_ORIENTATION},
+    {kTransform, "ADBE Rotate X", "X Rotation", "rotationX", ValueKind::kOneD, 0,
+     AEGP_LayerStream_ROTATE_X},
+    {kTransform, "ADBE Rotate Y", "Y Rotation", "rotationY", ValueKind::kOneD, 0,
+     AEGP_LayerStream_ROTATE_Y},
+    {kTransform, "ADBE Rotate Z", "Z Rotation", "rotationZ", ValueKind::kOneD, 0,
+     AEGP_LayerStream_ROTATION},
+    {kTransform, "ADBE Opacity", "Opacity", "opacity", ValueKind::kOneD, 100,
+     AEGP_LayerStream_OPACITY},
+    {kMaterial, "ADBE Casts Shadows", "Casts Shadows", "castsShadows", ValueKind::kOneD, 0,
+     AEGP_LayerStream_CASTS_SHADOWS},
+    {kMaterial, "ADBE Light Transmission", "Light Transmission", "lightTransmission",
+     ValueKind::kOneD, 0, AEGP_LayerStream_LIGHT_TRANSMISSION},
+    {kMaterial, "ADBE Accepts Shadows", "Accepts Shadows", "acceptsShadows", ValueKind::kOneD, 1,
+     AEGP_LayerStream_ACCEPTS_SHADOWS},
+    {kMaterial, "ADBE Accepts Lights", "Accepts Lights", "acceptsLights", ValueKind::kOneD, 1,
+     AEGP_LayerStream_ACCEPTS_LIGHTS},
+    {kMaterial, "ADBE Appears in Reflections", "Appears in Reflections", "appearsInReflections",
+     ValueKind::kOneD, 1, -1},
+    {kMaterial, "ADBE Ambient Coefficient", "Ambient", "ambient", ValueKind::kOneD, 100,
+     AEGP_LayerStream_AMBIENT_COEFF},
+    {kMaterial, "ADBE Diffuse Coefficient", "Diffuse", "diffuse", ValueKind::kOneD, 50,
+     AEGP_LayerStream_DIFFUSE_COEFF},
+    {kMaterial, "ADBE Specular Coefficient", "Specular Intensity", "specularIntensity",
+     ValueKind::kOneD, 50, AEGP_LayerStream_SPECULAR_INTENSITY},
+    {kMaterial, "ADBE Shininess Coefficient", "Specular Shininess", "specularShininess",
+     ValueKind::kOneD, 5, AEGP_LayerStream_SPECULAR_SHININESS},
+    {kMaterial, "ADBE Metal Coefficient", "Metal", "metal", ValueKind::kOneD, 100,
+     AEGP_LayerStream_METAL},
+    {kMaterial, "ADBE Reflection Coefficient", "Reflection Intensity", "reflectionIntensity",
+     ValueKind::kOneD, 0, AEGP_LayerStream_REFLECTION_INTENSITY},
+    {kMaterial, "ADBE Glossiness Coefficient", "Reflection Sharpness", "reflectionSharpness",
+     ValueKind::kOneD, 100, AEGP_LayerStream_REFLECTION_SHARPNESS},
+    {kMaterial, "ADBE Fresnel Coefficient", "Reflection Rolloff", "reflectionRolloff",
+     ValueKind::kOneD, 0, AEGP_LayerStream_REFLECTION_ROLLOFF},
+    {kMaterial, "ADBE Transparency Coefficient", "Transparency", "transparency", ValueKind::kOneD,
+     0, AEGP_LayerStream_TRANSPARENCY_COEFF},
+    {kMaterial, "ADBE Transp Rolloff", "Transparency Rolloff", "transparencyRolloff",
+     ValueKind::kOneD, 0, AEGP_LayerStream_TRANSPARENCY_ROLLOFF},
+    {kMaterial, "ADBE Index of Refraction", "Index of Refraction", "indexOfRefraction",
+     ValueKind::kOneD, 1, AEGP_LayerStream_INDEX_OF_REFRACTION},
+};
+
+// The texts of the layer streams' names, each made shared once rather than once a layer.
+struct LayerStreamNames {
+  SharedName group, groupName, matchName, name, dumpKey;
+  std::size_t groupSize;  // streams in its group
+};
+
+const std::vector<LayerStreamNames>& LayerNames() {
+  static const std::vector<LayerStreamNames> names = [] {
+    std::vector<LayerStreamNames> made;
+    for (const LayerStreamSpec& entry : kLayerStreams) {
+      const bool transform = std::string(entry.group) == kTransform;
+      const std::size_t groupSize = static_cast<std::size_t>(
+          std::count_if(std::begin(kLayerStreams), std::end(kLayerStreams),
+                        [&](const LayerStreamSpec& e) { return e.group == entry.group; }));
+      made.push_back({entry.group, transform ? "Transform" : "Material Options", entry.matchName,
+                      entry.name, entry.dumpKey, groupSize});
+    }
+    return made;
+  }();
+  return names;
+}
+
+}  // namespace
+
+std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY,
+                                      bool appearsInReflections) {
+  static const SharedName kRoot("ADBE Root Vectors Group"), kMarker("ADBE Marker"),
+      kMarkerName("Marker");
+  const std::vector<LayerStreamNames>& names = LayerNames();
+  auto root = MakeStream(kRoot, SharedName(), ValueKind::kGroup);
+  root->children.reserve(3);
+  root->children.push_back(MakeStream(kMarker, kMarkerName, ValueKind::kNoData));
+  Stream* group = nullptr;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const LayerStreamSpec& entry = kLayerStreams[i];
+    if (!appearsInReflections && std::string(entry.dumpKey) == "appearsInReflections") {
+      continue;
+    }
+    if (group == nullptr || group->matchName != names[i].group) {
+      root->children.push_back(MakeStream(names[i].group, names[i].groupName, ValueKind::kGroup));
+      group = root->children.back().get();
+      group->children.reserve(names[i].groupSize);
+    }
+    Value value;
+    value.n = {entry.dephault, entry.dephault, entry.dephault, 0.0};
+    if (entry.number == AEGP_LayerStream_ANCHORPOINT) {
+      value.n = {anchorX, anchorY, 0.0, 0.0};
+    } else if (entry.number == AEGP_LayerStream_POSITION) {
+      value.n = {posX, posY, 0.0, 0.0};
+    }
+    auto stream = MakeStream(names[i].matchName, names[i].name, entry.kind, value);
+    stream->dumpKey = names[i].dumpKey;
+    group->children.push_back(std::move(stream));
+  }
+  return root;
+}
+
+Stream* FindLayerStream(Stream& root, AEGP_LayerStream which) {
+  for (const LayerStreamSpec& entry : kLayerStreams) {
+    if (entry.number != which || which < 0) {
+      continue;
+    }
+    for (auto& group : root.children) {
+      for (auto& stream : group->children) {
+        if (stream->matchName == entry.matchName) {
+          return stream.get();
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace sim
