@@ -113,7 +113,7 @@ constexpr ControlEntry MakeCreate() {
   return entry;
 }
 
-constexpr std::array<ControlEntry, 29> kControls{
+constexpr std::array<ControlEntry, kControlCount> kControls{
     MakeAbout(),
     Captured(MakeWidth(), &CapturedControls::width),
     Captured(Popup(kColorThemeControl, "Color Theme", kColorThemeItems, kThemeGradient),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 
@@ -40,10 +41,12 @@ enum ControlIndex : PF_ParamIndex {
   kTransparencyRolloffControl = 26,
   kIndexOfRefractionControl = 27,
   kMaterialOptionsEndControl = 28,
-  kCreateControl = 29,
+  kCreateControl = 29,  // the last control: the counts below follow from it
 };
 
-inline constexpr A_long kNumParams = 30;  // the input layer and the 29 controls
+// The host counts its input layer as parameter 0, so there is one parameter more than controls.
+inline constexpr std::size_t kControlCount = kCreateControl;
+inline constexpr A_long kNumParams = kCreateControl + 1;
 
 enum class ControlType {
   kCheckbox,
