@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "chainrig/effect_identity.h"
 #include "sim/installed_effects.h"
 #include "sim/json_reader.h"
 #include "sim/number_text.h"
@@ -377,12 +378,12 @@ class Reader {
       const std::string matchName = matchField.Text();
       const std::string name = e.Member("name").Text();
       auto params = Params(e.Member("params"), matchName, layer);
-      if (matchName != kInstanceMatchName) {
+      if (matchName != chainrig::kEffectMatchName) {
         project_.AddEffect(layer, matchName, name, std::move(params));
         continue;
       }
       if (instanceRead_) {
-        matchField.Fail(std::string("a second \"") + kInstanceMatchName +
+        matchField.Fail(std::string("a second \"") + chainrig::kEffectMatchName +
                         "\"; the project holds one instance of the effect");
       }
       instanceRead_ = true;

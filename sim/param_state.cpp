@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "chainrig/effect_identity.h"
 #include "sim/number_text.h"
 #include "sim/quoted.h"
 
@@ -124,7 +125,7 @@ std::vector<std::unique_ptr<Stream>> ParamState::DefaultStreams() const {
         break;
     }
     char match[48];
-    std::snprintf(match, sizeof match, "%s-%04zu", kInstanceMatchName, i + 1);
+    std::snprintf(match, sizeof match, "%s-%04zu", chainrig::kEffectMatchName, i + 1);
     streams.push_back(MakeStream(match, def.name, KindOf(def.param_type), value));
     streams.back()->timeVarying = (def.flags & PF_ParamFlag_CANNOT_TIME_VARY) == 0;
   }
