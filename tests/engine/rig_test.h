@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "create_session.h"
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 
