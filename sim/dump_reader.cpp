@@ -143,15 +143,6 @@ void ReadStream(const JsonField& field, Stream& stream, double offset, Project& 
   }
 }
 
-// As the substitute host names an effect's parameters.
-std::string ParamMatchName(const std::string& effect, std::size_t index) {
-  std::string digits = std::to_string(index);
-  if (digits.size() < 4) {
-    digits.insert(0, 4 - digits.size(), '0');
-  }
-  return effect + "-" + digits;
-}
-
 class Reader {
  public:
   ProjectDump Read(const JsonField& root) {
