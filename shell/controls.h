@@ -64,7 +64,7 @@ struct ControlEntry {
   const char* name;
   ControlType type;
   // Checkbox 0/1, slider value, 1-based popup item; unused for colours and groups.
-  double dephault = 0;
+  double defaultValue = 0;
   double validMin = 0, validMax = 0, sliderMin = 0, sliderMax = 0;
   // Popup items separated by '|', or the checkbox or button label.
   const char* text = nullptr;
