@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "chainrig/effect_identity.h"
+
 namespace chainrig::cli {
 namespace {
 
@@ -53,7 +55,7 @@ PagePath PathOf(const sim::Project& project, const sim::Item& comp,
     for (const auto& layer : item->layers) {
       for (const A_long uid : layer->effects) {
         const sim::Effect& effect = *project.FindEffect(uid);
-        if (effect.matchName != sim::kInstanceMatchName) {
+        if (effect.matchName != chainrig::kEffectMatchName) {
           continue;
         }
         if (const sim::Stream* width = Param(effect, "Width")) {

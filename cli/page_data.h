@@ -12,8 +12,8 @@
 
 #include "cli/rig_view.h"
 #include "engine/rig_report.h"
-#include "sim/param_state.h"
-#include "sim/project.h"
+#include "sim/host/param_state.h"
+#include "sim/model/project.h"
 
 namespace chainrig::cli {
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include "color/color_types.h"
 #include "color/palettes.h"
@@ -16,12 +19,42 @@ enum ColorThemeChoice : int {
   kThemeRandom,
   kThemeSeparator,
 };
-inline constexpr const char* kColorThemeItems =
-    "Single Color|Gradient|Hue Shift|Random|(-|1944 Mustang|Afternoon Chai|Appalachian Spring|"
-    "Birdfolio Blues|Cherry Cheesecake|Cote Azur|Firenze|Friends and Foes|Gettysburg|Granny "
-    "Smith|Harbor|Herbs and Spice|Honey Pot|Japanese Garden|Neutral Blue|Ocean Sunset|Oddend|"
-    "Optimist|Orange on Gray|Orange on Olive|Pear Lemon Fizz|Phaedra|Pistachio|Salmon on Ice|"
-    "Sandy Stone Beach Ocean Diver|Sea Wolf|Tech Office|Vitamin C|Watermelon|Zen and Tea";
+
+namespace detail {
+
+inline constexpr std::string_view kColorThemeLeadItems =
+    "Single Color|Gradient|Hue Shift|Random|(-";
+
+constexpr std::size_t ColorThemeItemsSize() {
+  std::size_t size = kColorThemeLeadItems.size() + 1;  // and the terminating zero
+  for (const NamedPalette& palette : kPalettes) {
+    size += 1 + std::string_view(palette.name).size();
+  }
+  return size;
+}
+
+constexpr std::array<char, ColorThemeItemsSize()> MakeColorThemeItems() {
+  std::array<char, ColorThemeItemsSize()> items{};
+  std::size_t at = 0;
+  for (const char c : kColorThemeLeadItems) {
+    items[at++] = c;
+  }
+  for (const NamedPalette& palette : kPalettes) {
+    items[at++] = '|';
+    for (const char c : std::string_view(palette.name)) {
+      items[at++] = c;
+    }
+  }
+  return items;
+}
+
+inline constexpr std::array<char, ColorThemeItemsSize()> kColorThemeItemsText =
+    MakeColorThemeItems();
+
+}  // namespace detail
+
+// The popup's items separated by '|': the choices above, the separator, then every palette's name.
+inline constexpr const char* kColorThemeItems = detail::kColorThemeItemsText.data();
 
 // Largest value of the 15-bit pseudo-random generator.
 inline constexpr int kRandomDrawMax = 32767;

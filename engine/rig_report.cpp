@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "chainrig/effect_identity.h"
+#include "rig/builder/rig_names.h"
+#include "rig/geometry/corner_joint.h"
+
 namespace engine {
 namespace {
 
@@ -10,7 +14,8 @@ using sim::Item;
 using sim::ItemType;
 using sim::Layer;
 
-constexpr const char* kCornerPins[] = {"ADBE Corner Pin", "CC Power Pin"};
+constexpr std::string_view kCornerPins[] = {chainrig::kCornerPinMatchName,
+                                            chainrig::kPowerPinMatchName};
 
 bool ShowsAt(const sim::Project& project, const Layer& layer, double compTime) {
   const Item* source = project.FindItem(layer.sourceId);
@@ -40,7 +45,7 @@ std::optional<std::pair<const Layer*, const Layer*>> SegmentParts(const sim::Pro
   }
   for (const auto& inner : segmentComp->layers) {
     const Item* strip = CompSource(project, *inner);
-    if (strip == nullptr || strip->name != "Path Precomp") {
+    if (strip == nullptr || strip->name != chainrig::kPathPrecompName) {
       continue;
     }
     for (const auto& solid : strip->layers) {
@@ -80,7 +85,7 @@ const Item* MotionPathComp(const sim::Project& project) {
     }
     for (const auto& layer : item->layers) {
       for (const A_long uid : layer->effects) {
-        if (project.FindEffect(uid)->matchName == sim::kInstanceMatchName) {
+        if (project.FindEffect(uid)->matchName == chainrig::kEffectMatchName) {
           return item;
         }
       }

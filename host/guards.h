@@ -47,11 +47,15 @@ inline A_Err DisposeEffect(const AEGP_EffectSuite& s, AEGP_EffectRefH h) {
 inline A_Err DisposeMask(const AEGP_LayerMaskSuite& s, AEGP_MaskRefH h) {
   return s.AEGP_DisposeMask(h);
 }
+inline A_Err ReleaseImage(const DRAWBOT_SupplierSuite1& s, DRAWBOT_ImageRef h) {
+  return s.ReleaseObject(h);
+}
 }  // namespace guard_detail
 
 using StreamRef = HostRef<AEGP_StreamRefH, AEGP_StreamSuite, guard_detail::DisposeStream>;
 using EffectRef = HostRef<AEGP_EffectRefH, AEGP_EffectSuite, guard_detail::DisposeEffect>;
 using MaskRef = HostRef<AEGP_MaskRefH, AEGP_LayerMaskSuite, guard_detail::DisposeMask>;
+using DrawbotImage = HostRef<DRAWBOT_ImageRef, DRAWBOT_SupplierSuite1, guard_detail::ReleaseImage>;
 
 // A stream value is held once the host has filled it in (it then names its stream).
 class StreamValue {

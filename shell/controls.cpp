@@ -21,9 +21,9 @@ constexpr A_short CountItems(const char* items) {
   return count;
 }
 
-constexpr ControlEntry Percent(PF_ParamIndex index, const char* name, double dephault) {
+constexpr ControlEntry Percent(PF_ParamIndex index, const char* name, double defaultValue) {
   ControlEntry entry{index, name, ControlType::kFloatSlider};
-  entry.dephault = dephault;
+  entry.defaultValue = defaultValue;
   entry.validMin = 0;
   entry.validMax = 100;
   entry.sliderMin = 0;
@@ -33,19 +33,19 @@ constexpr ControlEntry Percent(PF_ParamIndex index, const char* name, double dep
 }
 
 constexpr ControlEntry Popup(PF_ParamIndex index, const char* name, const char* items,
-                             double dephault) {
+                             double defaultValue) {
   ControlEntry entry{index, name, ControlType::kPopup};
   entry.text = items;
   entry.numChoices = CountItems(items);
-  entry.dephault = dephault;
+  entry.defaultValue = defaultValue;
   return entry;
 }
 
 constexpr ControlEntry Checkbox(PF_ParamIndex index, const char* name, const char* label,
-                                double dephault) {
+                                double defaultValue) {
   ControlEntry entry{index, name, ControlType::kCheckbox};
   entry.text = label;
-  entry.dephault = dephault;
+  entry.defaultValue = defaultValue;
   return entry;
 }
 
@@ -75,7 +75,7 @@ constexpr ControlEntry MakeAbout() {
 
 constexpr ControlEntry MakeWidth() {
   ControlEntry entry{kWidthControl, "Width", ControlType::kIntSlider};
-  entry.dephault = 50;
+  entry.defaultValue = 50;
   entry.validMin = 1;
   entry.validMax = 3000;
   entry.sliderMin = 1;
@@ -113,7 +113,7 @@ constexpr ControlEntry MakeCreate() {
   return entry;
 }
 
-constexpr std::array<ControlEntry, 29> kControls{
+constexpr std::array<ControlEntry, kControlCount> kControls{
     MakeAbout(),
     Captured(MakeWidth(), &CapturedControls::width),
     Captured(Popup(kColorThemeControl, "Color Theme", kColorThemeItems, kThemeGradient),
@@ -222,12 +222,12 @@ PF_ParamDef MakeParamDef(const ControlEntry& entry) {
   switch (entry.type) {
     case ControlType::kCheckbox:
       def.param_type = PF_Param_CHECKBOX;
-      def.u.bd.value = def.u.bd.dephault = static_cast<A_long>(entry.dephault);
+      def.u.bd.value = def.u.bd.dephault = static_cast<A_long>(entry.defaultValue);
       def.u.bd.nameptr = entry.text;
       break;
     case ControlType::kIntSlider:
       def.param_type = PF_Param_SLIDER;
-      def.u.sd.value = def.u.sd.dephault = static_cast<A_long>(entry.dephault);
+      def.u.sd.value = def.u.sd.dephault = static_cast<A_long>(entry.defaultValue);
       def.u.sd.valid_min = static_cast<A_long>(entry.validMin);
       def.u.sd.valid_max = static_cast<A_long>(entry.validMax);
       def.u.sd.slider_min = static_cast<A_long>(entry.sliderMin);
@@ -235,8 +235,8 @@ PF_ParamDef MakeParamDef(const ControlEntry& entry) {
       break;
     case ControlType::kFloatSlider:
       def.param_type = PF_Param_FLOAT_SLIDER;
-      def.u.fs_d.value = entry.dephault;
-      def.u.fs_d.dephault = static_cast<float>(entry.dephault);
+      def.u.fs_d.value = entry.defaultValue;
+      def.u.fs_d.dephault = static_cast<float>(entry.defaultValue);
       def.u.fs_d.valid_min = static_cast<float>(entry.validMin);
       def.u.fs_d.valid_max = static_cast<float>(entry.validMax);
       def.u.fs_d.slider_min = static_cast<float>(entry.sliderMin);
@@ -247,8 +247,8 @@ PF_ParamDef MakeParamDef(const ControlEntry& entry) {
       break;
     case ControlType::kPopup:
       def.param_type = PF_Param_POPUP;
-      def.u.pd.value = static_cast<A_long>(entry.dephault);
-      def.u.pd.dephault = static_cast<A_short>(entry.dephault);
+      def.u.pd.value = static_cast<A_long>(entry.defaultValue);
+      def.u.pd.dephault = static_cast<A_short>(entry.defaultValue);
       def.u.pd.num_choices = entry.numChoices;
       def.u.pd.namesptr = entry.text;
       break;

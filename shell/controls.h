@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 
@@ -40,10 +41,12 @@ enum ControlIndex : PF_ParamIndex {
   kTransparencyRolloffControl = 26,
   kIndexOfRefractionControl = 27,
   kMaterialOptionsEndControl = 28,
-  kCreateControl = 29,
+  kCreateControl = 29,  // the last control: the counts below follow from it
 };
 
-inline constexpr A_long kNumParams = 30;  // the input layer and the 29 controls
+// The host counts its input layer as parameter 0, so there is one parameter more than controls.
+inline constexpr std::size_t kControlCount = kCreateControl;
+inline constexpr A_long kNumParams = kCreateControl + 1;
 
 enum class ControlType {
   kCheckbox,
@@ -61,7 +64,7 @@ struct ControlEntry {
   const char* name;
   ControlType type;
   // Checkbox 0/1, slider value, 1-based popup item; unused for colours and groups.
-  double dephault = 0;
+  double defaultValue = 0;
   double validMin = 0, validMax = 0, sliderMin = 0, sliderMax = 0;
   // Popup items separated by '|', or the checkbox or button label.
   const char* text = nullptr;

@@ -20,11 +20,10 @@ PF_Err SuiteMissing(PF_InData* in_data, PF_OutData* out_data) {
   return PF_Err_BAD_CALLBACK_PARAM;
 }
 
-PF_Err DrawBanner(PF_InData* in_data, const DRAWBOT_SupplierSuite1& supplier,
+PF_Err DrawBanner(const PF_HandleSuite1& handles, const DRAWBOT_SupplierSuite1& supplier,
                   const DRAWBOT_SurfaceSuite1& surface, DRAWBOT_SupplierRef supplierRef,
                   DRAWBOT_SurfaceRef surfaceRef, const PF_Rect& frame) {
-  SuiteHandler handler(in_data->pica_basicP);
-  HostHandle copy(handler.Get<PF_HandleSuite1>(kHandleSuiteVersion));
+  HostHandle copy(handles);
   const std::span<const uint8_t> banner = BannerPixels();
   void* pixels = copy.Allocate(banner.size()) ? copy.Lock() : nullptr;
   if (pixels == nullptr) {
@@ -33,14 +32,12 @@ PF_Err DrawBanner(PF_InData* in_data, const DRAWBOT_SupplierSuite1& supplier,
   std::memcpy(pixels, banner.data(), banner.size());
 
   ErrorChain chain;
-  DRAWBOT_ImageRef image = nullptr;
+  DrawbotImage image(chain, supplier);
   chain.Call(supplier.NewImageFromBuffer, supplierRef, kBannerWidth, kBannerHeight, kBannerRowBytes,
-             kDRAWBOT_PixelLayout_32BGRA_Straight, pixels, &image);
+             kDRAWBOT_PixelLayout_32BGRA_Straight, pixels, image.Out());
   const DRAWBOT_PointF32 origin{static_cast<float>(frame.left), static_cast<float>(frame.top)};
-  chain.Call(surface.DrawImage, surfaceRef, image, &origin, 1.0f);
-  if (image != nullptr) {
-    chain.Release(supplier.ReleaseObject, image);
-  }
+  chain.Call(surface.DrawImage, surfaceRef, image.Get(), &origin, 1.0f);
+  image.Release();
   return chain.Result();
 }
 
@@ -52,7 +49,7 @@ PF_Err CustomUIEvent(const CommandArgs& args) {
   if (extra->e_type != PF_Event_DRAW) {
     return PF_Err_NONE;
   }
-  // A missing drawing suite is told to the user rather than thrown.
+  // One handler for the event's suites; a missing one is told to the user rather than thrown.
   SuiteHandler handler(in_data->pica_basicP);
   const auto* draw = handler.TryGet<DRAWBOT_DrawbotSuite1>(kDrawbotSuiteVersion);
   const auto* supplier = handler.TryGet<DRAWBOT_SupplierSuite1>(kDrawbotSuiteVersion);
@@ -61,25 +58,27 @@ PF_Err CustomUIEvent(const CommandArgs& args) {
   if (draw == nullptr || supplier == nullptr || surface == nullptr || path == nullptr) {
     return SuiteMissing(in_data, args.out_data);
   }
+  const auto* customUI = handler.TryGet<PF_EffectCustomUISuite1>(kCustomUISuiteVersion);
+  if (customUI == nullptr) {
+    return SuiteMissing(in_data, args.out_data);
+  }
 
   ErrorChain chain;
   DRAWBOT_DrawRef drawRef = nullptr;
-  {
-    // Held only while the drawing reference is fetched.
-    SuiteHandler uiHandler(in_data->pica_basicP);
-    const auto* customUI = uiHandler.TryGet<PF_EffectCustomUISuite1>(kCustomUISuiteVersion);
-    if (customUI == nullptr) {
-      return SuiteMissing(in_data, args.out_data);
-    }
-    chain.Call(customUI->PF_GetDrawingReference, extra->contextH, &drawRef);
-  }
-
+  chain.Call(customUI->PF_GetDrawingReference, extra->contextH, &drawRef);
   DRAWBOT_SupplierRef supplierRef = nullptr;
   DRAWBOT_SurfaceRef surfaceRef = nullptr;
   chain.Call(draw->GetSupplier, drawRef, &supplierRef);
   chain.Call(draw->GetSurface, drawRef, &surfaceRef);
-  if (extra->effect_win.index == kAboutControl && extra->effect_win.area == PF_EA_CONTROL) {
-    chain.Call(DrawBanner, in_data, *supplier, *surface, supplierRef, surfaceRef,
+  const bool banner =
+      extra->effect_win.index == kAboutControl && extra->effect_win.area == PF_EA_CONTROL;
+  if (banner && chain.Ok()) {
+    // Only the banner needs a copy of its pixels, so only it asks for the handle suite.
+    const auto* handles = handler.TryGet<PF_HandleSuite1>(kHandleSuiteVersion);
+    if (handles == nullptr) {
+      return SuiteMissing(in_data, args.out_data);
+    }
+    chain.Call(DrawBanner, *handles, *supplier, *surface, supplierRef, surfaceRef,
                extra->effect_win.current_frame);
   }
   if (chain.Ok()) {

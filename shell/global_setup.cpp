@@ -29,8 +29,9 @@ PF_Handle InstallGlobalData(SuiteHandler& handler) {
 
 PF_Err GlobalSetup(const CommandArgs& args) {
   SuiteHandler handler(args.in_data->pica_basicP);
-  // Success either way: without its record the effect still renders and shows its controls, and
-  // only a press of Create, which needs the plug-in id, fails.
+  // A record that cannot be allocated or registered is no failure: without it the effect still
+  // renders and shows its controls, and only a press of Create, which needs the plug-in id, fails.
+  // A suite the host withholds is: Get throws, and the entry point returns its error code.
   if (PF_Handle installed = InstallGlobalData(handler)) {
     args.out_data->global_data = installed;
   }

@@ -198,7 +198,7 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data, const CapturedControl
   const MotionPath motionPath =
       LoadMotionPath(chain, message, pow, sqrt, streams, keyframes, pluginId, controls.uprezFactor,
                      place.motionPathLayer);
-  if (motionPath.outcome != MotionPathOutcome::Accepted) {
+  if (motionPath.outcome != MotionPathOutcome::kAccepted) {
     return chain.Result();
   }
   const PathPoints& path = motionPath.path;

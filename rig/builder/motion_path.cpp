@@ -21,22 +21,22 @@ A_long CountKeyframes(ErrorChain& chain, const AEGP_KeyframeSuite& keyframes,
 // every key was read: after a failure the host's code speaks for itself.
 void WriteWarning(const HostMessage& message, const PathMeasure& measure, bool readAll) {
   switch (measure.outcome) {
-    case PathOutcome::SegmentTooLong:
+    case PathOutcome::kSegmentTooLong:
       message.Write(kSegmentTooLongMessage.data(), measure.segmentNumber, kMaxPathPixels,
                     measure.current);
       break;
-    case PathOutcome::PathTooLong:
+    case PathOutcome::kPathTooLong:
       message.Write(kPathTooLongMessage.data(), kMaxPathPixels, measure.current);
       break;
-    case PathOutcome::NoLength:
+    case PathOutcome::kNoLength:
       message.Write(kNoLengthMessage.data());
       break;
-    case PathOutcome::TooFewPoints:
+    case PathOutcome::kTooFewPoints:
       if (readAll) {
         message.Write(kKeyframesMessage.data());
       }
       break;
-    case PathOutcome::Accepted:
+    case PathOutcome::kAccepted:
       break;
   }
 }
@@ -72,7 +72,7 @@ MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow
   if (CountKeyframes(chain, keyframes, position.Get()) < kMinKeyframes) {
     message.Write(kKeyframesMessage.data());
     position.Release();
-    result.outcome = chain.Ok() ? MotionPathOutcome::Refused : MotionPathOutcome::Failed;
+    result.outcome = chain.Ok() ? MotionPathOutcome::kRefused : MotionPathOutcome::kFailed;
     return result;
   }
 
@@ -83,11 +83,11 @@ MotionPath LoadMotionPath(ErrorChain& chain, const HostMessage& message, HostPow
   const PathMeasure measure = MeasurePath(result.path.points, uprezFactor, pow, sqrt);
   WriteWarning(message, measure, chain.Ok());
   if (!chain.Ok()) {
-    result.outcome = MotionPathOutcome::Failed;
-  } else if (measure.outcome != PathOutcome::Accepted) {
-    result.outcome = MotionPathOutcome::Refused;
+    result.outcome = MotionPathOutcome::kFailed;
+  } else if (measure.outcome != PathOutcome::kAccepted) {
+    result.outcome = MotionPathOutcome::kRefused;
   } else {
-    result.outcome = MotionPathOutcome::Accepted;
+    result.outcome = MotionPathOutcome::kAccepted;
     result.pathLength = measure.pathLength;
   }
   return result;

@@ -11,13 +11,13 @@
 namespace chainrig {
 
 enum class MotionPathOutcome {
-  Accepted,
-  Refused,  // a warning is in the host's message; no host call failed
-  Failed,   // a host call failed; a warning may have been written all the same
+  kAccepted,
+  kRefused,  // a warning is in the host's message; no host call failed
+  kFailed,   // a host call failed; a warning may have been written all the same
 };
 
 struct MotionPath {
-  MotionPathOutcome outcome = MotionPathOutcome::Refused;
+  MotionPathOutcome outcome = MotionPathOutcome::kRefused;
   PathPoints path;
   // Accepted: the Path Precomp's width before the Uprez Factor.
   std::int32_t pathLength = 0;

@@ -31,7 +31,7 @@ PathMeasure MeasurePath(std::span<const PathPoint> points, std::int32_t uprezFac
     const bool measurable = std::isfinite(d) && d >= 0.0;
     const double figure = std::trunc(d) * u;
     if (!measurable || !(figure <= kMaxPathPixels)) {
-      result.outcome = PathOutcome::SegmentTooLong;
+      result.outcome = PathOutcome::kSegmentTooLong;
       result.segmentNumber = SaturatedInt32(static_cast<double>(segment) + 1.0);
       result.current = measurable ? SaturatedInt32(figure) : kUnmeasurableCurrent;
       return result;
@@ -40,16 +40,16 @@ PathMeasure MeasurePath(std::span<const PathPoint> points, std::int32_t uprezFac
     width += std::max(d, kMinSegmentWidth);
   }
   if (RoundHalfUp(result.trueLength) == 0.0) {
-    result.outcome = PathOutcome::NoLength;
+    result.outcome = PathOutcome::kNoLength;
     return result;
   }
   const double pathFigure = RoundHalfUp(width) * u;
   if (!(pathFigure <= kMaxPathPixels)) {
-    result.outcome = PathOutcome::PathTooLong;
+    result.outcome = PathOutcome::kPathTooLong;
     result.current = SaturatedInt32(pathFigure);
     return result;
   }
-  result.outcome = PathOutcome::Accepted;
+  result.outcome = PathOutcome::kAccepted;
   result.pathLength = SaturatedInt32(RoundHalfUp(width));
   return result;
 }

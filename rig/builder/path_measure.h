@@ -17,15 +17,15 @@ inline constexpr std::int32_t kMaxPathPixels = 30000;
 inline constexpr std::int32_t kUnmeasurableCurrent = std::numeric_limits<std::int32_t>::max();
 
 enum class PathOutcome {
-  Accepted,
-  TooFewPoints,    // fewer than two points: nothing to measure
-  SegmentTooLong,  // the first segment over the limit, later ones unexamined
-  PathTooLong,     // every segment passed, the whole path did not
-  NoLength,        // the true length rounds to 0 pixels
+  kAccepted,
+  kTooFewPoints,    // fewer than two points: nothing to measure
+  kSegmentTooLong,  // the first segment over the limit, later ones unexamined
+  kPathTooLong,     // every segment passed, the whole path did not
+  kNoLength,        // the true length rounds to 0 pixels
 };
 
 struct PathMeasure {
-  PathOutcome outcome = PathOutcome::TooFewPoints;
+  PathOutcome outcome = PathOutcome::kTooFewPoints;
   // Accepted: the strip's width in pixels before the Uprez Factor, each segment counted at least
   // 1 pixel long as its solid is.
   std::int32_t pathLength = 0;

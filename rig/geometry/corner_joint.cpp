@@ -18,8 +18,6 @@ namespace chainrig {
 namespace {
 
 constexpr std::size_t kWantedMatchNameSize = 64;
-constexpr std::string_view kCornerPinMatchName = "ADBE Corner Pin";
-constexpr std::string_view kPowerPinMatchName = "CC Power Pin";
 static_assert(kCornerPinMatchName.size() < kWantedMatchNameSize);
 static_assert(kPowerPinMatchName.size() < kWantedMatchNameSize);
 

@@ -2,6 +2,8 @@
 // neighbouring segments.
 #pragma once
 
+#include <string_view>
+
 #include "host/rig_context.h"
 
 namespace chainrig {
@@ -12,7 +14,14 @@ enum CornerJointChoice : A_long {
   kCornerJointCornerPin = 1,
   kCornerJointPowerPin,
 };
+inline constexpr std::string_view kCornerPinMatchName = "ADBE Corner Pin";
+inline constexpr std::string_view kPowerPinMatchName = "CC Power Pin";
+// The popup names each choice by the match name of the effect it applies.
 inline constexpr const char* kCornerJointItems = "ADBE Corner Pin|CC Power Pin";
+static_assert(std::string_view(kCornerJointItems).substr(0, kCornerPinMatchName.size()) ==
+                  kCornerPinMatchName &&
+              std::string_view(kCornerJointItems).substr(kCornerPinMatchName.size() + 1) ==
+                  kPowerPinMatchName);
 
 // segment is 0-based. A host without the chosen effect leaves the segment unjoined,
 // with success.

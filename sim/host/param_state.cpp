@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
+#include "chainrig/effect_identity.h"
+#include "sim/model/installed_effects.h"
 #include "sim/model/number_text.h"
 #include "sim/model/quoted.h"
 
@@ -123,9 +124,8 @@ std::vector<std::unique_ptr<Stream>> ParamState::DefaultStreams() const {
       default:
         break;
     }
-    char match[48];
-    std::snprintf(match, sizeof match, "%s-%04zu", kInstanceMatchName, i + 1);
-    streams.push_back(MakeStream(match, def.name, KindOf(def.param_type), value));
+    streams.push_back(MakeStream(ParamMatchName(chainrig::kEffectMatchName, i + 1), def.name,
+                                 KindOf(def.param_type), value));
     streams.back()->timeVarying = (def.flags & PF_ParamFlag_CANNOT_TIME_VARY) == 0;
   }
   return streams;

@@ -47,19 +47,19 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
     ControlValue value;
     value.index = static_cast<PF_ParamIndex>(it - registered.begin()) + 1;
     value.type = def.param_type;
-    double dephault = 0.0;
+    double defaultValue = 0.0;
     switch (def.param_type) {
       case PF_Param_SLIDER:
         value.number = static_cast<double>(f.Whole(def.u.sd.valid_min, def.u.sd.valid_max));
-        dephault = def.u.sd.dephault;
+        defaultValue = def.u.sd.dephault;
         break;
       case PF_Param_FLOAT_SLIDER:
         value.number = f.Ranged(def.u.fs_d.valid_min, def.u.fs_d.valid_max);
-        dephault = def.u.fs_d.dephault;
+        defaultValue = def.u.fs_d.dephault;
         break;
       case PF_Param_CHECKBOX:
         value.number = f.Flag() ? 1.0 : 0.0;
-        dephault = def.u.bd.dephault;
+        defaultValue = def.u.bd.dephault;
         break;
       case PF_Param_POPUP: {
         const std::vector<std::string> items = PopupItems(def);
@@ -80,7 +80,7 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
           f.Fail("item " + std::to_string(n) + " is a separator and cannot be chosen");
         }
         value.number = static_cast<double>(n);
-        dephault = def.u.pd.dephault;
+        defaultValue = def.u.pd.dephault;
         break;
       }
       case PF_Param_COLOR: {
@@ -99,7 +99,7 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
         f.Fail("this control takes no value");
     }
     if (def.param_type != PF_Param_COLOR && (def.ui_flags & PF_PUI_DISABLED) != 0 &&
-        value.number != dephault) {
+        value.number != defaultValue) {
       f.Fail("the control is disabled and cannot be changed");
     }
     values.push_back(value);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "chainrig/effect_identity.h"
 #include "sim/io/json_reader.h"
 #include "sim/model/installed_effects.h"
 #include "sim/model/number_text.h"
@@ -140,15 +141,6 @@ void ReadStream(const JsonField& field, Stream& stream, double offset, Project& 
   if (std::optional<JsonField> expression = field.Optional("expression")) {
     stream.expression = project.InternText(expression->Text());
   }
-}
-
-// As the substitute host names an effect's parameters.
-std::string ParamMatchName(const std::string& effect, std::size_t index) {
-  std::string digits = std::to_string(index);
-  if (digits.size() < 4) {
-    digits.insert(0, 4 - digits.size(), '0');
-  }
-  return effect + "-" + digits;
 }
 
 class Reader {
@@ -377,12 +369,12 @@ class Reader {
       const std::string matchName = matchField.Text();
       const std::string name = e.Member("name").Text();
       auto params = Params(e.Member("params"), matchName, layer);
-      if (matchName != kInstanceMatchName) {
+      if (matchName != chainrig::kEffectMatchName) {
         project_.AddEffect(layer, matchName, name, std::move(params));
         continue;
       }
       if (instanceRead_) {
-        matchField.Fail(std::string("a second \"") + kInstanceMatchName +
+        matchField.Fail(std::string("a second \"") + chainrig::kEffectMatchName +
                         "\"; the project holds one instance of the effect");
       }
       instanceRead_ = true;

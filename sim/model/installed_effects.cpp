@@ -1,7 +1,7 @@
 #include "sim/model/installed_effects.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstddef>
 
 namespace sim {
 namespace {
@@ -79,6 +79,14 @@ std::string EffectDisplayName(const std::string& matchName) {
   return known == nullptr ? matchName : known->name;
 }
 
+std::string ParamMatchName(const std::string& effectMatchName, std::size_t index) {
+  std::string digits = std::to_string(index);
+  if (digits.size() < 4) {
+    digits.insert(0, 4 - digits.size(), '0');
+  }
+  return effectMatchName + "-" + digits;
+}
+
 std::vector<std::unique_ptr<Stream>> EffectParams(const std::string& matchName, A_long width,
                                                   A_long height) {
   std::vector<std::unique_ptr<Stream>> params;
@@ -86,7 +94,7 @@ std::vector<std::unique_ptr<Stream>> EffectParams(const std::string& matchName, 
   if (known == nullptr) {
     return params;
   }
-  int index = 1;
+  std::size_t index = 1;
   for (const ParamSpec& p : known->params) {
     Value value;
     value.n = p.value;
@@ -94,9 +102,7 @@ std::vector<std::unique_ptr<Stream>> EffectParams(const std::string& matchName, 
       value.n[0] = (p.corner == 2 || p.corner == 4) ? width : 0.0;
       value.n[1] = (p.corner == 3 || p.corner == 4) ? height : 0.0;
     }
-    char match[64];
-    std::snprintf(match, sizeof match, "%s-%04d", known->matchName, index++);
-    params.push_back(MakeStream(match, p.name, p.kind, value));
+    params.push_back(MakeStream(ParamMatchName(known->matchName, index++), p.name, p.kind, value));
   }
   return params;
 }

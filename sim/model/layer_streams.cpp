@@ -14,7 +14,7 @@ struct LayerStreamSpec {
   const char* name;
   const char* dumpKey;
   ValueKind kind;
-  double dephault;
+  double defaultValue;
   AEGP_LayerStream number;  // -1: reached only by the dynamic stream walk
 };
 
@@ -117,7 +117,7 @@ std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double pos
       group->children.reserve(names[i].groupSize);
     }
     Value value;
-    value.n = {entry.dephault, entry.dephault, entry.dephault, 0.0};
+    value.n = {entry.defaultValue, entry.defaultValue, entry.defaultValue, 0.0};
     if (entry.number == AEGP_LayerStream_ANCHORPOINT) {
       value.n = {anchorX, anchorY, 0.0, 0.0};
     } else if (entry.number == AEGP_LayerStream_POSITION) {

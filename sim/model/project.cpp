@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "chainrig/effect_identity.h"
 #include "sim/model/installed_effects.h"
 #include "sim/model/layer_streams.h"
 #include "sim/model/number_text.h"
@@ -52,8 +53,8 @@ Project::Project() {
 
   auto instance = std::make_unique<Effect>();
   instance->uid = nextEffectUid_++;
-  instance->matchName = kInstanceMatchName;
-  instance->name = kInstanceName;
+  instance->matchName = chainrig::kEffectMatchName;
+  instance->name = chainrig::kEffectName;
   instanceUid_ = instance->uid;
   effects_.emplace(instanceUid_, std::move(instance));
 
@@ -277,7 +278,7 @@ Effect& Project::ApplyEffect(Layer& layer, const std::string& matchName) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "effect " + matchName + " is not installed");
   }
   std::vector<std::unique_ptr<Stream>> params;
-  if (matchName == kInstanceMatchName) {
+  if (matchName == chainrig::kEffectMatchName) {
     for (const auto& param : Instance().params) {
       auto copy = CloneStream(*param);
       copy->expression.reset();
@@ -390,7 +391,7 @@ void Project::SetInstalledEffects(const std::vector<std::string>& matchNames) {
       key += 3;
     }
   }
-  installed_.push_back({key, kInstanceMatchName, kInstanceName});
+  installed_.push_back({key, chainrig::kEffectMatchName, chainrig::kEffectName});
 }
 
 }  // namespace sim

@@ -139,10 +139,6 @@ struct InstalledEffect {
   std::string name;
 };
 
-// The match name and name under which the effect itself is listed.
-inline constexpr const char* kInstanceMatchName = "KF Chainrig";
-inline constexpr const char* kInstanceName = "Chainrig";
-
 class Project {
  public:
   Project();

@@ -40,7 +40,7 @@ struct MeasureCase {
   PathOutcome outcome;
   std::int32_t pathLength;     // Accepted
   std::int32_t segmentNumber;  // SegmentTooLong
-  std::int32_t current;        // SegmentTooLong, PathTooLong
+  std::int32_t current;        // kSegmentTooLong, PathTooLong
 };
 
 TEST(MeasurePath, OutcomesAndFigures) {
@@ -50,40 +50,40 @@ TEST(MeasurePath, OutcomesAndFigures) {
   const std::vector<double> manySubPixel(30001, 0.3);
   // name, points, u, outcome, path length, segment number, current
   const MeasureCase cases[] = {
-      {"two keys 100 apart", Along({100.0}), 1, Accepted, 100, 0, 0},
-      {"5 then 12", {{0, 0, 0}, {3, 4, 0}, {3, 4, 12}}, 1, Accepted, 17, 0, 0},
-      {"8000 at u 4", Along({8000.0}), 4, SegmentTooLong, 0, 1, 32000},
-      {"first long one named", Along({10.0, 30001.0, kNaN}), 1, SegmentTooLong, 0, 2, 30001},
-      {"two segments of 20000", Along({20000.0, 20000.0}), 1, PathTooLong, 0, 0, 40000},
-      {"15000.7 at u 2", Along({15000.7}), 2, PathTooLong, 0, 0, 30002},
-      {"30000.6 at u 1", Along({30000.6}), 1, PathTooLong, 0, 0, 30001},
-      {"exactly the limit", Along({7500.0}), 4, Accepted, 7500, 0, 0},
-      {"12.5 rounds up", Along({6.25, 6.25}), 1, Accepted, 13, 0, 0},
-      {"12.49 rounds down", Along({12.49}), 1, Accepted, 12, 0, 0},
-      {"zero-length segments", Along({0.0, 10.0, 0.0}), 1, Accepted, 12, 0, 0},
-      {"all keys coincide", {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}}, 1, NoLength, 0, 0, 0},
-      {"under half a pixel", Along({0.2, 0.2}), 1, NoLength, 0, 0, 0},
-      {"half a pixel", Along({0.5}), 1, Accepted, 1, 0, 0},
-      {"sub-pixel counts 1 each", Along(subPixel), 1, Accepted, 10, 0, 0},
-      {"sub-pixel over the limit", Along(manySubPixel), 1, PathTooLong, 0, 0, 30001},
-      {"NaN coordinate", {{0, 0, 0}, {kNaN, 0, 0}}, 1, SegmentTooLong, 0, 1, kMax},
-      {"infinite coordinate", {{0, 0, 0}, {0, kInf, 0}}, 1, SegmentTooLong, 0, 1, kMax},
-      {"1e300", Along({1e300}), 1, SegmentTooLong, 0, 1, kMax},
-      {"fits int32 until times u", Along({1e9}), 4, SegmentTooLong, 0, 1, kMax},
-      {"one point", {{1, 2, 3}}, 1, TooFewPoints, 0, 0, 0},
-      {"no points", {}, 1, TooFewPoints, 0, 0, 0},
+      {"two keys 100 apart", Along({100.0}), 1, kAccepted, 100, 0, 0},
+      {"5 then 12", {{0, 0, 0}, {3, 4, 0}, {3, 4, 12}}, 1, kAccepted, 17, 0, 0},
+      {"8000 at u 4", Along({8000.0}), 4, kSegmentTooLong, 0, 1, 32000},
+      {"first long one named", Along({10.0, 30001.0, kNaN}), 1, kSegmentTooLong, 0, 2, 30001},
+      {"two segments of 20000", Along({20000.0, 20000.0}), 1, kPathTooLong, 0, 0, 40000},
+      {"15000.7 at u 2", Along({15000.7}), 2, kPathTooLong, 0, 0, 30002},
+      {"30000.6 at u 1", Along({30000.6}), 1, kPathTooLong, 0, 0, 30001},
+      {"exactly the limit", Along({7500.0}), 4, kAccepted, 7500, 0, 0},
+      {"12.5 rounds up", Along({6.25, 6.25}), 1, kAccepted, 13, 0, 0},
+      {"12.49 rounds down", Along({12.49}), 1, kAccepted, 12, 0, 0},
+      {"zero-length segments", Along({0.0, 10.0, 0.0}), 1, kAccepted, 12, 0, 0},
+      {"all keys coincide", {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}}, 1, kNoLength, 0, 0, 0},
+      {"under half a pixel", Along({0.2, 0.2}), 1, kNoLength, 0, 0, 0},
+      {"half a pixel", Along({0.5}), 1, kAccepted, 1, 0, 0},
+      {"sub-pixel counts 1 each", Along(subPixel), 1, kAccepted, 10, 0, 0},
+      {"sub-pixel over the limit", Along(manySubPixel), 1, kPathTooLong, 0, 0, 30001},
+      {"NaN coordinate", {{0, 0, 0}, {kNaN, 0, 0}}, 1, kSegmentTooLong, 0, 1, kMax},
+      {"infinite coordinate", {{0, 0, 0}, {0, kInf, 0}}, 1, kSegmentTooLong, 0, 1, kMax},
+      {"1e300", Along({1e300}), 1, kSegmentTooLong, 0, 1, kMax},
+      {"fits int32 until times u", Along({1e9}), 4, kSegmentTooLong, 0, 1, kMax},
+      {"one point", {{1, 2, 3}}, 1, kTooFewPoints, 0, 0, 0},
+      {"no points", {}, 1, kTooFewPoints, 0, 0, 0},
   };
   for (const MeasureCase& c : cases) {
     SCOPED_TRACE(c.name);
     const PathMeasure got = Measure(c.points, c.u);
     EXPECT_EQ(got.outcome, c.outcome);
-    if (c.outcome == PathOutcome::Accepted) {
+    if (c.outcome == PathOutcome::kAccepted) {
       EXPECT_EQ(got.pathLength, c.pathLength);
     }
-    if (c.outcome == PathOutcome::SegmentTooLong) {
+    if (c.outcome == PathOutcome::kSegmentTooLong) {
       EXPECT_EQ(got.segmentNumber, c.segmentNumber);
     }
-    if (c.outcome == PathOutcome::SegmentTooLong || c.outcome == PathOutcome::PathTooLong) {
+    if (c.outcome == PathOutcome::kSegmentTooLong || c.outcome == PathOutcome::kPathTooLong) {
       EXPECT_EQ(got.current, c.current);
     }
   }

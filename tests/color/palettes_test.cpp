@@ -5,42 +5,36 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <string>
+#include <vector>
+
+#include "color/segment_color.h"
 
 namespace chainrig {
 namespace {
 
-struct EntryCase {
-  int theme;
-  int colour;  // 0-based within the palette
-  Rgb8 expected;
-};
-
-TEST(Palettes, EntriesAreByteExact) {
-  const EntryCase cases[] = {
-      {6, 0, {0, 0, 0}},        {6, 1, {38, 50, 72}},     {6, 4, {255, 152, 0}},
-      {30, 0, {230, 226, 175}}, {30, 1, {167, 163, 126}}, {30, 2, {239, 236, 202}},
-      {30, 3, {4, 99, 128}},    {30, 4, {0, 47, 47}},     {35, 0, {16, 34, 13}},
-      {35, 4, {246, 255, 224}}, {21, 2, {255, 211, 147}}, {22, 3, {1, 176, 240}},
-  };
-  for (const EntryCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "theme " << c.theme << " colour " << c.colour);
-    const Palette* palette = PaletteForTheme(c.theme);
-    ASSERT_NE(palette, nullptr);
-    const Rgb8& got = (*palette)[static_cast<std::size_t>(c.colour)];
-    EXPECT_EQ(got.red, c.expected.red);
-    EXPECT_EQ(got.green, c.expected.green);
-    EXPECT_EQ(got.blue, c.expected.blue);
-  }
-}
-
 struct PaletteRow {
   int theme;
-  const char* name;  // the popup entry, to tell the rows apart
+  const char* name;  // the popup item of that theme
   std::array<Rgb8, kPaletteSize> colours;
 };
 
-// Every palette, written out here on its own, against the lookup the segment colours go through.
-TEST(Palettes, EveryColourOfEveryPaletteIsByteExact) {
+// The popup's items, split at '|': item n (1-based) is the theme of value n.
+std::vector<std::string> PopupItems(const char* items) {
+  std::vector<std::string> split(1);
+  for (const char* c = items; *c != '\0'; ++c) {
+    if (*c == '|') {
+      split.emplace_back();
+    } else {
+      split.back() += *c;
+    }
+  }
+  return split;
+}
+
+// Every palette, written out here on its own, against the lookup the segment colours go through
+// and the popup item the user picks it by.
+TEST(Palettes, EveryColourAndNameOfEveryPaletteIsByteExact) {
   const PaletteRow rows[] = {
       {6,
        "1944 Mustang",
@@ -132,10 +126,15 @@ TEST(Palettes, EveryColourOfEveryPaletteIsByteExact) {
        {{{16, 34, 13}, {149, 171, 99}, {189, 214, 132}, {226, 240, 214}, {246, 255, 224}}}},
   };
   static_assert(std::size(rows) == kPaletteThemeCount);
+  const std::vector<std::string> items = PopupItems(kColorThemeItems);
+  ASSERT_EQ(items.size(), static_cast<std::size_t>(kLastPaletteTheme));
+  EXPECT_EQ(items[kThemeRandom - 1], "Random");
+  EXPECT_EQ(items[kThemeSeparator - 1], "(-");
   int theme = kFirstPaletteTheme;
   for (const PaletteRow& row : rows) {
     SCOPED_TRACE(::testing::Message() << row.theme << " " << row.name);
     EXPECT_EQ(row.theme, theme++);  // the rows themselves leave no theme out
+    EXPECT_EQ(items[static_cast<std::size_t>(row.theme - 1)], row.name);
     const Palette* palette = PaletteForTheme(row.theme);
     ASSERT_NE(palette, nullptr);
     for (std::size_t i = 0; i < row.colours.size(); ++i) {
@@ -153,7 +152,9 @@ TEST(Palettes, LookupCoversExactlyThePaletteThemes) {
     EXPECT_EQ(PaletteForTheme(theme), nullptr) << theme;
   }
   for (int theme = kFirstPaletteTheme; theme <= kLastPaletteTheme; ++theme) {
-    EXPECT_EQ(PaletteForTheme(theme), &ColorThemePalettes[theme - kFirstPaletteTheme]) << theme;
+    EXPECT_EQ(PaletteForTheme(theme),
+              &kPalettes[static_cast<std::size_t>(theme - kFirstPaletteTheme)].colours)
+        << theme;
   }
 }
 

@@ -89,7 +89,7 @@ TEST(SegmentColor, PaletteSpreadsFiveColoursOverTheSegments) {
   };
   // Every palette theme, so that a row taken off by one shows.
   for (int theme = kFirstPaletteTheme; theme <= kLastPaletteTheme; ++theme) {
-    const Palette& palette = ColorThemePalettes[theme - kFirstPaletteTheme];
+    const Palette& palette = kPalettes[theme - kFirstPaletteTheme].colours;
     for (const PaletteCase& c : cases) {
       for (int k = 0; k < c.n; ++k) {
         SCOPED_TRACE(::testing::Message() << "theme " << theme << " n " << c.n << " k " << k);
@@ -137,8 +137,8 @@ TEST(SegmentColor, SegmentCountBelowOneCountsAsOne) {
     SCOPED_TRACE(n);
     ExpectRgb8(Segment(kThemeGradient, 0, n), kStart);
     ExpectColor(Segment(kThemeHueShift, 0, n), 0.75, 0.25, 0.25);
-    ExpectRgb8(Segment(kFirstPaletteTheme, 0, n), ColorThemePalettes[0][0]);
-    ExpectRgb8(PaletteColor(ColorThemePalettes[0], 0, n), ColorThemePalettes[0][0]);
+    ExpectRgb8(Segment(kFirstPaletteTheme, 0, n), kPalettes[0].colours[0]);
+    ExpectRgb8(PaletteColor(kPalettes[0].colours, 0, n), kPalettes[0].colours[0]);
   }
 }
 

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "create_session.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "create_session.h"
 #include "sim/io/dump.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

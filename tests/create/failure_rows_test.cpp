@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "create_session.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

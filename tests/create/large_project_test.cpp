@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "create_session.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "create_session.h"
 #include "shell/global_data.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

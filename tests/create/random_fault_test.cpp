@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "create_session.h"
 #include "sim/io/dump.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

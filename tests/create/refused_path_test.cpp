@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "create_session.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "create_session.h"
 #include "rig/layers/reveal_body.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "create_session.h"
 #include "rig/geometry/transform_bodies.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

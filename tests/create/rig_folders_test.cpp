@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "create_session.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

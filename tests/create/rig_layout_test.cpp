@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "create_session.h"
 #include "sim/host/session_dump.h"
 #include "sim/io/dump.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "create_session.h"
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
 #include "sim/host/scene_controls.h"
+#include "tests/support/create_session.h"
 
 namespace chainrig::testing {
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,36 +19,72 @@
 namespace chainrig {
 namespace {
 
-std::uint64_t Fnv1a64(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ull;
+std::string ReferenceText(const std::string& file) {
+  const std::string path = std::string(CHAINRIG_BODIES_DIR) + "/" + file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
   }
-  return hash;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-// Length and hash of each body as the host must receive it, taken from the reference texts.
+// The text's lines; a line feed at the end leaves an empty last line, so it shows as a difference.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) {
+      return lines;
+    }
+    text.remove_prefix(end + 1);
+  }
+}
+
+// Empty when the texts are equal; otherwise the first line (1-based) where they part, both ways.
+std::string FirstDifference(std::string_view got, std::string_view want) {
+  const std::vector<std::string_view> gotLines = Lines(got);
+  const std::vector<std::string_view> wantLines = Lines(want);
+  const auto shown = [](const std::vector<std::string_view>& lines, std::size_t i) {
+    return i < lines.size() ? std::string(lines[i]) : std::string("(end of text)");
+  };
+  for (std::size_t i = 0; i < std::max(gotLines.size(), wantLines.size()); ++i) {
+    if (i >= gotLines.size() || i >= wantLines.size() || gotLines[i] != wantLines[i]) {
+      return "line " + std::to_string(i + 1) + "\n  got:  " + shown(gotLines, i) +
+             "\n  want: " + shown(wantLines, i);
+    }
+  }
+  return {};
+}
+
+TEST(ExpressionBodies, FirstDifferenceNamesTheLineWhereTextsPart) {
+  EXPECT_EQ(FirstDifference("a\nb\nc", "a\nb\nc"), "");
+  EXPECT_EQ(FirstDifference("a\nb\nc", "a\nx\nc"), "line 2\n  got:  b\n  want: x");
+  EXPECT_EQ(FirstDifference("a\nb", "a\nb\nc"), "line 3\n  got:  (end of text)\n  want: c");
+  EXPECT_EQ(FirstDifference("a\nb\n", "a\nb"), "line 3\n  got:  \n  want: (end of text)");
+}
+
+// Each body exactly as the host must receive it, against the reference text of bodies/.
 TEST(ExpressionBodies, AreByteExact) {
   struct Case {
-    const char* what;
+    const char* file;
     std::string body;
-    std::size_t length;
-    std::uint64_t hash;
   };
   const Case cases[] = {
-      {"segment anchor", std::string(kSegmentAnchorBody), 19, 0x7de5e4f0d5728502ull},
-      {"segment position", std::string(kSegmentPositionBody), 119, 0xe492bfdbec62fb36ull},
-      {"segment scale", std::string(kSegmentScaleBody), 563, 0x1321b3573d9f1556ull},
-      {"segment orientation", std::string(kSegmentOrientationBody), 1646, 0x7bf1d21f3d05cc20ull},
-      {"next plane", std::string(kNextPlaneBody), 2560, 0xddd2a827607c9e1dull},
-      {"previous corner", std::string(kPreviousCornerBody), 571, 0x8ae3157e1812415aull},
-      {"reveal", std::string(kRevealBody), 657, 0x6243a70cae13090aull},
-      {"linked Ambient", LinkedMaterialBody("Ambient"), 103, 0xf56dbdcf03baf7b9ull},
+      {"segment_anchor.js", std::string(kSegmentAnchorBody)},
+      {"segment_position.js", std::string(kSegmentPositionBody)},
+      {"segment_scale.js", std::string(kSegmentScaleBody)},
+      {"segment_orientation.js", std::string(kSegmentOrientationBody)},
+      {"next_plane.js", std::string(kNextPlaneBody)},
+      {"previous_corner.js", std::string(kPreviousCornerBody)},
+      {"reveal.js", std::string(kRevealBody)},
+      {"linked_ambient.js", LinkedMaterialBody("Ambient")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.body.size(), c.length) << c.what;
-    EXPECT_EQ(Fnv1a64(c.body), c.hash) << c.what;
+    EXPECT_EQ(FirstDifference(c.body, ReferenceText(c.file)), "") << c.file;
   }
 
   EXPECT_EQ(kLastSegmentAnchorBody, "[source.width, thisComp.height / 2];");

@@ -93,11 +93,17 @@ TEST_F(BannerTest, OtherAreasAreHandledWithoutDrawing) {
   ExpectNothingHeld(session);
 }
 
-class MissingDrawingSuite : public BannerTest, public ::testing::WithParamInterface<const char*> {};
+struct WithheldSuite {
+  const char* name;
+  int version;
+};
+
+class MissingDrawingSuite : public BannerTest,
+                            public ::testing::WithParamInterface<WithheldSuite> {};
 
 TEST_P(MissingDrawingSuite, ShowsTheSuiteMessageAndDrawsNothing) {
   sim::FaultPlan plan;
-  plan.withheldSuites = {{GetParam(), 1}};
+  plan.withheldSuites = {{GetParam().name, GetParam().version}};
   session.SetFaults(plan);
   PF_EventExtra event = session.DrawEvent();
   EXPECT_EQ(session.Event(event), PF_Err_BAD_CALLBACK_PARAM);
@@ -109,9 +115,23 @@ TEST_P(MissingDrawingSuite, ShowsTheSuiteMessageAndDrawsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, MissingDrawingSuite,
-                         ::testing::Values("DRAWBOT Draw Suite", "DRAWBOT Supplier Suite",
-                                           "DRAWBOT Surface Suite", "DRAWBOT Path Suite",
-                                           "PF Effect Custom UI Suite"));
+                         ::testing::Values(WithheldSuite{"DRAWBOT Draw Suite", 1},
+                                           WithheldSuite{"DRAWBOT Supplier Suite", 1},
+                                           WithheldSuite{"DRAWBOT Surface Suite", 1},
+                                           WithheldSuite{"DRAWBOT Path Suite", 1},
+                                           WithheldSuite{"PF Effect Custom UI Suite", 1},
+                                           // Asked for by the banner alone, told all the same.
+                                           WithheldSuite{"PF Handle Suite", 2}));
+
+TEST_F(BannerTest, MissingHandleSuiteLeavesOtherAreasDrawn) {
+  sim::FaultPlan plan;
+  plan.withheldSuites = {{"PF Handle Suite", 2}};
+  session.SetFaults(plan);
+  PF_EventExtra event = session.DrawEvent(2, PF_EA_CONTROL);
+  EXPECT_EQ(session.Event(event), PF_Err_NONE);
+  EXPECT_EQ(event.evt_out_flags, PF_EO_HANDLED_EVENT);
+  ExpectNothingHeld(session);
+}
 
 TEST_F(BannerTest, MissingHandleSuiteReleasesTheDrawingSuites) {
   sim::FaultPlan plan;

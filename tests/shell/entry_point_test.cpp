@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "shell/controls.h"
 #include "tests/support/effect_session.h"
 
 namespace chainrig::testing {
@@ -43,7 +44,7 @@ TEST_F(EffectTest, RefusedHostGetsTheMessageForEveryCommandAndNothingRuns) {
   }
   // A Create press and a draw event, each with the extra the host sends along.
   PF_UserChangedParamExtra press{};
-  press.param_index = 29;
+  press.param_index = kCreateControl;
   EXPECT_EQ(session.Send(PF_Cmd_USER_CHANGED_PARAM, &press), PF_Err_NONE);
   EXPECT_EQ(session.Message(), kVersionMessage);
   PF_EventExtra draw = session.DrawEvent();

@@ -57,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(Calls, GlobalSetupFailure,
                          ::testing::Values("host_new_handle", "host_lock_handle",
                                            "AEGP_RegisterWithAEGP"));
 
+// Unlike a failed call, a withheld suite fails the command, and nothing stays behind.
+TEST_F(EffectTest, GlobalSetupFailsWhenASuiteIsWithheld) {
+  for (const std::pair<const char*, int>& suite :
+       {std::pair{"PF Handle Suite", 2}, std::pair{"AEGP Utility Suite", 11}}) {
+    SCOPED_TRACE(suite.first);
+    sim::FaultPlan plan;
+    plan.withheldSuites = {{suite.first, suite.second}};
+    session.SetFaults(plan);
+    EXPECT_EQ(session.GlobalSetup(), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(session.GlobalData(), nullptr);
+    EXPECT_EQ(session.LiveHandles(), 0);
+    ExpectNothingHeld(session);
+  }
+}
+
 TEST(GlobalSetupFaults, EveryHostCallCanFailWithoutLeaks) {
   for (long k = 1;; ++k) {
     SCOPED_TRACE(k);

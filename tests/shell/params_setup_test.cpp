@@ -22,7 +22,7 @@ struct Expected {
   PF_ParamType type;
   A_long flags;
   A_long uiFlags;
-  double dephault;
+  double defaultValue;
   double validMin, validMax, sliderMin, sliderMax;
   const char* text;  // popup items or checkbox/button label
   A_short choices;
@@ -84,29 +84,29 @@ TEST_F(EffectTest, RegistersTheTwentyNineControlsWithEveryField) {
     EXPECT_EQ(def.ui_height, i == 0 ? 35 : 0);
     switch (def.param_type) {
       case PF_Param_CHECKBOX:
-        EXPECT_EQ(def.u.bd.value, want.dephault);
-        EXPECT_EQ(def.u.bd.dephault, want.dephault);
+        EXPECT_EQ(def.u.bd.value, want.defaultValue);
+        EXPECT_EQ(def.u.bd.dephault, want.defaultValue);
         EXPECT_STREQ(def.u.bd.nameptr, want.text);
         break;
       case PF_Param_SLIDER:
-        EXPECT_EQ(def.u.sd.value, want.dephault);
-        EXPECT_EQ(def.u.sd.dephault, want.dephault);
+        EXPECT_EQ(def.u.sd.value, want.defaultValue);
+        EXPECT_EQ(def.u.sd.dephault, want.defaultValue);
         EXPECT_EQ(def.u.sd.valid_min, want.validMin);
         EXPECT_EQ(def.u.sd.valid_max, want.validMax);
         EXPECT_EQ(def.u.sd.slider_min, want.sliderMin);
         EXPECT_EQ(def.u.sd.slider_max, want.sliderMax);
         break;
       case PF_Param_POPUP:
-        EXPECT_EQ(def.u.pd.value, want.dephault);
-        EXPECT_EQ(def.u.pd.dephault, want.dephault);
+        EXPECT_EQ(def.u.pd.value, want.defaultValue);
+        EXPECT_EQ(def.u.pd.dephault, want.defaultValue);
         EXPECT_EQ(def.u.pd.num_choices, want.choices);
         EXPECT_STREQ(def.u.pd.namesptr, want.text);
         break;
       case PF_Param_FLOAT_SLIDER: {
         const PF_FloatSliderDef& fs = def.u.fs_d;
         const bool refraction = std::string(want.name) == "Index of Refraction";
-        EXPECT_EQ(fs.value, want.dephault);
-        EXPECT_EQ(fs.dephault, want.dephault);
+        EXPECT_EQ(fs.value, want.defaultValue);
+        EXPECT_EQ(fs.dephault, want.defaultValue);
         EXPECT_EQ(fs.valid_min, want.validMin);
         EXPECT_EQ(fs.valid_max, want.validMax);
         EXPECT_EQ(fs.slider_min, want.sliderMin);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "sim/model/installed_effects.h"
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -113,6 +115,13 @@ TEST(Project, ItemsWithoutLayersHoldNoStorageForThem) {
   ASSERT_EQ(comp.layers.size(), 2u);
   EXPECT_EQ(comp.layers[0].get(), &second);
   EXPECT_EQ(std::as_const(comp).layers.at(1).get(), &first);
+}
+
+// The instance's controls, a corner pin's corners and a dump's parameters are all named this way.
+TEST(ParamMatchName, IsTheEffectsMatchNameAndTheIndexInFourDigitsAtLeast) {
+  EXPECT_EQ(sim::ParamMatchName("KF Chainrig", 1), "KF Chainrig-0001");
+  EXPECT_EQ(sim::ParamMatchName("ADBE Corner Pin", 29), "ADBE Corner Pin-0029");
+  EXPECT_EQ(sim::ParamMatchName("CC Power Pin", 12345), "CC Power Pin-12345");
 }
 
 TEST(SharedName, EqualTextsAreOneCopyAndReadAsTheText) {

@@ -1,5 +1,5 @@
-// What the Create tests share: scenes made in the test, a session driven the way the host drives
-// it, lookups into the project the effect leaves, and the expected texts assembled by hand.
+// What the Create tests and the engine tests share: scenes made in the test, a session driven the
+// way the host drives it, lookups into the project the effect leaves, and the expected texts.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,0 +1,5 @@
+try {
+    thisComp.layer(motionPathLayerName).effect(effectName)("Ambient");
+} catch (e) {
+    value;
+}
