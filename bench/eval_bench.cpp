@@ -32,7 +32,7 @@ void BM_EvaluateFrame(benchmark::State& state) {
     state.SkipWithError(ready.problem.c_str());
     return;
   }
-  const sim::Project& project = ready.session->project();
+  const sim::Project& project = ready.session->HostProject();
   const sim::Item& comp = *engine::MotionPathComp(project);
   engine::Evaluator evaluator(project);
   engine::ReportRig(evaluator, comp, 0.0);  // compiles every text once
@@ -64,7 +64,7 @@ void BM_FirstFrame(benchmark::State& state) {
     state.SkipWithError(ready.problem.c_str());
     return;
   }
-  const sim::Project& project = ready.session->project();
+  const sim::Project& project = ready.session->HostProject();
   const sim::Item& comp = *engine::MotionPathComp(project);
   for (auto _ : state) {
     engine::Evaluator evaluator(project);
@@ -82,7 +82,7 @@ void BM_BuildAndEvaluateOnce(benchmark::State& state) {
       state.SkipWithError(ready.problem.c_str());
       return;
     }
-    const sim::Project& project = ready.session->project();
+    const sim::Project& project = ready.session->HostProject();
     engine::Evaluator evaluator(project);
     benchmark::DoNotOptimize(
         engine::ReportRig(evaluator, *engine::MotionPathComp(project), 0.5).streams.size());

@@ -60,7 +60,7 @@ inline ReadySession Prepare(const std::string& sceneText, bool keepCallLog = tru
   ready.session = std::make_unique<sim::Session>(CHAINRIG_EFFECT_PATH);
   sim::Session& session = *ready.session;
   session.KeepCallLog(keepCallLog);
-  session.project() = std::move(scene.project);
+  session.HostProject() = std::move(scene.project);
   if (session.GlobalSetup() != PF_Err_NONE || session.ParamsSetup() != PF_Err_NONE) {
     ready.problem = "setup failed with " + std::to_string(session.LastResult());
     return ready;

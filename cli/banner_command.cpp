@@ -32,7 +32,7 @@ void RunBanner(const BannerOptions& options) {
   if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {
     throw ToolExit(status, SessionEndText(session, err, true));
   }
-  const sim::Canvas& canvas = session.canvas();
+  const sim::Canvas& canvas = session.Panel();
   const std::vector<uint8_t> png = sim::EncodePng(canvas.Width(), canvas.Height(), canvas.Rgba());
   out.stream().write(reinterpret_cast<const char*>(png.data()),
                      static_cast<std::streamsize>(png.size()));

@@ -38,7 +38,7 @@ void PrintSummary(const sim::Session& session, bool quiet) {
   if (!message.empty()) {
     std::cout << message << "\n\n";
   }
-  const sim::Item* comp = RigComposition(session.project());
+  const sim::Item* comp = RigComposition(session.HostProject());
   if (comp != nullptr && quiet) {
     std::cout << "layers of \"" << Printable(comp->name) << "\": " << comp->layers.size() << "\n";
   } else if (comp != nullptr) {
@@ -55,7 +55,7 @@ void PrintSummary(const sim::Session& session, bool quiet) {
 // Writes the dump and prints the summary.
 void Finish(const sim::Session& session, const BuildOptions& options, OutputFile& dump,
             Progress& progress) {
-  sim::WriteDump(dump.stream(), session.project(), sim::SessionHeader(session),
+  sim::WriteDump(dump.stream(), session.HostProject(), sim::SessionHeader(session),
                  [&](std::uint64_t bytes) { progress.Written(bytes); });
   dump.Commit();
   progress.Done();
@@ -77,7 +77,7 @@ sim::Session* leftToExit = nullptr;
 void EndSession(std::unique_ptr<sim::Session> session) {
   constexpr std::size_t kLargeSession = 10000;  // layers
   std::size_t layers = 0;
-  for (const sim::Item* item : session->project().ProjectOrder()) {
+  for (const sim::Item* item : session->HostProject().ProjectOrder()) {
     layers += item->layers.size();
   }
   if (layers > kLargeSession) {

@@ -37,7 +37,7 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options);
 struct RigInput {
   std::optional<SceneRun> run;
   std::unique_ptr<sim::ProjectDump> dump;
-  const sim::Project& project() const { return run ? run->session->project() : dump->project; }
+  const sim::Project& project() const { return run ? run->session->HostProject() : dump->project; }
 };
 
 // The input. Throws ToolExit when it was refused, or when its session built no rig, with the status

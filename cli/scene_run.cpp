@@ -93,7 +93,7 @@ SceneRun RunScene(const SessionOptions& options, const std::string& scenePath, s
   if (progress != nullptr) {
     progress->Watch(session);
   }
-  session.project() = std::move(scene.project);
+  session.HostProject() = std::move(scene.project);
   session.SetHostVersion(scene.versionMajor, scene.versionMinor);
   session.SetFaults(options.faults);
 
@@ -132,7 +132,7 @@ SceneRun RunScene(const SessionOptions& options, const std::string& scenePath, s
       err = DeliverChanges(session, sim::ApplyControls(session, laterSets[i]));
     } else {
       try {
-        sim::ApplyEdit(session.project(), action);
+        sim::ApplyEdit(session.HostProject(), action);
       } catch (const sim::SceneError& e) {
         throw BadScene(scenePath, e);
       }

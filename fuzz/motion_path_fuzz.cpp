@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   sim::Session session(CHAINRIG_EFFECT_PATH);
   sim::Scene scene = sim::LoadScene(kScene);
-  session.project() = std::move(scene.project);
-  sim::Layer& path = *session.project().FindLayer(session.project().Instance().layerUid);
-  auto& keys = session.project().LayerStream(path, AEGP_LayerStream_POSITION)->keys;
+  session.HostProject() = std::move(scene.project);
+  sim::Layer& path = *session.HostProject().FindLayer(session.HostProject().Instance().layerUid);
+  auto& keys = session.HostProject().LayerStream(path, AEGP_LayerStream_POSITION)->keys;
   for (std::size_t r = 0; r < repeat && distinct > 0 && keys.size() < kMaxKeys; ++r) {
     for (std::size_t k = 0; k < distinct && keys.size() < kMaxKeys; ++k) {
       const std::uint8_t* at = keysAt + k * kKeyBytes;
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& misuse : session.Misuses()) {
     Fail("misuse: " + misuse);
   }
-  for (const sim::UndoGroup& group : session.project().UndoGroups()) {
+  for (const sim::UndoGroup& group : session.HostProject().UndoGroups()) {
     if (!group.closed) {
       Fail("undo group left open");
     }

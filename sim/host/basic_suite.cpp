@@ -64,12 +64,12 @@ SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
                     host.Out(suite);
                     host.Text(name);
                     const void* table = Find(name, version);
-                    if (table == nullptr || host.calls.Withheld(name, version)) {
-                      host.calls.Explain("suite " + std::string(name) + ":" +
-                                         std::to_string(version) + " not offered");
+                    if (table == nullptr || host.Calls().Withheld(name, version)) {
+                      host.Calls().Explain("suite " + std::string(name) + ":" +
+                                           std::to_string(version) + " not offered");
                       HostState::Fail(kErrSuiteNotFound);
                     }
-                    host.suites.Acquired(name, version);
+                    host.Suites().Acquired(name, version);
                     *suite = table;
                   });
 }
@@ -78,7 +78,7 @@ SPErr ReleaseSuite(const char* name, int32_t version) {
   return HostRelease(
       {name == nullptr ? kNoSuite : name, version}, "ReleaseSuite", [&](HostState& host) {
         host.Text(name);
-        if (!host.suites.Released(name, version)) {
+        if (!host.Suites().Released(name, version)) {
           host.Refuse(std::string(name) + " v" + std::to_string(version) + " is not held",
                       kErrSuiteNotFound);
         }

@@ -13,7 +13,7 @@ void CheckEventObject(HostState& host, HandleTag tag, const void* ref, const cha
   if (!id) {
     host.Refuse(std::string(ref == nullptr ? "null " : "foreign ") + what);
   }
-  if (!host.panel.inEvent || *id != host.panel.eventSerial) {
+  if (!host.Panel().inEvent || *id != host.Panel().eventSerial) {
     host.Refuse(std::string(what) + " of an event that has ended");
   }
 }
@@ -21,13 +21,13 @@ void CheckEventObject(HostState& host, HandleTag tag, const void* ref, const cha
 PF_Err GetDrawingReference(const PF_ContextH contextH, DRAWBOT_DrawRef* referenceP) {
   return HostCall(PF_EffectCustomUISuite1::kName, "PF_GetDrawingReference", [&](HostState& host) {
     DRAWBOT_DrawRef& out = host.Out(referenceP);
-    if (contextH == nullptr || contextH != host.panel.context) {
+    if (contextH == nullptr || contextH != host.Panel().context) {
       host.Refuse(contextH == nullptr ? "null context" : "foreign context");
     }
-    if (!host.panel.inEvent) {
+    if (!host.Panel().inEvent) {
       host.Refuse("no event is being handled");
     }
-    out = EncodeHandle<DRAWBOT_DrawRef>(HandleTag::kDrawRef, host.panel.eventSerial);
+    out = EncodeHandle<DRAWBOT_DrawRef>(HandleTag::kDrawRef, host.Panel().eventSerial);
   });
 }
 
@@ -35,7 +35,7 @@ SPErr GetSupplier(DRAWBOT_DrawRef drawRef, DRAWBOT_SupplierRef* outSupplierRef) 
   return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSupplier", [&](HostState& host) {
     DRAWBOT_SupplierRef& out = host.Out(outSupplierRef);
     CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
-    out = EncodeHandle<DRAWBOT_SupplierRef>(HandleTag::kSupplier, host.panel.eventSerial);
+    out = EncodeHandle<DRAWBOT_SupplierRef>(HandleTag::kSupplier, host.Panel().eventSerial);
   });
 }
 
@@ -43,7 +43,7 @@ SPErr GetSurface(DRAWBOT_DrawRef drawRef, DRAWBOT_SurfaceRef* outSurfaceRef) {
   return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSurface", [&](HostState& host) {
     DRAWBOT_SurfaceRef& out = host.Out(outSurfaceRef);
     CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
-    out = EncodeHandle<DRAWBOT_SurfaceRef>(HandleTag::kSurface, host.panel.eventSerial);
+    out = EncodeHandle<DRAWBOT_SurfaceRef>(HandleTag::kSurface, host.Panel().eventSerial);
   });
 }
 
@@ -67,7 +67,7 @@ SPErr NewImageFromBuffer(DRAWBOT_SupplierRef supplierRef, int width, int height,
                   bytes + static_cast<std::ptrdiff_t>(y) * rowBytes,
                   static_cast<std::size_t>(width) * 4);
     }
-    const uint64_t id = host.panel.drawObjects.Add(
+    const uint64_t id = host.Panel().drawObjects.Add(
         std::move(image), "image " + std::to_string(width) + " by " + std::to_string(height));
     out = EncodeHandle<DRAWBOT_ImageRef>(HandleTag::kDrawObject, id);
   });
@@ -75,7 +75,7 @@ SPErr NewImageFromBuffer(DRAWBOT_SupplierRef supplierRef, int width, int height,
 
 RefTable<DrawObject>::Entry& LiveObject(HostState& host, DRAWBOT_ObjectRef ref) {
   auto id = DecodeHandle(HandleTag::kDrawObject, ref);
-  auto* entry = id ? host.panel.drawObjects.Find(*id) : nullptr;
+  auto* entry = id ? host.Panel().drawObjects.Find(*id) : nullptr;
   if (entry == nullptr) {
     host.Refuse(ref == nullptr ? "null drawing object" : "foreign drawing object");
   }
@@ -102,8 +102,8 @@ SPErr DrawImage(DRAWBOT_SurfaceRef surfaceRef, DRAWBOT_ImageRef imageRef,
     if (!(alpha >= 0.0f && alpha <= 1.0f)) {
       host.Refuse("alpha outside 0 to 1", kErrBadArgument);
     }
-    host.panel.canvas.DrawBgra(image.bgra.data(), image.width, image.height, image.width * 4,
-                               origin.x, origin.y, alpha);
+    host.Panel().canvas.DrawBgra(image.bgra.data(), image.width, image.height, image.width * 4,
+                                 origin.x, origin.y, alpha);
   });
 }
 
@@ -112,7 +112,7 @@ SPErr NewPath(DRAWBOT_SupplierRef supplierRef, DRAWBOT_ObjectRef* outPathRef) {
     DRAWBOT_ObjectRef& out = host.Out(outPathRef);
     CheckEventObject(host, HandleTag::kSupplier, supplierRef, "supplier");
     const uint64_t id =
-        host.panel.drawObjects.Add(DrawObject{DrawObjectKind::kPath, 0, 0, {}}, "path");
+        host.Panel().drawObjects.Add(DrawObject{DrawObjectKind::kPath, 0, 0, {}}, "path");
     out = EncodeHandle<DRAWBOT_ObjectRef>(HandleTag::kDrawObject, id);
   });
 }

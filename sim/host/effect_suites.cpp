@@ -9,7 +9,7 @@ namespace sim {
 namespace {
 
 const InstalledEffect& Installed(HostState& host, AEGP_InstalledEffectKey key) {
-  const auto& all = host.project.Installed();
+  const auto& all = host.HostProject().Installed();
   auto it =
       std::find_if(all.begin(), all.end(), [&](const InstalledEffect& e) { return e.key == key; });
   if (it == all.end()) {
@@ -20,14 +20,14 @@ const InstalledEffect& Installed(HostState& host, AEGP_InstalledEffectKey key) {
 
 A_Err GetNumInstalledEffects(A_long* numPL) {
   return HostCall(AEGP_EffectSuite::kName, "AEGP_GetNumInstalledEffects", [&](HostState& host) {
-    host.Out(numPL) = static_cast<A_long>(host.project.Installed().size());
+    host.Out(numPL) = static_cast<A_long>(host.HostProject().Installed().size());
   });
 }
 
 A_Err GetNextInstalledEffect(AEGP_InstalledEffectKey key, AEGP_InstalledEffectKey* nextPH) {
   return HostCall(AEGP_EffectSuite::kName, "AEGP_GetNextInstalledEffect", [&](HostState& host) {
     AEGP_InstalledEffectKey& out = host.Out(nextPH);
-    const auto& all = host.project.Installed();
+    const auto& all = host.HostProject().Installed();
     if (key == 0) {
       out = all.empty() ? 0 : all.front().key;
       return;
@@ -52,14 +52,14 @@ A_Err ApplyEffect(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_InstalledEffe
     host.CheckPlugin(pluginId);
     Layer& layer = host.LayerOf(layerH);
     const std::string matchName = Installed(host, key).matchName;
-    out = host.NewEffectRef(host.project.ApplyEffect(layer, matchName));
+    out = host.NewEffectRef(host.HostProject().ApplyEffect(layer, matchName));
   });
 }
 
 A_Err DisposeEffect(AEGP_EffectRefH effectH) {
   return HostRelease(AEGP_EffectSuite::kName, "AEGP_DisposeEffect", [&](HostState& host) {
     auto id = DecodeHandle(HandleTag::kEffect, effectH);
-    auto* entry = id ? host.refs.effects.Find(*id) : nullptr;
+    auto* entry = id ? host.Refs().effects.Find(*id) : nullptr;
     if (entry == nullptr || entry->released) {
       host.EffectOf(effectH);  // records the misuse and throws
     }

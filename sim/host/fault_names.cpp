@@ -1,19 +1,16 @@
 #include "sim/host/fault_names.h"
 
-#include <algorithm>
+#include "sim/host/host_functions.h"
 
 namespace sim {
 
 const std::vector<std::string>& HostCallNames() {
-  static const std::vector<std::string> names = {
-#include "host_call_names.inc"
-  };
+  static const std::vector<std::string> names(kHostFunctions.begin(), kHostFunctions.end());
   return names;
 }
 
 bool IsHostCall(const std::string& name) {
-  const std::vector<std::string>& names = HostCallNames();
-  return std::binary_search(names.begin(), names.end(), name);
+  return IsHostFunction(name);
 }
 
 }  // namespace sim

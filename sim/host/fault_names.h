@@ -9,7 +9,7 @@
 
 namespace sim {
 
-// Sorted; derived at build time from the host's sources, so a new host function joins by itself.
+// Sorted, as kHostFunctions lists them.
 const std::vector<std::string>& HostCallNames();
 bool IsHostCall(const std::string& name);
 

@@ -9,8 +9,8 @@ namespace {
 constexpr A_u_longlong kMaxHandleSize = A_u_longlong{1} << 30;
 
 HandleRecord& Live(HostState& host, PF_Handle handle) {
-  auto it = host.memory.handles.find(handle);
-  if (it == host.memory.handles.end()) {
+  auto it = host.Memory().handles.find(handle);
+  if (it == host.Memory().handles.end()) {
     host.Refuse(handle == nullptr ? "null handle" : "foreign handle");
   }
   if (it->second.disposed) {
@@ -30,7 +30,7 @@ PF_Handle NewHandle(A_u_longlong size) {
     record.memory.assign(static_cast<std::size_t>(size == 0 ? 1 : size), 0);
     record.box = std::make_unique<void*>(record.memory.data());
     PF_Handle handle = record.box.get();
-    host.memory.handles.emplace(handle, std::move(record));
+    host.Memory().handles.emplace(handle, std::move(record));
     result = handle;
   });
   return result;

@@ -9,6 +9,7 @@
 
 #include "host/aegp_types.h"
 #include "host/pf_types.h"
+#include "sim/host/host_functions.h"
 #include "sim/host/host_state.h"
 #include "sim/model/project_error.h"
 
@@ -23,13 +24,13 @@ A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
   } catch (const HostError& e) {
     return e.code;
   } catch (const ProjectError& e) {
-    host.calls.Explain(e.what());
+    host.Calls().Explain(e.what());
     return e.code();
   } catch (const std::bad_alloc&) {
     return PF_Err_OUT_OF_MEMORY;
   } catch (const std::exception& e) {
     host.Misuse(fn, std::string("host fault: ") + e.what());
-    host.calls.Explain(std::string("host fault: ") + e.what());
+    host.Calls().Explain(std::string("host fault: ") + e.what());
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   } catch (...) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
@@ -52,39 +53,39 @@ struct CallSuite {
 
 inline A_Err EnterCall(HostState& host, const CallSuite& suite, const char* fn) {
   const int32_t version = suite.version == CallSuite::kHeldVersion
-                              ? host.suites.HeldVersion(suite.name)
+                              ? host.Suites().HeldVersion(suite.name)
                               : suite.version;
-  return host.calls.Enter(fn, suite.name, version);
+  return host.Calls().Enter(fn, suite.name, version);
 }
 
 // A counted host call: an injected failure returns before the call has any effect.
 template <class Body>
-A_Err HostCall(CallSuite suite, const char* fn, Body&& body) noexcept {
+A_Err HostCall(CallSuite suite, HostFunction fn, Body&& body) noexcept {
   HostState* host = HostState::Current();
   if (host == nullptr) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
-  if (A_Err injected = EnterCall(*host, suite, fn)) {
-    host->calls.Returned(injected);
+  if (A_Err injected = EnterCall(*host, suite, fn.name())) {
+    host->Calls().Returned(injected);
     return injected;
   }
-  const A_Err err = RunGuarded(*host, fn, body);
-  host->calls.Returned(err);
+  const A_Err err = RunGuarded(*host, fn.name(), body);
+  host->Calls().Returned(err);
   return err;
 }
 
 // A counted release or close: it happens whatever the fault plan says, which then only decides
 // the result.
 template <class Body>
-A_Err HostRelease(CallSuite suite, const char* fn, Body&& body) noexcept {
+A_Err HostRelease(CallSuite suite, HostFunction fn, Body&& body) noexcept {
   HostState* host = HostState::Current();
   if (host == nullptr) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
-  const A_Err injected = EnterCall(*host, suite, fn);
-  const A_Err err = RunGuarded(*host, fn, body);
+  const A_Err injected = EnterCall(*host, suite, fn.name());
+  const A_Err err = RunGuarded(*host, fn.name(), body);
   const A_Err result = injected != PF_Err_NONE ? injected : err;
-  host->calls.Returned(result);
+  host->Calls().Returned(result);
   return result;
 }
 

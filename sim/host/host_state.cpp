@@ -19,8 +19,8 @@ HostState::HostState() {
     throw std::logic_error("only one sim::Session may exist at a time");
   }
   current = this;
-  panel.contextBox = reinterpret_cast<PF_Context*>(EncodeHandle<void*>(HandleTag::kContext, 1));
-  panel.context = &panel.contextBox;
+  panel_.contextBox = reinterpret_cast<PF_Context*>(EncodeHandle<void*>(HandleTag::kContext, 1));
+  panel_.context = &panel_.contextBox;
 }
 
 HostState::~HostState() {
@@ -36,12 +36,12 @@ const char* HostState::RunningFunction() const {
 }
 
 void HostState::Misuse(const std::string& fn, const std::string& what) {
-  misuses.push_back(fn + ": " + what);
+  misuses_.push_back(fn + ": " + what);
 }
 
 void HostState::Refuse(const std::string& what, A_Err code) {
   Misuse(RunningFunction(), what);
-  calls.Explain(what);
+  calls_.Explain(what);
   Fail(code);
 }
 
@@ -54,7 +54,7 @@ const char* HostState::Text(const char* text) {
 
 Item& HostState::ItemOf(AEGP_ItemH item) {
   auto id = DecodeHandle(HandleTag::kItem, item);
-  Item* found = id ? project.FindItem(static_cast<A_long>(*id)) : nullptr;
+  Item* found = id ? project_.FindItem(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr) {
     Refuse(item == nullptr ? "null item handle" : "foreign item handle");
   }
@@ -63,7 +63,7 @@ Item& HostState::ItemOf(AEGP_ItemH item) {
 
 Item& HostState::CompOf(AEGP_CompH comp) {
   auto id = DecodeHandle(HandleTag::kComp, comp);
-  Item* found = id ? project.FindItem(static_cast<A_long>(*id)) : nullptr;
+  Item* found = id ? project_.FindItem(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr || found->type != ItemType::kComp) {
     Refuse(comp == nullptr ? "null composition handle" : "foreign composition handle");
   }
@@ -72,7 +72,7 @@ Item& HostState::CompOf(AEGP_CompH comp) {
 
 Layer& HostState::LayerOf(AEGP_LayerH layer) {
   auto id = DecodeHandle(HandleTag::kLayer, layer);
-  Layer* found = id ? project.FindLayer(static_cast<A_long>(*id)) : nullptr;
+  Layer* found = id ? project_.FindLayer(static_cast<A_long>(*id)) : nullptr;
   if (found == nullptr) {
     Refuse(layer == nullptr ? "null layer handle" : "foreign layer handle");
   }
@@ -81,7 +81,7 @@ Layer& HostState::LayerOf(AEGP_LayerH layer) {
 
 StreamTable::Entry& HostState::StreamOf(AEGP_StreamRefH stream) {
   auto id = DecodeHandle(HandleTag::kStream, stream);
-  auto* entry = id ? refs.streams.Find(*id) : nullptr;
+  auto* entry = id ? refs_.streams.Find(*id) : nullptr;
   if (entry == nullptr) {
     Refuse(stream == nullptr ? "null stream reference" : "foreign stream reference");
   }
@@ -93,31 +93,31 @@ StreamTable::Entry& HostState::StreamOf(AEGP_StreamRefH stream) {
 
 Effect& HostState::EffectOf(AEGP_EffectRefH effect) {
   auto id = DecodeHandle(HandleTag::kEffect, effect);
-  auto* entry = id ? refs.effects.Find(*id) : nullptr;
+  auto* entry = id ? refs_.effects.Find(*id) : nullptr;
   if (entry == nullptr) {
     Refuse(effect == nullptr ? "null effect reference" : "foreign effect reference");
   }
   if (entry->released) {
     Refuse("released effect reference (" + entry->what + ")");
   }
-  return *project.FindEffect(entry->payload);
+  return *project_.FindEffect(entry->payload);
 }
 
 Mask& HostState::MaskOf(AEGP_MaskRefH mask) {
   auto id = DecodeHandle(HandleTag::kMask, mask);
-  auto* entry = id ? refs.masks.Find(*id) : nullptr;
+  auto* entry = id ? refs_.masks.Find(*id) : nullptr;
   if (entry == nullptr) {
     Refuse(mask == nullptr ? "null mask reference" : "foreign mask reference");
   }
   if (entry->released) {
     Refuse("released mask reference (" + entry->what + ")");
   }
-  return *project.FindMask(entry->payload);
+  return *project_.FindMask(entry->payload);
 }
 
 ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
   auto id = DecodeHandle(HandleTag::kOutline, outline);
-  auto* entry = id ? refs.values.Find(*id) : nullptr;
+  auto* entry = id ? refs_.values.Find(*id) : nullptr;
   if (entry == nullptr || !entry->payload.isMask) {
     Refuse(outline == nullptr ? "null mask outline" : "foreign mask outline");
   }
@@ -128,13 +128,13 @@ ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
 }
 
 void HostState::CheckEffectRef(PF_ProgPtr effectRef) {
-  if (effectRef != command.inData.effect_ref) {
+  if (effectRef != command_.inData.effect_ref) {
     Refuse(effectRef == nullptr ? "null effect_ref" : "foreign effect_ref");
   }
 }
 
 void HostState::CheckPlugin(AEGP_PluginID id) {
-  if (!plugin.registered || id != plugin.id) {
+  if (!plugin_.registered || id != plugin_.id) {
     Refuse("plug-in id " + std::to_string(id) + " was not registered", kErrBadArgument);
   }
 }
@@ -172,16 +172,16 @@ std::string StreamWhat::Text() const {
 
 AEGP_StreamRefH HostState::NewStreamRef(Stream& stream, StreamOrigin origin, A_long layerUid,
                                         StreamWhat what) {
-  const uint64_t id = refs.streams.Add({&stream, origin, layerUid}, std::move(what));
+  const uint64_t id = refs_.streams.Add({&stream, origin, layerUid}, std::move(what));
   return EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, id);
 }
 
 AEGP_EffectRefH HostState::NewEffectRef(const Effect& effect) {
   std::string what = "effect " + Quoted(effect.name);
-  if (const Layer* layer = project.FindLayer(effect.layerUid)) {
+  if (const Layer* layer = project_.FindLayer(effect.layerUid)) {
     what += " on layer " + Quoted(layer->name);
   }
-  const uint64_t id = refs.effects.Add(effect.uid, what);
+  const uint64_t id = refs_.effects.Add(effect.uid, what);
   return EncodeHandle<AEGP_EffectRefH>(HandleTag::kEffect, id);
 }
 
@@ -190,8 +190,8 @@ void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& v
   out = AEGP_StreamValue2{};
   out.streamH = EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, streamId);
   const bool isMask = stream.kind == ValueKind::kMask;
-  const uint64_t id = refs.values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
-                                      "value of " + refs.streams.Find(streamId)->what.Text());
+  const uint64_t id = refs_.values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
+                                       "value of " + refs_.streams.Find(streamId)->what.Text());
   switch (stream.kind) {
     case ValueKind::kOneD:
       out.val.one_d.value = value.n[0];
@@ -248,7 +248,7 @@ Value HostState::ReadValue(const Stream& stream, const AEGP_StreamValue2& in) {
 double HostState::LayerTime(const StreamRecord& record, AEGP_LTimeMode mode,
                             const A_Time& time) const {
   const double seconds = Seconds(time);
-  const Layer* layer = project.FindLayer(record.layerUid);
+  const Layer* layer = project_.FindLayer(record.layerUid);
   if (mode == AEGP_LTimeMode_CompTime && layer != nullptr) {
     return seconds - layer->offset;
   }
@@ -259,7 +259,7 @@ double HostState::LayerTime(const StreamRecord& record, AEGP_LTimeMode mode,
 }
 
 double HostState::ToMode(const StreamRecord& record, AEGP_LTimeMode mode, double layerTime) const {
-  const Layer* layer = project.FindLayer(record.layerUid);
+  const Layer* layer = project_.FindLayer(record.layerUid);
   return mode == AEGP_LTimeMode_CompTime && layer != nullptr ? layerTime + layer->offset
                                                              : layerTime;
 }
@@ -272,26 +272,26 @@ void HostState::CopyName(const std::string& name, char* out, std::size_t size) {
 
 std::vector<Leak> HostState::Leaks() const {
   std::vector<Leak> leaks;
-  refs.streams.ForEachLive([&](uint64_t, const auto& e) {
+  refs_.streams.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"stream reference", e.what.Text()});
   });
-  refs.values.ForEachLive([&](uint64_t, const auto& e) {
+  refs_.values.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"stream value", e.what});
   });
-  refs.effects.ForEachLive([&](uint64_t, const auto& e) {
+  refs_.effects.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"effect reference", e.what});
   });
-  refs.masks.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
-  for (const auto& [handle, record] : memory.handles) {
-    if (!record.disposed && handle != memory.installedGlobal) {
+  refs_.masks.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
+  for (const auto& [handle, record] : memory_.handles) {
+    if (!record.disposed && handle != memory_.installedGlobal) {
       leaks.push_back({"handle", "handle of " + std::to_string(record.memory.size()) + " bytes"});
     }
   }
-  panel.drawObjects.ForEachLive([&](uint64_t, const auto& e) {
+  panel_.drawObjects.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"drawbot object", e.what});
   });
-  suites.AppendLeaks(leaks);
-  for (const auto& [id, held] : render.pixelCheckouts) {
+  suites_.AppendLeaks(leaks);
+  for (const auto& [id, held] : render_.pixelCheckouts) {
     if (held) {
       leaks.push_back({"checkout", "layer pixels of checkout " + std::to_string(id)});
     }

@@ -87,20 +87,32 @@ class HostState {
   static void CopyName(const std::string& name, char* out, std::size_t size);
 
   std::vector<Leak> Leaks() const;
+  const std::vector<std::string>& Misuses() const { return misuses_; }
 
-  Project project;
-  CallRecorder calls;
-  SuiteCounter suites;
-  std::vector<std::string> misuses;
-  ParamState params;
-  CommandRecords command;
-  ProjectRefs refs;
-  HandleStore memory;
-  RenderState render;
-  PanelState panel;
-  Registration plugin;
+  // What the suites keep between calls, each record with its own job.
+  Project& HostProject() { return project_; }
+  CallRecorder& Calls() { return calls_; }
+  SuiteCounter& Suites() { return suites_; }
+  ParamState& Params() { return params_; }
+  CommandRecords& Command() { return command_; }
+  ProjectRefs& Refs() { return refs_; }
+  HandleStore& Memory() { return memory_; }
+  RenderState& Rendering() { return render_; }
+  PanelState& Panel() { return panel_; }
+  Registration& Plugin() { return plugin_; }
 
  private:
+  Project project_;
+  CallRecorder calls_;
+  SuiteCounter suites_;
+  std::vector<std::string> misuses_;
+  ParamState params_;
+  CommandRecords command_;
+  ProjectRefs refs_;
+  HandleStore memory_;
+  RenderState render_;
+  PanelState panel_;
+  Registration plugin_;
   const char* running_ = nullptr;
 };
 

@@ -13,7 +13,7 @@ namespace sim {
 namespace {
 
 void CheckCommand(HostState& host, PF_Cmd wanted, const char* during) {
-  if (host.command.sent != wanted) {
+  if (host.Command().sent != wanted) {
     host.Refuse(std::string("only allowed during ") + during, kErrBadArgument);
   }
 }
@@ -23,10 +23,10 @@ PF_Err AddParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDef* def) {
     host.CheckEffectRef(effectRef);
     CheckCommand(host, PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
     const PF_ParamDef& d = host.Out(def);
-    if (index != -1 && index != host.params.Count() + 1) {
+    if (index != -1 && index != host.Params().Count() + 1) {
       host.Refuse("index " + std::to_string(index) + " is neither -1 nor the next", kErrBadIndex);
     }
-    host.params.Add(d);
+    host.Params().Add(d);
   });
 }
 
@@ -34,7 +34,7 @@ PF_Err RegisterUI(PF_ProgPtr effectRef, PF_CustomUIInfo* info) {
   return HostCall(kNoSuite, "register_ui", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
     CheckCommand(host, PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
-    host.params.SetUI(host.Out(info));
+    host.Params().SetUI(host.Out(info));
   });
 }
 
@@ -85,7 +85,7 @@ A_long Sprintf(A_char* buffer, const A_char* format, ...) {
   }
   // Writes into the message buffer are bounded by what is left of it; any other buffer is not
   // the host's to know, so the host's size bounds it too, and the call is reported.
-  const char* msg = host->command.outData.return_msg;
+  const char* msg = host->Command().outData.return_msg;
   std::size_t capacity = PF_MAX_RETURN_MSG_LEN;
   if (buffer >= msg && buffer < msg + PF_MAX_RETURN_MSG_LEN) {
     capacity = static_cast<std::size_t>(msg + PF_MAX_RETURN_MSG_LEN - buffer);
@@ -130,10 +130,10 @@ PF_Err CheckoutLayer(PF_ProgPtr effectRef, PF_ParamIndex index, A_long checkoutI
     }
     const PF_RenderRequest& request = host.Out(req);
     PF_CheckoutResult& out = host.Out(result);
-    const PF_Rect whole{0, 0, host.render.input.Width(), host.render.input.Height()};
+    const PF_Rect whole{0, 0, host.Rendering().input.Width(), host.Rendering().input.Height()};
     out.result_rect = Intersect(request.rect, whole);
     out.max_result_rect = whole;
-    host.render.layerCheckouts.push_back(checkoutId);
+    host.Rendering().layerCheckouts.push_back(checkoutId);
   });
 }
 
@@ -142,16 +142,16 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr effectRef, A_long checkoutId, PF_EffectWor
     host.CheckEffectRef(effectRef);
     CheckCommand(host, PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
     PF_EffectWorld*& out = host.Out(pixels);
-    const auto& made = host.render.layerCheckouts;
+    const auto& made = host.Rendering().layerCheckouts;
     if (std::find(made.begin(), made.end(), checkoutId) == made.end()) {
       host.Refuse("checkout " + std::to_string(checkoutId) + " was not made in pre-render",
                   kErrBadIndex);
     }
-    if (host.render.pixelCheckouts[checkoutId]) {
+    if (host.Rendering().pixelCheckouts[checkoutId]) {
       host.Refuse("checkout " + std::to_string(checkoutId) + " is already checked out");
     }
-    host.render.pixelCheckouts[checkoutId] = true;
-    out = &host.render.input.Def();
+    host.Rendering().pixelCheckouts[checkoutId] = true;
+    out = &host.Rendering().input.Def();
   });
 }
 
@@ -159,7 +159,7 @@ PF_Err CheckoutOutput(PF_ProgPtr effectRef, PF_EffectWorld** output) {
   return HostCall(kNoSuite, "checkout_output", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
     CheckCommand(host, PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
-    host.Out(output) = &host.render.output.Def();
+    host.Out(output) = &host.Rendering().output.Def();
   });
 }
 
@@ -167,11 +167,11 @@ PF_Err CheckinLayerPixels(PF_ProgPtr effectRef, A_long checkoutId) {
   return HostRelease(kNoSuite, "checkin_layer_pixels", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
     // Checking in ends the pre-render checkout, also when its pixels could not be had.
-    const auto& made = host.render.layerCheckouts;
+    const auto& made = host.Rendering().layerCheckouts;
     if (std::find(made.begin(), made.end(), checkoutId) == made.end()) {
       host.Refuse("checkout " + std::to_string(checkoutId) + " was not made in pre-render");
     }
-    host.render.pixelCheckouts[checkoutId] = false;
+    host.Rendering().pixelCheckouts[checkoutId] = false;
   });
 }
 

@@ -45,7 +45,7 @@ A_Err GetProjectRootFolder(AEGP_ProjectH projH, AEGP_ItemH* rootPH) {
   return HostCall(AEGP_ProjSuite::kName, "AEGP_GetProjectRootFolder", [&](HostState& host) {
     AEGP_ItemH& out = host.Out(rootPH);
     host.CheckProject(projH);
-    out = host.ItemHandle(host.project.Root());
+    out = host.ItemHandle(host.HostProject().Root());
   });
 }
 
@@ -55,7 +55,7 @@ A_Err NextProjItem(const char* suite, AEGP_ProjectH projH, AEGP_ItemH itemH, AEG
     AEGP_ItemH& out = host.Out(nextPH);
     host.CheckProject(projH);
     const Item& item = host.ItemOf(itemH);
-    const Item* next = std::as_const(host.project).NextInOrder(item);
+    const Item* next = std::as_const(host.HostProject()).NextInOrder(item);
     out = next == nullptr ? nullptr : host.ItemHandle(*next);
   });
 }
@@ -122,7 +122,7 @@ A_Err SetItemParentFolder(AEGP_ItemH itemH, AEGP_ItemH folderH) {
   return HostCall(AEGP_ItemSuite::kName, "AEGP_SetItemParentFolder", [&](HostState& host) {
     Item& item = host.ItemOf(itemH);
     Item& folder = host.ItemOf(folderH);
-    host.project.MoveItem(item, folder);
+    host.HostProject().MoveItem(item, folder);
   });
 }
 
@@ -134,7 +134,7 @@ A_Err CreateNewFolder(const A_char* nameZ, AEGP_ItemH parent0, AEGP_ItemH* newPH
   return HostCall(AEGP_ItemSuite::kName, "AEGP_CreateNewFolder", [&](HostState& host) {
     AEGP_ItemH& out = host.Out(newPH);
     const char* name = host.Text(nameZ);
-    out = host.ItemHandle(host.project.NewFolder(name, ParentId(host, parent0)));
+    out = host.ItemHandle(host.HostProject().NewFolder(name, ParentId(host, parent0)));
   });
 }
 
@@ -164,8 +164,8 @@ A_Err CreateComp(AEGP_ItemH parent0, const A_char* nameZ, A_long width, A_long h
     if (rate.num <= 0 || rate.den == 0) {
       HostState::Fail(kErrBadArgument);
     }
-    Item& comp = host.project.NewComp(name, ParentId(host, parent0), width, height, par,
-                                      Seconds(duration), RatioValue(rate), rate);
+    Item& comp = host.HostProject().NewComp(name, ParentId(host, parent0), width, height, par,
+                                            Seconds(duration), RatioValue(rate), rate);
     out = host.CompHandle(comp);
   });
 }
@@ -184,9 +184,9 @@ A_Err CreateNullInComp(const A_char* nameZ, AEGP_CompH compH, const A_Time* dura
     if (duration < 0.0) {
       HostState::Fail(kErrBadArgument);
     }
-    Item& source = host.project.NewSolid(name, 0, 100, 100, AEGP_ColorVal{1.0, 1.0, 1.0, 1.0},
-                                         comp.pixelAspect, ItemType::kNullSource);
-    out = host.LayerHandle(host.project.NewLayer(comp, source, name, duration));
+    Item& source = host.HostProject().NewSolid(name, 0, 100, 100, AEGP_ColorVal{1.0, 1.0, 1.0, 1.0},
+                                               comp.pixelAspect, ItemType::kNullSource);
+    out = host.LayerHandle(host.HostProject().NewLayer(comp, source, name, duration));
   });
 }
 
@@ -207,16 +207,16 @@ A_Err CreateSolidInComp(const A_char* nameZ, A_long width, A_long height,
     if (duration < 0.0) {
       HostState::Fail(kErrBadArgument);
     }
-    Item& source =
-        host.project.NewSolid(name, 0, width, height, color, comp.pixelAspect, ItemType::kSolid);
-    out = host.LayerHandle(host.project.NewLayer(comp, source, name, duration));
+    Item& source = host.HostProject().NewSolid(name, 0, width, height, color, comp.pixelAspect,
+                                               ItemType::kSolid);
+    out = host.LayerHandle(host.HostProject().NewLayer(comp, source, name, duration));
   });
 }
 
 A_Err SetSolidDimensions(AEGP_ItemH itemH, A_Boolean proxyB, A_long width, A_long height) {
   return HostCall(AEGP_FootageSuite::kName, "AEGP_SetSolidDimensions", [&](HostState& host) {
     Item& item = SolidItem(host, itemH, proxyB);
-    host.project.ResizeSolid(item, width, height);
+    host.HostProject().ResizeSolid(item, width, height);
   });
 }
 

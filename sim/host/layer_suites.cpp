@@ -8,14 +8,14 @@ namespace {
 A_Err GetLayerIndex(AEGP_LayerH layerH, A_long* indexPL) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerIndex", [&](HostState& host) {
     A_long& out = host.Out(indexPL);
-    out = host.project.LayerIndex(host.LayerOf(layerH));
+    out = host.HostProject().LayerIndex(host.LayerOf(layerH));
   });
 }
 
 A_Err GetLayerParentComp(AEGP_LayerH layerH, AEGP_CompH* compPH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerParentComp", [&](HostState& host) {
     AEGP_CompH& out = host.Out(compPH);
-    out = host.CompHandle(host.project.CompOf(host.LayerOf(layerH)));
+    out = host.CompHandle(host.HostProject().CompOf(host.LayerOf(layerH)));
   });
 }
 
@@ -23,7 +23,7 @@ A_Err GetLayerSourceItem(AEGP_LayerH layerH, AEGP_ItemH* sourcePH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerSourceItem", [&](HostState& host) {
     AEGP_ItemH& out = host.Out(sourcePH);
     const Layer& layer = host.LayerOf(layerH);
-    out = host.ItemHandle(*host.project.FindItem(layer.sourceId));
+    out = host.ItemHandle(*host.HostProject().FindItem(layer.sourceId));
   });
 }
 
@@ -54,8 +54,9 @@ A_Err SetLayerFlag(AEGP_LayerH layerH, AEGP_LayerFlags flag, A_Boolean value) {
 }
 
 A_Err ReorderLayer(AEGP_LayerH layerH, A_long index) {
-  return HostCall(AEGP_LayerSuite::kName, "AEGP_ReorderLayer",
-                  [&](HostState& host) { host.project.ReorderLayer(host.LayerOf(layerH), index); });
+  return HostCall(AEGP_LayerSuite::kName, "AEGP_ReorderLayer", [&](HostState& host) {
+    host.HostProject().ReorderLayer(host.LayerOf(layerH), index);
+  });
 }
 
 A_Err AddLayer(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* addedPH) {
@@ -64,7 +65,7 @@ A_Err AddLayer(AEGP_ItemH itemH, AEGP_CompH compH, AEGP_LayerH* addedPH) {
     Item& source = host.ItemOf(itemH);
     Item& comp = host.CompOf(compH);
     const double duration = source.type == ItemType::kComp ? source.duration : 0.0;
-    out = host.LayerHandle(host.project.NewLayer(comp, source, source.name, duration));
+    out = host.LayerHandle(host.HostProject().NewLayer(comp, source, source.name, duration));
   });
 }
 
@@ -93,7 +94,7 @@ A_Err GetLayerParent(AEGP_LayerH layerH, AEGP_LayerH* parentPH) {
   return HostCall(AEGP_LayerSuite::kName, "AEGP_GetLayerParent", [&](HostState& host) {
     AEGP_LayerH& out = host.Out(parentPH);
     const Layer& layer = host.LayerOf(layerH);
-    const Layer* parent = host.project.FindLayer(layer.parentUid);
+    const Layer* parent = host.HostProject().FindLayer(layer.parentUid);
     out = parent == nullptr ? nullptr : host.LayerHandle(*parent);
   });
 }
@@ -110,7 +111,8 @@ A_Err SetLayerParent(AEGP_LayerH layerH, AEGP_LayerH parentH) {
       HostState::Fail(kErrBadArgument);  // a parent lives in the layer's own composition
     }
     // Neither the layer itself nor one of its children, at any depth.
-    for (const Layer* up = &parent; up != nullptr; up = host.project.FindLayer(up->parentUid)) {
+    for (const Layer* up = &parent; up != nullptr;
+         up = host.HostProject().FindLayer(up->parentUid)) {
       if (up->uid == layer.uid) {
         HostState::Fail(kErrBadArgument);
       }
@@ -143,7 +145,7 @@ A_Err GetLayerName(AEGP_LayerH layerH, A_char* nameZ, A_char* sourceNameZ) {
     const Layer& layer = host.LayerOf(layerH);
     HostState::CopyName(layer.name, out, AEGP_MAX_LAYER_NAME_SIZE);
     if (sourceNameZ != nullptr) {
-      HostState::CopyName(host.project.FindItem(layer.sourceId)->name, sourceNameZ,
+      HostState::CopyName(host.HostProject().FindItem(layer.sourceId)->name, sourceNameZ,
                           AEGP_MAX_LAYER_NAME_SIZE);
     }
   });

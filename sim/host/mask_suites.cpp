@@ -11,8 +11,8 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
   return HostCall(AEGP_LayerMaskSuite::kName, "AEGP_CreateNewMask", [&](HostState& host) {
     AEGP_MaskRefH& out = host.Out(maskPH);
     Layer& layer = host.LayerOf(layerH);
-    Mask& mask = host.project.NewMask(layer);
-    const uint64_t id = host.refs.masks.Add(
+    Mask& mask = host.HostProject().NewMask(layer);
+    const uint64_t id = host.Refs().masks.Add(
         mask.uid, "mask " + std::to_string(layer.masks.size()) + " of layer " + Quoted(layer.name));
     out = EncodeHandle<AEGP_MaskRefH>(HandleTag::kMask, id);
     if (indexPL0 != nullptr) {
@@ -24,7 +24,7 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
 A_Err DisposeMask(AEGP_MaskRefH maskH) {
   return HostRelease(AEGP_LayerMaskSuite::kName, "AEGP_DisposeMask", [&](HostState& host) {
     host.MaskOf(maskH);
-    host.refs.masks.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
+    host.Refs().masks.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
   });
 }
 

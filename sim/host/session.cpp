@@ -27,7 +27,7 @@ Session::Session(const std::string& effectLibraryPath) {
   library_ = std::make_unique<LoadedLibrary>(effectLibraryPath);
   entry_ = reinterpret_cast<PF_EntryPointFunc>(library_->Symbol("EntryPointFunc"));
 
-  PF_InData& in = host_->command.inData;
+  PF_InData& in = host_->Command().inData;
   in.inter = InteractCallbacks();
   in.utils = UtilCallbacks();
   in.effect_ref = EncodeHandle<PF_ProgPtr>(HandleTag::kEffectInstance, 1);
@@ -43,62 +43,63 @@ Session::~Session() {
   host_.reset();
 }
 
-Project& Session::project() {
-  return host_->project;
+Project& Session::HostProject() {
+  return host_->HostProject();
 }
-const Project& Session::project() const {
-  return host_->project;
+const Project& Session::HostProject() const {
+  return host_->HostProject();
 }
 
 void Session::SetHostVersion(A_short major, A_short minor) {
-  host_->command.inData.version = {major, minor};
+  host_->Command().inData.version = {major, minor};
 }
 
 void Session::SetFaults(FaultPlan plan) {
-  host_->calls.SetPlan(std::move(plan));
+  host_->Calls().SetPlan(std::move(plan));
 }
 
 void Session::KeepCallLog(bool keep) {
-  host_->calls.KeepLog(keep);
+  host_->Calls().KeepLog(keep);
 }
 
 void Session::ObserveCalls(std::function<void(const char* name)> observer) {
-  host_->calls.Observe(std::move(observer));
+  host_->Calls().Observe(std::move(observer));
 }
 
 PF_Err Session::Send(PF_Cmd cmd, void* extra) {
   HostState& h = *host_;
-  std::memset(h.command.outData.return_msg, 0, sizeof h.command.outData.return_msg);
-  h.command.outData.global_data = h.memory.installedGlobal;
-  PF_InData& in = h.command.inData;
-  in.global_data = h.memory.installedGlobal;
-  in.width = h.render.input.Width();
-  in.height = h.render.input.Height();
+  std::memset(h.Command().outData.return_msg, 0, sizeof h.Command().outData.return_msg);
+  h.Command().outData.global_data = h.Memory().installedGlobal;
+  PF_InData& in = h.Command().inData;
+  in.global_data = h.Memory().installedGlobal;
+  in.width = h.Rendering().input.Width();
+  in.height = h.Rendering().input.Height();
   PF_ParamDef** params =
-      TakesParams(cmd) ? h.params.Build(h.project.Instance(), h.render.input.Def()) : nullptr;
-  h.command.sent = cmd;
-  h.calls.BeginCommand();
+      TakesParams(cmd) ? h.Params().Build(h.HostProject().Instance(), h.Rendering().input.Def())
+                       : nullptr;
+  h.Command().sent = cmd;
+  h.Calls().BeginCommand();
   PF_Err result = PF_Err_NONE;
   try {
-    result = entry_(cmd, &in, &h.command.outData, params, &h.render.output.Def(), extra);
+    result = entry_(cmd, &in, &h.Command().outData, params, &h.Rendering().output.Def(), extra);
   } catch (...) {
     h.Misuse("EntryPointFunc", "an exception escaped command " + std::to_string(cmd));
     result = PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
-  h.command.sent = -1;
+  h.Command().sent = -1;
 
-  if (cmd == PF_Cmd_GLOBAL_SETUP && h.command.outData.global_data != nullptr) {
-    auto it = h.memory.handles.find(h.command.outData.global_data);
-    if (it == h.memory.handles.end() || it->second.disposed) {
+  if (cmd == PF_Cmd_GLOBAL_SETUP && h.Command().outData.global_data != nullptr) {
+    auto it = h.Memory().handles.find(h.Command().outData.global_data);
+    if (it == h.Memory().handles.end() || it->second.disposed) {
       h.Misuse("PF_Cmd_GLOBAL_SETUP", "global data that is not a live host handle");
     } else {
-      h.memory.installedGlobal = h.command.outData.global_data;
+      h.Memory().installedGlobal = h.Command().outData.global_data;
     }
   } else if (cmd == PF_Cmd_GLOBAL_SETDOWN) {
     // The host's record ends here; a handle still alive is now the effect's leak.
-    h.memory.installedGlobal = nullptr;
+    h.Memory().installedGlobal = nullptr;
   } else if (cmd == PF_Cmd_PARAMS_SETUP) {
-    h.project.SetInstanceParams(h.params.DefaultStreams());
+    h.HostProject().SetInstanceParams(h.Params().DefaultStreams());
   }
   last_ = result;
   lastCommand_ = cmd;
@@ -119,7 +120,7 @@ PF_Err Session::About() {
 }
 
 PF_Err Session::ParamsSetup() {
-  host_->params.Reset();
+  host_->Params().Reset();
   return Send(PF_Cmd_PARAMS_SETUP);
 }
 
@@ -140,7 +141,7 @@ PF_Err Session::SmartPreRender(PF_PreRenderExtra& extra) {
   if (extra.cb == nullptr) {
     extra.cb = PreRenderCallbacks();
   }
-  host_->render.layerCheckouts.clear();
+  host_->Rendering().layerCheckouts.clear();
   return Send(PF_Cmd_SMART_PRE_RENDER, &extra);
 }
 
@@ -151,34 +152,34 @@ PF_Err Session::SmartRender() {
 
 PF_Err Session::Event(PF_EventExtra& extra) {
   if (extra.contextH == nullptr) {
-    extra.contextH = host_->panel.context;
+    extra.contextH = host_->Panel().context;
   }
-  ++host_->panel.eventSerial;
-  host_->panel.inEvent = true;
+  ++host_->Panel().eventSerial;
+  host_->Panel().inEvent = true;
   const PF_Err err = Send(PF_Cmd_EVENT, &extra);
-  host_->panel.inEvent = false;
+  host_->Panel().inEvent = false;
   return err;
 }
 
 PF_EventExtra Session::DrawEvent(PF_ParamIndex index, A_long area) const {
   A_long height = 20;
-  if (index >= 1 && index <= host_->params.Count()) {
-    const A_short uiHeight = host_->params.Registered()[index - 1].ui_height;
+  if (index >= 1 && index <= host_->Params().Count()) {
+    const A_short uiHeight = host_->Params().Registered()[index - 1].ui_height;
     height = uiHeight > 0 ? uiHeight : height;
   }
   PF_EventExtra extra{};
-  extra.contextH = host_->panel.context;
+  extra.contextH = host_->Panel().context;
   extra.e_type = PF_Event_DRAW;
   extra.effect_win.index = index;
   extra.effect_win.area = area;
   extra.effect_win.current_frame = {kPanelMargin, kPanelMargin,
-                                    host_->panel.canvas.Width() - kPanelMargin,
+                                    host_->Panel().canvas.Width() - kPanelMargin,
                                     kPanelMargin + height};
   return extra;
 }
 
 void Session::SetParamValue(PF_ParamIndex index, double value) {
-  host_->params.SetNumber(host_->project.Instance(), index, value);
+  host_->Params().SetNumber(host_->HostProject().Instance(), index, value);
 }
 
 void Session::SetParamValue(PF_ParamIndex index, int value) {
@@ -193,95 +194,95 @@ void Session::SetParamValue(PF_ParamIndex index, bool value) {
 }
 
 void Session::SetParamValue(PF_ParamIndex index, PF_Pixel value) {
-  host_->params.SetColor(host_->project.Instance(), index, value);
+  host_->Params().SetColor(host_->HostProject().Instance(), index, value);
 }
 
 void Session::SetPopupItem(PF_ParamIndex index, const std::string& item) {
-  host_->params.SetPopupItem(host_->project.Instance(), index, item);
+  host_->Params().SetPopupItem(host_->HostProject().Instance(), index, item);
 }
 
 PF_ParamDef Session::Param(PF_ParamIndex index) const {
-  return host_->params.Current(host_->project.Instance(), index);
+  return host_->Params().Current(host_->HostProject().Instance(), index);
 }
 
 PF_ParamIndex Session::ParamIndex(const std::string& name) const {
-  return host_->params.IndexOf(name);
+  return host_->Params().IndexOf(name);
 }
 
 const std::vector<PF_ParamDef>& Session::RegisteredParams() const {
-  return host_->params.Registered();
+  return host_->Params().Registered();
 }
 const PF_CustomUIInfo* Session::RegisteredUI() const {
-  return host_->params.UI();
+  return host_->Params().UI();
 }
 const std::vector<ParamState::UiUpdate>& Session::ParamUIUpdates() const {
-  return host_->params.uiUpdates;
+  return host_->Params().uiUpdates;
 }
 
 const PF_OutData& Session::OutData() const {
-  return host_->command.outData;
+  return host_->Command().outData;
 }
 
 std::string Session::Message() const {
-  const char* msg = host_->command.outData.return_msg;
+  const char* msg = host_->Command().outData.return_msg;
   return std::string(msg, strnlen(msg, PF_MAX_RETURN_MSG_LEN));
 }
 
 PF_Handle Session::GlobalData() const {
-  return host_->memory.installedGlobal;
+  return host_->Memory().installedGlobal;
 }
 
 std::vector<Leak> Session::Leaks() const {
   return host_->Leaks();
 }
 std::vector<std::string> Session::Misuses() const {
-  return host_->misuses;
+  return host_->Misuses();
 }
 long Session::HostCalls() const {
-  return host_->calls.Calls();
+  return host_->Calls().Calls();
 }
 bool Session::FaultReached() const {
-  return host_->calls.FaultReached();
+  return host_->Calls().FaultReached();
 }
 const std::optional<CallFailure>& Session::FailedCall() const {
-  return host_->calls.FirstFailure();
+  return host_->Calls().FirstFailure();
 }
 const std::vector<std::string>& Session::CallLog() const {
-  return host_->calls.Log();
+  return host_->Calls().Log();
 }
 
 const std::vector<std::string>& Session::CallSuites() const {
-  return host_->calls.SuiteLog();
+  return host_->Calls().SuiteLog();
 }
 
 int Session::SuiteAcquisitions(const std::string& name, int32_t version) const {
-  return host_->suites.Acquisitions(name, version);
+  return host_->Suites().Acquisitions(name, version);
 }
 int Session::SuiteReleases(const std::string& name, int32_t version) const {
-  return host_->suites.Releases(name, version);
+  return host_->Suites().Releases(name, version);
 }
 
 long Session::LiveHandles() const {
   long n = 0;
-  for (const auto& [handle, record] : host_->memory.handles) {
+  for (const auto& [handle, record] : host_->Memory().handles) {
     n += record.disposed ? 0 : 1;
   }
   return n;
 }
 
-Canvas& Session::canvas() {
-  return host_->panel.canvas;
+Canvas& Session::Panel() {
+  return host_->Panel().canvas;
 }
 World& Session::InputWorld() {
-  return host_->render.input;
+  return host_->Rendering().input;
 }
 World& Session::OutputWorld() {
-  return host_->render.output;
+  return host_->Rendering().output;
 }
 
 void Session::SetWorldSize(A_long width, A_long height) {
-  host_->render.input.Resize(width, height);
-  host_->render.output.Resize(width, height);
+  host_->Rendering().input.Resize(width, height);
+  host_->Rendering().output.Resize(width, height);
 }
 
 SPBasicSuite* Session::BasicSuite() const {

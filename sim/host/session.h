@@ -32,8 +32,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // Replace the project only before the first command: references the effect holds point into it.
-  Project& project();
-  const Project& project() const;
+  Project& HostProject();
+  const Project& HostProject() const;
   void SetHostVersion(A_short major, A_short minor);  // default 13.1
   void SetFaults(FaultPlan plan);
   // Whether host calls from now on go into CallLog() and CallSuites(); they do unless turned off,
@@ -95,7 +95,7 @@ class Session {
   int SuiteReleases(const std::string& name, int32_t version) const;
   long LiveHandles() const;
 
-  Canvas& canvas();  // the Effect Controls panel, 400 by 120
+  Canvas& Panel();  // the Effect Controls panel, 400 by 120
   World& InputWorld();
   World& OutputWorld();
   void SetWorldSize(A_long width, A_long height);  // both worlds, cleared

@@ -7,7 +7,7 @@ DumpHeader SessionHeader(const Session& session) {
 }
 
 nlohmann::ordered_json DumpSession(const Session& session) {
-  return DumpProject(session.project(), SessionHeader(session));
+  return DumpProject(session.HostProject(), SessionHeader(session));
 }
 
 }  // namespace sim

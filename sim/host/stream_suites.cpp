@@ -23,7 +23,7 @@ A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerSt
     AEGP_StreamRefH& out = host.Out(streamPH);
     host.CheckPlugin(pluginId);
     Layer& layer = host.LayerOf(layerH);
-    Stream* stream = host.project.LayerStream(layer, which);
+    Stream* stream = host.HostProject().LayerStream(layer, which);
     if (stream == nullptr) {
       HostState::Fail(kErrBadArgument);  // no such layer stream
     }
@@ -55,7 +55,7 @@ A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStr
     if (which != AEGP_MaskStream_OUTLINE) {
       HostState::Fail(kErrBadArgument);
     }
-    const Layer* layer = host.project.FindLayer(mask.layerUid);
+    const Layer* layer = host.HostProject().FindLayer(mask.layerUid);
     out = host.NewStreamRef(*mask.path, StreamOrigin::kMaskPath, mask.layerUid,
                             {"mask path", 0, false, {}, " of layer ", layer->name});
   });
@@ -87,18 +87,18 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
     // The value is found by its outline, else by where the effect keeps it, else by its stream.
     RefTable<ValueRecord>::Entry* found = nullptr;
     if (auto outline = DecodeHandle(HandleTag::kOutline, value.val.mask)) {
-      auto* e = host.refs.values.Find(*outline);
+      auto* e = host.Refs().values.Find(*outline);
       if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
         found = e;
       }
     }
-    host.refs.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    host.Refs().values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
       if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId &&
           e.payload.address == valueP) {
         found = &e;
       }
     });
-    host.refs.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    host.Refs().values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
       if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId) {
         found = &e;
       }
@@ -133,7 +133,7 @@ A_Err SetExpression(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, const A_cha
     if (text.empty()) {
       stream.expression.reset();
     } else {
-      stream.expression = host.project.InternText(text);
+      stream.expression = host.HostProject().InternText(text);
     }
   });
 }
@@ -167,24 +167,24 @@ A_Err GetNumStreamsInGroup(AEGP_StreamRefH streamH, A_long* numPL) {
 
 A_Err GetNewStreamRefByIndex(AEGP_PluginID pluginId, AEGP_StreamRefH parentH, A_long index,
                              AEGP_StreamRefH* streamPH) {
-  return HostCall(AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefByIndex",
-                  [&](HostState& host) {
-                    AEGP_StreamRefH& out = host.Out(streamPH);
-                    host.CheckPlugin(pluginId);
-                    auto& parent = host.StreamOf(parentH);
-                    Stream& group = Group(parent);
-                    if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
-                      HostState::Fail(kErrBadIndex);
-                    }
-                    Stream& child = *group.children[index];
-                    StreamWhat what{"stream ", 0, true, child.matchName, nullptr, {}};
-                    if (const Layer* layer = host.project.FindLayer(parent.payload.layerUid)) {
-                      what.of = " of layer ";
-                      what.owner = layer->name;
-                    }
-                    out = host.NewStreamRef(child, parent.payload.origin, parent.payload.layerUid,
-                                            std::move(what));
-                  });
+  return HostCall(
+      AEGP_DynamicStreamSuite::kName, "AEGP_GetNewStreamRefByIndex", [&](HostState& host) {
+        AEGP_StreamRefH& out = host.Out(streamPH);
+        host.CheckPlugin(pluginId);
+        auto& parent = host.StreamOf(parentH);
+        Stream& group = Group(parent);
+        if (index < 0 || index >= static_cast<A_long>(group.children.size())) {
+          HostState::Fail(kErrBadIndex);
+        }
+        Stream& child = *group.children[index];
+        StreamWhat what{"stream ", 0, true, child.matchName, nullptr, {}};
+        if (const Layer* layer = host.HostProject().FindLayer(parent.payload.layerUid)) {
+          what.of = " of layer ";
+          what.owner = layer->name;
+        }
+        out = host.NewStreamRef(child, parent.payload.origin, parent.payload.layerUid,
+                                std::move(what));
+      });
 }
 
 A_Err GetMatchName(AEGP_StreamRefH streamH, A_char* nameZ) {

@@ -12,21 +12,21 @@ A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginI
   return HostCall(AEGP_UtilitySuite::kName, "AEGP_RegisterWithAEGP", [&](HostState& host) {
     AEGP_PluginID& out = host.Out(pluginId);
     host.Text(pluginName);
-    host.plugin.id = kPluginId;
-    host.plugin.registered = true;
+    host.Plugin().id = kPluginId;
+    host.Plugin().registered = true;
     out = kPluginId;
   });
 }
 
 A_Err StartUndoGroup(const A_char* undoName) {
   return HostCall(AEGP_UtilitySuite::kName, "AEGP_StartUndoGroup", [&](HostState& host) {
-    host.project.UndoGroups().push_back({host.Text(undoName), false});
+    host.HostProject().UndoGroups().push_back({host.Text(undoName), false});
   });
 }
 
 A_Err EndUndoGroup() {
   return HostRelease(AEGP_UtilitySuite::kName, "AEGP_EndUndoGroup", [&](HostState& host) {
-    auto& groups = host.project.UndoGroups();
+    auto& groups = host.HostProject().UndoGroups();
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
       if (!it->closed) {
         it->closed = true;
@@ -41,7 +41,7 @@ A_Err GetEffectLayer(PF_ProgPtr effectRef, AEGP_LayerH* layerPH) {
   return HostCall(AEGP_PFInterfaceSuite::kName, "AEGP_GetEffectLayer", [&](HostState& host) {
     AEGP_LayerH& out = host.Out(layerPH);
     host.CheckEffectRef(effectRef);
-    const Layer* layer = host.project.FindLayer(host.project.Instance().layerUid);
+    const Layer* layer = host.HostProject().FindLayer(host.HostProject().Instance().layerUid);
     if (layer == nullptr) {
       HostState::Fail(kErrBadArgument);  // the instance is on no layer
     }
@@ -55,7 +55,7 @@ A_Err GetNewEffectForEffect(AEGP_PluginID pluginId, PF_ProgPtr effectRef,
     AEGP_EffectRefH& out = host.Out(effectPH);
     host.CheckPlugin(pluginId);
     host.CheckEffectRef(effectRef);
-    out = host.NewEffectRef(host.project.Instance());
+    out = host.NewEffectRef(host.HostProject().Instance());
   });
 }
 
@@ -63,10 +63,10 @@ PF_Err UpdateParamUI(PF_ProgPtr effectRef, PF_ParamIndex index, const PF_ParamDe
   return HostCall(PF_ParamUtilsSuite3::kName, "PF_UpdateParamUI", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
     const PF_ParamDef& def = host.Out(defP);
-    if (index < 1 || index > host.params.Count()) {
+    if (index < 1 || index > host.Params().Count()) {
       host.Refuse("no control with index " + std::to_string(index), kErrBadIndex);
     }
-    host.params.uiUpdates.push_back({index, def});
+    host.Params().uiUpdates.push_back({index, def});
   });
 }
 

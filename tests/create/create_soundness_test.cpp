@@ -24,7 +24,7 @@ std::string ProjectText(const sim::Project& project) {
 // effect, which is no change of the rig's, so it is made before the picture is taken.
 std::string ProjectBefore(sim::Session& session) {
   EXPECT_EQ(session.UpdateParamsUI(), PF_Err_NONE);
-  return ProjectText(session.project());
+  return ProjectText(session.HostProject());
 }
 
 struct WithheldCase {

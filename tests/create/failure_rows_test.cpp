@@ -97,8 +97,8 @@ TEST(FailureRows, StreamNotObtainedOrNotCountedGivesTheKeyframesMessage) {
     SCOPED_TRACE(call);
     const PF_Err result = Press(PathScene(kThreeKeys), {}, {call, 1}, [](sim::Session& s) {
       EXPECT_EQ(s.Message(), kKeyframes);
-      EXPECT_TRUE(s.project().UndoGroups().empty());
-      EXPECT_EQ(MotionPathLayer(s.project()).name, "Path");
+      EXPECT_TRUE(s.HostProject().UndoGroups().empty());
+      EXPECT_EQ(MotionPathLayer(s.HostProject()).name, "Path");
     });
     EXPECT_EQ(result, kInjected);
   }
@@ -114,13 +114,13 @@ TEST(FailureRows, LengthChecksRunOnTheKeysReadBeforeAFailure) {
                     EXPECT_EQ(s.Message(),
                               "Chainrig Warning:\rSegment 1 is too long.\rMaximum allowed: "
                               "30000\rCurrent: 32000");
-                    EXPECT_TRUE(s.project().UndoGroups().empty());
+                    EXPECT_TRUE(s.HostProject().UndoGroups().empty());
                   }),
             kInjected);
   EXPECT_EQ(Press(scene, uprez, {"AEGP_GetKeyframeTime", 2},
                   [](sim::Session& s) {
                     EXPECT_EQ(s.Message(), "");
-                    EXPECT_TRUE(s.project().UndoGroups().empty());
+                    EXPECT_TRUE(s.HostProject().UndoGroups().empty());
                   }),
             kInjected);
 }
@@ -133,8 +133,8 @@ TEST(FailureRows, EaseStopsAtItsFirstFailure) {
   EXPECT_EQ(Press(PathScene(kThreeKeys), ease, {"AEGP_GetStreamNumKFs", 3},
                   [](sim::Session& s) {
                     EXPECT_THAT(CallsAfterFailure(s, "AEGP_GetStreamNumKFs"), ::testing::IsEmpty());
-                    ASSERT_EQ(s.project().UndoGroups().size(), 1u);
-                    EXPECT_TRUE(s.project().UndoGroups()[0].closed);
+                    ASSERT_EQ(s.HostProject().UndoGroups().size(), 1u);
+                    EXPECT_TRUE(s.HostProject().UndoGroups()[0].closed);
                   }),
             kInjected);
   EXPECT_EQ(Press(PathScene(kThreeKeys), ease, {"AEGP_SetKeyframeInterpolation", 2},
@@ -153,13 +153,13 @@ TEST(FailureRows, FailedFolderSearchMakesASecondEffectFolder) {
   EXPECT_EQ(Press(scene, {}, {"AEGP_GetItemType", 1},
                   [](sim::Session& s) {
                     const auto folders =
-                        ItemsNamed(s.project(), sim::ItemType::kFolder, "Chainrig");
+                        ItemsNamed(s.HostProject(), sim::ItemType::kFolder, "Chainrig");
                     ASSERT_EQ(folders.size(), 2u);
                     EXPECT_EQ(folders[0]->parentId, folders[1]->parentId);
                     EXPECT_TRUE(folders[0]->children.empty());
                     EXPECT_EQ(folders[1]->children.size(), 1u);
-                    ASSERT_EQ(s.project().UndoGroups().size(), 1u);
-                    EXPECT_TRUE(s.project().UndoGroups()[0].closed);
+                    ASSERT_EQ(s.HostProject().UndoGroups().size(), 1u);
+                    EXPECT_TRUE(s.HostProject().UndoGroups()[0].closed);
                   }),
             PF_Err_NONE);
 }
@@ -171,7 +171,7 @@ TEST(FailureRows, FailedVisibilityUpdateStillCapturesAndCreates) {
   EXPECT_EQ(Press(PathScene(kThreeKeys), uprez, {"AEGP_SetDynamicStreamFlag", 0},
                   [](sim::Session& s) {
                     const auto precomps =
-                        ItemsNamed(s.project(), sim::ItemType::kComp, "Path Precomp");
+                        ItemsNamed(s.HostProject(), sim::ItemType::kComp, "Path Precomp");
                     ASSERT_EQ(precomps.size(), 1u);
                     EXPECT_EQ(precomps[0]->height, 50 * 3);
                   }),
@@ -182,7 +182,7 @@ TEST(FailureRows, FailedVisibilityUpdateStillCapturesAndCreates) {
 // layers start at the first key's composition time and the reveal keys sit at the keys' times.
 TEST_F(CreateTest, KeyTimesAreInCompositionTimeWhenTheLayerStartsLater) {
   LoadScene(session, PathScene(kThreeKeys));
-  sim::Layer& path = *session.project().FindLayer(session.project().Instance().layerUid);
+  sim::Layer& path = *session.HostProject().FindLayer(session.HostProject().Instance().layerUid);
   constexpr double kStart = 2.0;
   path.offset = kStart;
   path.inPoint += kStart;  // keys stay where they are in the layer's own time
@@ -212,7 +212,7 @@ TEST_F(CreateTest, KeyTimesAreInCompositionTimeWhenTheLayerStartsLater) {
 // other fifteen material options are set as usual.
 TEST_F(CreateTest, LayersWithoutAppearsInReflectionsGetTheOtherFifteenOptions) {
   LoadScene(session, PathScene(kThreeKeys));
-  session.project().SetLayersAppearInReflections(false);
+  session.HostProject().SetLayersAppearInReflections(false);
   Apply();
   Choose("Casts Shadows", "Only");
   Choose("Appears in Reflections", "Off");

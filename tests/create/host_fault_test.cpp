@@ -100,7 +100,7 @@ TEST(HostFaults, EveryCallOfASessionCanFail) {
     ASSERT_EQ(run.results, std::vector<PF_Err>(kCreate + 1, PF_Err_NONE));
     reference = session.CallLog();
     boundaries = run.callsAfter;
-    complete = Fingerprint(session.project());
+    complete = Fingerprint(session.HostProject());
   }
   // Inside the Create press the visibility update comes before the rig's first call, and the
   // folder search ends where the first folder is made; failures there do not stop the command.
@@ -141,16 +141,16 @@ TEST(HostFaults, EveryCallOfASessionCanFail) {
       if (session.GlobalData() == nullptr) {
         // Without the record a Create press cannot run.
         EXPECT_NE(run.results.back(), PF_Err_NONE);
-        EXPECT_EQ(session.project().ProjectOrder().size(), itemsBefore);
+        EXPECT_EQ(session.HostProject().ProjectOrder().size(), itemsBefore);
       } else {
         EXPECT_EQ(run.results.back(), PF_Err_NONE);
-        EXPECT_EQ(Fingerprint(session.project()), complete);
+        EXPECT_EQ(Fingerprint(session.HostProject()), complete);
       }
     } else {
       ASSERT_EQ(run.results.size(), command + 1);
       EXPECT_EQ(run.results.back(), expected);
       if (failed == "PF_UpdateParamUI") {
-        EXPECT_EQ(Fingerprint(session.project()), complete);
+        EXPECT_EQ(Fingerprint(session.HostProject()), complete);
       }
       // Parameter setup registers every control even after a failed UI registration; every
       // later command stops at once, so only releases follow the failure.
@@ -161,7 +161,7 @@ TEST(HostFaults, EveryCallOfASessionCanFail) {
       }
     }
 
-    const auto& groups = session.project().UndoGroups();
+    const auto& groups = session.HostProject().UndoGroups();
     const bool opened = FirstAfter(log, 0, "AEGP_StartUndoGroup") != 0 &&
                         FirstAfter(log, 0, "AEGP_StartUndoGroup") != k;
     if (opened) {
@@ -169,8 +169,8 @@ TEST(HostFaults, EveryCallOfASessionCanFail) {
       EXPECT_TRUE(groups[0].closed);
     } else {
       EXPECT_TRUE(groups.empty());
-      EXPECT_EQ(session.project().ProjectOrder().size(), itemsBefore);
-      EXPECT_EQ(MotionPathLayer(session.project()).name, "Path");
+      EXPECT_EQ(session.HostProject().ProjectOrder().size(), itemsBefore);
+      EXPECT_EQ(MotionPathLayer(session.HostProject()).name, "Path");
     }
     ExpectNothingHeld(session);
     session.SetFaults({});

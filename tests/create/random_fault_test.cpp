@@ -119,7 +119,7 @@ SessionRun RunSession(sim::Session& session, const RandomSession& plan,
   for (const auto& command : commands) {
     run.results.push_back(command());
     run.callsAfter.push_back(session.HostCalls());
-    run.projectAfter.push_back(ProjectText(session.project()));
+    run.projectAfter.push_back(ProjectText(session.HostProject()));
     if (run.results.back() != PF_Err_NONE) {
       break;
     }
@@ -137,7 +137,7 @@ bool IsRelease(const std::string& call) {
 void CheckFaultySession(const sim::Session& session, const SessionRun& run,
                         const SessionRun& reference, A_Err injected, long failAt) {
   ExpectNothingHeld(session);
-  for (const sim::UndoGroup& group : session.project().UndoGroups()) {
+  for (const sim::UndoGroup& group : session.HostProject().UndoGroups()) {
     EXPECT_TRUE(group.closed);
   }
   const std::vector<std::string>& log = session.CallLog();

@@ -28,8 +28,8 @@ TEST_P(RefusedPath, WarnsAndLeavesTheProjectUntouched) {
   const RefusedCase& c = GetParam();
   LoadScene(session, PathScene(c.keys, 1, 1));
   if (c.nanAtKey >= 0) {
-    sim::Layer& path = *session.project().FindLayer(session.project().Instance().layerUid);
-    auto& keys = session.project().LayerStream(path, AEGP_LayerStream_POSITION)->keys;
+    sim::Layer& path = *session.HostProject().FindLayer(session.HostProject().Instance().layerUid);
+    auto& keys = session.HostProject().LayerStream(path, AEGP_LayerStream_POSITION)->keys;
     keys.at(static_cast<std::size_t>(c.nanAtKey)).value.n[0] =
         std::numeric_limits<double>::quiet_NaN();
   }

@@ -34,8 +34,8 @@ class HostileText : public RigTest, public ::testing::WithParamInterface<Hostile
     // Two streams no text of the rig reads: one for the hostile text, one that fails on its own,
     // so that its error can be compared too.
     sim::Layer& pathLayer = const_cast<sim::Layer&>(MotionPathLayer(project()));
-    hostile = session.project().LayerStream(pathLayer, AEGP_LayerStream_OPACITY);
-    failing = session.project().LayerStream(pathLayer, AEGP_LayerStream_ROTATION);
+    hostile = session.HostProject().LayerStream(pathLayer, AEGP_LayerStream_OPACITY);
+    failing = session.HostProject().LayerStream(pathLayer, AEGP_LayerStream_ROTATION);
     failing->expression = "var f = [1, 2, 3].slice(1); f.missing.property";
   }
 

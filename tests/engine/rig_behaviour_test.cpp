@@ -73,7 +73,7 @@ TEST_F(RigTest, LinkedOptionsFollowTheEffectUntilItsLayerIsRenamed) {
       EXPECT_NEAR(Distance(world.Point({0, 0, 0}), world.Point({0, double(h), 0})), 70, 1e-9);
     }
   }
-  session.project().FindLayer(MotionPathLayer(project()).uid)->name = "Renamed";
+  session.HostProject().FindLayer(MotionPathLayer(project()).uid)->name = "Renamed";
   engine::Evaluator evaluator(project());
   const engine::RigReport report = Report(evaluator, 1.0);
   EXPECT_EQ(report.Failures(), 0u) << "every text catches what it cannot find";
@@ -157,7 +157,7 @@ TEST_P(HostileNames, TheRigStillFindsEverythingByName) {
   SetNumber("Ambient", 37);
   // The reveal re-times to the motion path layer's keys, found through both names: moving the
   // second key to 1.5 s makes the first segment half open at 0.75 s (its own keys say 0.75).
-  sim::Project& edited = session.project();
+  sim::Project& edited = session.HostProject();
   sim::Layer& path = *edited.FindLayer(MotionPathLayer(project()).uid);
   edited.LayerStream(path, AEGP_LayerStream_POSITION)->keys[1].time = 1.5;
   engine::Evaluator evaluator(project());

@@ -25,7 +25,7 @@ class BannerTest : public EffectTest {
     for (int y = 0; y < kBannerHeight; ++y) {
       for (int x = 0; x < kBannerWidth; ++x) {
         const uint8_t alpha = pixels[static_cast<std::size_t>(y) * kBannerRowBytes + x * 4 + 3];
-        const auto shown = session.canvas().At(left + x, top + y);
+        const auto shown = session.Panel().At(left + x, top + y);
         if (alpha == 255) {
           ASSERT_EQ(shown, (std::array<uint8_t, 4>{255, 255, 255, 255})) << x << "," << y;
           ++checked;
@@ -38,9 +38,9 @@ class BannerTest : public EffectTest {
   }
 
   bool CanvasIsBlank() {
-    for (int y = 0; y < session.canvas().Height(); ++y) {
-      for (int x = 0; x < session.canvas().Width(); ++x) {
-        if (session.canvas().At(x, y) != sim::Canvas::kPanel) {
+    for (int y = 0; y < session.Panel().Height(); ++y) {
+      for (int x = 0; x < session.Panel().Width(); ++x) {
+        if (session.Panel().At(x, y) != sim::Canvas::kPanel) {
           return false;
         }
       }
@@ -51,7 +51,7 @@ class BannerTest : public EffectTest {
 
 TEST_F(BannerTest, DrawEventPaintsTheBannerAtTheControlAreasCorner) {
   for (const auto& [left, top] : {std::pair{0, 0}, std::pair{37, 52}}) {
-    session.canvas().Clear();
+    session.Panel().Clear();
     PF_EventExtra event = DrawAt(left, top);
     EXPECT_EQ(session.Event(event), PF_Err_NONE);
     EXPECT_EQ(event.evt_out_flags, PF_EO_HANDLED_EVENT);

@@ -54,7 +54,6 @@ TEST_F(FakeSession, EveryCallOfTheLogIsAKnownHostFunction) {
     EXPECT_TRUE(sim::IsHostCall(call)) << call;
   }
   EXPECT_FALSE(sim::IsHostCall("NoSuchCall"));
-  EXPECT_TRUE(std::is_sorted(sim::HostCallNames().begin(), sim::HostCallNames().end()));
   const auto suites = sim::OfferedSuites();
   EXPECT_NE(std::find(suites.begin(), suites.end(),
                       std::pair<std::string, int32_t>{"AEGP Dynamic Stream Suite", 5}),

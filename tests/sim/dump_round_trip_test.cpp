@@ -54,7 +54,7 @@ void RunScene(sim::Session& session, const std::string& sceneText, const Edit& e
   if (edit) {
     edit(scene.project);
   }
-  session.project() = std::move(scene.project);
+  session.HostProject() = std::move(scene.project);
   session.SetHostVersion(scene.versionMajor, scene.versionMinor);
   ASSERT_EQ(session.GlobalSetup(), PF_Err_NONE);
   ASSERT_EQ(session.ParamsSetup(), PF_Err_NONE);
@@ -72,7 +72,7 @@ void RunScene(sim::Session& session, const std::string& sceneText, const Edit& e
     } else if (const auto* set = std::get_if<sim::PressSet>(&action.act)) {
       deliver(set->values, action.field + ".set");
     } else {
-      sim::ApplyEdit(session.project(), action);
+      sim::ApplyEdit(session.HostProject(), action);
     }
   }
 }
@@ -137,7 +137,7 @@ TEST_P(DumpRoundTrip, ReadsBackToTheSameText) {
 
   // What the text cannot show: the effect is the project's instance again, on the same layer,
   // with its parameters as the library registered them.
-  const sim::Project& built = session.project();
+  const sim::Project& built = session.HostProject();
   const sim::Layer& layer = InstanceLayer(read.project);
   EXPECT_EQ(layer.name, InstanceLayer(built).name);
   EXPECT_EQ(layer.compId, InstanceLayer(built).compId);

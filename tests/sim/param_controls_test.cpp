@@ -44,7 +44,7 @@ TEST_F(FakeSession, ChangedValuesReachTheCommandAndTheProject) {
   session.SetParamValue(fake::kWidth, 150);
   EXPECT_EQ(session.ChangeParam(fake::kWidth), PF_Err_NONE);
   EXPECT_EQ(session.Message(), "Width 150");
-  const sim::Effect& instance = session.project().Instance();
+  const sim::Effect& instance = session.HostProject().Instance();
   EXPECT_TRUE(instance.params[fake::kTint - 1]->hidden);
   session.SetParamValue(fake::kWidth, 20);
   session.ChangeParam(fake::kWidth);

@@ -17,7 +17,7 @@ TEST_F(FakeSession, ProjectSuitesBuildWhatTheyAreAsked) {
   ASSERT_EQ(session.ChangeParam(fake::kBuild), PF_Err_NONE);
   EXPECT_THAT(session.Leaks(), IsEmpty());
   EXPECT_THAT(session.Misuses(), IsEmpty());
-  sim::Project& project = session.project();
+  sim::Project& project = session.HostProject();
   ASSERT_EQ(project.UndoGroups().size(), 1u);
   EXPECT_TRUE(project.UndoGroups()[0].closed);
 

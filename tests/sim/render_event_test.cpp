@@ -46,9 +46,9 @@ TEST_F(FakeSession, DrawEventPaintsTheCanvasAndTheReferenceEndsWithIt) {
   EXPECT_EQ(event.evt_out_flags, PF_EO_HANDLED_EVENT);
   const A_long left = event.effect_win.current_frame.left;
   const A_long top = event.effect_win.current_frame.top;
-  EXPECT_THAT(session.canvas().At(left, top), ElementsAre(250, 20, 10, 255));
-  EXPECT_THAT(session.canvas().At(left + 3, top + 1), ElementsAre(250, 20, 10, 255));
-  EXPECT_EQ(session.canvas().At(left + 4, top), sim::Canvas::kPanel);
+  EXPECT_THAT(session.Panel().At(left, top), ElementsAre(250, 20, 10, 255));
+  EXPECT_THAT(session.Panel().At(left + 3, top + 1), ElementsAre(250, 20, 10, 255));
+  EXPECT_EQ(session.Panel().At(left + 4, top), sim::Canvas::kPanel);
   EXPECT_THAT(session.Leaks(), IsEmpty());
   EXPECT_EQ(session.LiveHandles(), 1) << "the image copy was freed";
 

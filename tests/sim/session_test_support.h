@@ -29,7 +29,7 @@ inline constexpr const char* kOneLayerScene = R"({
 class FakeSession : public ::testing::Test {
  protected:
   FakeSession() : session(FAKE_EFFECT_PATH) {
-    session.project() = sim::LoadScene(kOneLayerScene).project;
+    session.HostProject() = sim::LoadScene(kOneLayerScene).project;
   }
   void SetUp() override {
     ASSERT_EQ(session.GlobalSetup(), PF_Err_NONE);

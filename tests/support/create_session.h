@@ -135,7 +135,7 @@ inline nlohmann::json HostileNameScene(const std::string& name) {
 // Puts the scene's project into a session that has not run a command yet.
 inline void LoadScene(sim::Session& session, const nlohmann::json& scene) {
   sim::Scene loaded = sim::LoadScene(scene.dump());
-  session.project() = std::move(loaded.project);
+  session.HostProject() = std::move(loaded.project);
   session.SetHostVersion(loaded.versionMajor, loaded.versionMinor);
 }
 
@@ -260,7 +260,7 @@ class CreateTest : public EffectTest {
 
   PF_Err PressCreate() { return session.ChangeParam(CreateButton(session)); }
 
-  const sim::Project& project() const { return session.project(); }
+  const sim::Project& project() const { return session.HostProject(); }
 
   // The rig composition's layer at that 0-based host index.
   const sim::Layer& RigLayer(std::size_t index) const { return *RigComp(project()).layers[index]; }
