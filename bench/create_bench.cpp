@@ -24,7 +24,7 @@ void BM_Create(benchmark::State& state) {
       state.SkipWithError(ready.problem.c_str());
       return;
     }
-    sim::Session& session = *ready.session;
+    chainrig::sim::Session& session = *ready.session;
     const long callsBefore = session.HostCalls();
     const auto start = std::chrono::steady_clock::now();
     const PF_Err err = session.ChangeParam(ready.createIndex);

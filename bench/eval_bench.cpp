@@ -32,15 +32,15 @@ void BM_EvaluateFrame(benchmark::State& state) {
     state.SkipWithError(ready.problem.c_str());
     return;
   }
-  const sim::Project& project = ready.session->HostProject();
-  const sim::Item& comp = *engine::MotionPathComp(project);
-  engine::Evaluator evaluator(project);
-  engine::ReportRig(evaluator, comp, 0.0);  // compiles every text once
+  const chainrig::sim::Project& project = ready.session->HostProject();
+  const chainrig::sim::Item& comp = *chainrig::engine::MotionPathComp(project);
+  chainrig::engine::Evaluator evaluator(project);
+  chainrig::engine::ReportRig(evaluator, comp, 0.0);  // compiles every text once
   std::size_t expressions = 0;
   double time = 0.0;
   for (auto _ : state) {
     evaluator.Forget();
-    const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
+    const chainrig::engine::RigReport report = chainrig::engine::ReportRig(evaluator, comp, time);
     expressions = report.streams.size();
     if (report.Failures() != 0) {
       state.SkipWithError("an expression failed");
@@ -64,11 +64,11 @@ void BM_FirstFrame(benchmark::State& state) {
     state.SkipWithError(ready.problem.c_str());
     return;
   }
-  const sim::Project& project = ready.session->HostProject();
-  const sim::Item& comp = *engine::MotionPathComp(project);
+  const chainrig::sim::Project& project = ready.session->HostProject();
+  const chainrig::sim::Item& comp = *chainrig::engine::MotionPathComp(project);
   for (auto _ : state) {
-    engine::Evaluator evaluator(project);
-    benchmark::DoNotOptimize(engine::ReportRig(evaluator, comp, 0.5).streams.size());
+    chainrig::engine::Evaluator evaluator(project);
+    benchmark::DoNotOptimize(chainrig::engine::ReportRig(evaluator, comp, 0.5).streams.size());
   }
 }
 
@@ -82,10 +82,11 @@ void BM_BuildAndEvaluateOnce(benchmark::State& state) {
       state.SkipWithError(ready.problem.c_str());
       return;
     }
-    const sim::Project& project = ready.session->HostProject();
-    engine::Evaluator evaluator(project);
+    const chainrig::sim::Project& project = ready.session->HostProject();
+    chainrig::engine::Evaluator evaluator(project);
     benchmark::DoNotOptimize(
-        engine::ReportRig(evaluator, *engine::MotionPathComp(project), 0.5).streams.size());
+        chainrig::engine::ReportRig(evaluator, *chainrig::engine::MotionPathComp(project), 0.5)
+            .streams.size());
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

@@ -68,7 +68,7 @@ CreateFigures MeasureCreate(const std::string& sceneText, bool keepCallLog) {
       if (!ready.problem.empty()) {
         report << "0 0 0 0 " << ready.problem;
       } else {
-        sim::Session& session = *ready.session;
+        chainrig::sim::Session& session = *ready.session;
         const long callsBefore = session.HostCalls();
         const auto start = std::chrono::steady_clock::now();
         const PF_Err err = session.ChangeParam(ready.createIndex);

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 class Session;
 }
 

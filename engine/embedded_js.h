@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-namespace engine::js {
+namespace chainrig::engine::js {
 
 extern const std::string_view kAcorn;
 extern const std::string_view kRewrite;
 extern const std::string_view kLockdown;
 extern const std::string_view kRuntime;
 
-}  // namespace engine::js
+}  // namespace chainrig::engine::js

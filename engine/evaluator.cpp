@@ -7,7 +7,7 @@
 
 #include "engine/script.h"
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 // Parent chains longer than this are cycles, whatever the project says.
@@ -203,4 +203,4 @@ Vec3 Evaluator::Map(const sim::Layer& layer, Mode mode, const Vec3& p, std::opti
   return p;
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

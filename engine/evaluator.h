@@ -18,7 +18,7 @@
 #include "engine/transform.h"
 #include "sim/model/project.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 class Script;
 
@@ -103,4 +103,4 @@ class Evaluator {
   std::map<MatrixKey, Mat4> matrices_;
 };
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -11,7 +11,7 @@
 #include "engine/natives.h"
 #include "engine/spidermonkey.h"
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 // Room left on the thread's stack below the engine's own limit, for the C++ frames between two
@@ -268,4 +268,4 @@ void JsEngine::SetHeapLimit(std::size_t bytes) {
   }
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -13,7 +13,7 @@
 #include "engine/spidermonkey.h"
 #include "engine/watchdog.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 // A text's rewritten source, or why it was refused (its SyntaxError).
 struct Rewritten {
@@ -67,4 +67,4 @@ class JsEngine {
   std::unique_ptr<Jobs> jobs_;
 };
 
-}  // namespace engine
+}  // namespace chainrig::engine

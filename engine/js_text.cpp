@@ -4,7 +4,7 @@
 
 #include "engine/spidermonkey.h"
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 // The file name the engine compiles every expression text under; errors report lines in it.
@@ -118,4 +118,4 @@ std::string TakeErrorText(JSContext* cx) {
   return text;
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

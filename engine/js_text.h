@@ -8,7 +8,7 @@
 
 #include "engine/spidermonkey.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 // The string's UTF-8, or nothing when the engine is out of memory (an exception is then pending).
 std::optional<std::string> Utf8(JSContext* cx, JSString* string);
@@ -21,4 +21,4 @@ JSString* NewString(JSContext* cx, std::string_view utf8);
 // that is not an error is named by its kind.
 std::string TakeErrorText(JSContext* cx);
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -5,7 +5,7 @@
 
 #include "engine/spidermonkey.h"
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 int Dimension(sim::ValueKind kind) {
@@ -247,4 +247,4 @@ std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue r
   return out;
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

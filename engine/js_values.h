@@ -9,7 +9,7 @@
 #include "engine/spidermonkey.h"
 #include "sim/model/project.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 // False when the engine is out of memory (an exception is then pending).
 bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
@@ -20,4 +20,4 @@ bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
 std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
                                                 sim::ValueKind kind);
 
-}  // namespace engine
+}  // namespace chainrig::engine

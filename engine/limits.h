@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstddef>
 
-namespace engine {
+namespace chainrig::engine {
 
 struct Limits {
   // Loop turns and function calls: a bound that gives the same result on every machine.
@@ -15,4 +15,4 @@ struct Limits {
   std::size_t memory = std::size_t{1} << 30;
 };
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -15,7 +15,7 @@
 #include "engine/spidermonkey.h"
 #include "sim/model/quoted.h"
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 using sim::Item;
@@ -504,4 +504,4 @@ JSObject* NewNatives(JSContext* cx) {
   return natives;
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -6,7 +6,7 @@
 
 #include "engine/spidermonkey.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 class Evaluator;
 
@@ -25,4 +25,4 @@ class RunningScope {
   Evaluator* outer_;
 };
 
-}  // namespace engine
+}  // namespace chainrig::engine

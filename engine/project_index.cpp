@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 sim::ValueKind SeenKind(const sim::Stream& stream, const sim::Layer& layer) {
@@ -102,4 +102,4 @@ const sim::Layer* ProjectIndex::LayerNamed(const sim::Item& comp, const std::str
   return it == layersByName_.end() ? nullptr : it->second;
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

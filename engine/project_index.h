@@ -10,7 +10,7 @@
 
 #include "sim/model/project.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 // The transform streams in the order the dump lists them; each layer's first entries.
 inline constexpr const char* kTransformKeys[] = {"anchorPoint", "position",  "scale",
@@ -60,4 +60,4 @@ class ProjectIndex {
   std::map<std::pair<A_long, std::string>, const sim::Layer*> layersByName_;
 };
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -7,7 +7,7 @@
 #include "rig/builder/rig_names.h"
 #include "rig/geometry/corner_joint.h"
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 using sim::Item;
@@ -208,4 +208,4 @@ RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
   return report;
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

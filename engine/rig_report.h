@@ -10,7 +10,7 @@
 #include "engine/evaluator.h"
 #include "sim/model/project.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 struct StreamReport {
   const sim::Item* comp = nullptr;
@@ -63,4 +63,4 @@ std::vector<std::pair<const sim::Item*, double>> CompTimes(const sim::Project& p
 
 RigReport ReportRig(Evaluator& evaluator, const sim::Item& comp, double time);
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -6,7 +6,7 @@
 #include "engine/natives.h"
 #include "engine/spidermonkey.h"
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 // Code made by eval and Function is kept for reuse up to this many distinct texts; past that it
@@ -206,4 +206,4 @@ RunResult Script::Run(const std::string& text, const RunRequest& request) {
   return result;
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -13,7 +13,7 @@
 #include "engine/watchdog.h"
 #include "sim/model/project.h"
 
-namespace engine {
+namespace chainrig::engine {
 
 class Evaluator;
 class JsEngine;
@@ -71,4 +71,4 @@ class Script {
   std::unordered_map<std::string, std::unique_ptr<Compiled>> made_;  // by eval and Function
 };
 
-}  // namespace engine
+}  // namespace chainrig::engine

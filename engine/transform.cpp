@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine {
+namespace chainrig::engine {
 
 Mat4 Mat4::operator*(const Mat4& o) const {
   Mat4 r;
@@ -128,4 +128,4 @@ Mat4 LayerMatrix(const TransformValues& v) {
          Translation({-a[0], -a[1], -a[2]});
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

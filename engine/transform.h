@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace engine {
+namespace chainrig::engine {
 
 using Vec3 = std::array<double, 3>;
 
@@ -37,4 +37,4 @@ struct TransformValues {
 // Layer space to the parent's space (the world, for a layer without a parent).
 Mat4 LayerMatrix(const TransformValues& v);
 
-}  // namespace engine
+}  // namespace chainrig::engine

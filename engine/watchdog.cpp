@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace engine {
+namespace chainrig::engine {
 namespace {
 
 // How often a running evaluation is looked at: often enough that a text allocating as fast as it
@@ -120,4 +120,4 @@ void Watchdog::Watch() {
   }
 }
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-namespace engine {
+namespace chainrig::engine {
 
 enum class StopReason { kSteps, kTime, kMemory };
 
@@ -59,4 +59,4 @@ class Watchdog {
 // The process's resident memory in bytes, or 0 where it cannot be read.
 std::size_t ResidentBytes();
 
-}  // namespace engine
+}  // namespace chainrig::engine

@@ -14,36 +14,37 @@
 namespace {
 
 // Tighter than the tool's, so that the fuzzer spends its time on many texts.
-const engine::Limits kLimits{100'000, std::chrono::milliseconds(200), std::size_t{256} << 20};
+const chainrig::engine::Limits kLimits{100'000, std::chrono::milliseconds(200),
+                                       std::size_t{256} << 20};
 
 struct Rig {
-  sim::Project project;
-  std::vector<sim::Stream*> streams;  // read by one another
-  sim::Stream* probe = nullptr;       // the fuzzed text's, read by none of them
+  chainrig::sim::Project project;
+  std::vector<chainrig::sim::Stream*> streams;  // read by one another
+  chainrig::sim::Stream* probe = nullptr;       // the fuzzed text's, read by none of them
 };
 
 Rig& SmallRig() {
   static Rig* rig = [] {
     auto* made = new Rig;
-    sim::Project& p = made->project;
-    sim::Item& comp = p.NewComp("Main", 0, 400, 300, {1, 1}, 10.0, 25.0, std::nullopt);
-    sim::Item& null =
-        p.NewSolid("Null", 0, 100, 50, {1, 1, 1, 1}, {1, 1}, sim::ItemType::kNullSource);
-    sim::Layer& a = p.NewLayer(comp, null, "A", 0.0);
-    sim::Layer& b = p.NewLayer(comp, null, "B", 0.0);
+    chainrig::sim::Project& p = made->project;
+    chainrig::sim::Item& comp = p.NewComp("Main", 0, 400, 300, {1, 1}, 10.0, 25.0, std::nullopt);
+    chainrig::sim::Item& null =
+        p.NewSolid("Null", 0, 100, 50, {1, 1, 1, 1}, {1, 1}, chainrig::sim::ItemType::kNullSource);
+    chainrig::sim::Layer& a = p.NewLayer(comp, null, "A", 0.0);
+    chainrig::sim::Layer& b = p.NewLayer(comp, null, "B", 0.0);
     a.is3D = b.is3D = true;
     b.parentUid = a.uid;
-    sim::Stream* position = p.LayerStream(a, AEGP_LayerStream_POSITION);
-    sim::Keyframe k0, k1;
+    chainrig::sim::Stream* position = p.LayerStream(a, AEGP_LayerStream_POSITION);
+    chainrig::sim::Keyframe k0, k1;
     k0.time = 0;
     k0.value.n = {0, 0, 0, 0};
     k1.time = 4;
     k1.value.n = {300, 200, -100, 0};
     position->keys = {k0, k1};
     position->expression = "value + [Math.sin(time) * 10, 0, 0]";
-    sim::Stream* scale = p.LayerStream(b, AEGP_LayerStream_SCALE);
+    chainrig::sim::Stream* scale = p.LayerStream(b, AEGP_LayerStream_SCALE);
     scale->expression = "var s = thisComp.layer('A').transform.position[0] / 3; [s, s, 100]";
-    sim::Stream* rotation = p.LayerStream(b, AEGP_LayerStream_ROTATION);
+    chainrig::sim::Stream* rotation = p.LayerStream(b, AEGP_LayerStream_ROTATION);
     rotation->expression = "var w = toWorld([1, 0, 0]); radiansToDegrees(Math.atan2(w[1], w[0]))";
     made->streams = {position, scale, rotation};
     made->probe = p.LayerStream(a, AEGP_LayerStream_OPACITY);
@@ -61,23 +62,23 @@ void Fail(const std::string& what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Rig& rig = SmallRig();
-  static const std::vector<engine::Outcome> expected = [&] {
+  static const std::vector<chainrig::engine::Outcome> expected = [&] {
     rig.probe->expression.reset();
-    engine::Evaluator evaluator(rig.project, kLimits);
-    std::vector<engine::Outcome> out;
-    for (sim::Stream* s : rig.streams) {
+    chainrig::engine::Evaluator evaluator(rig.project, kLimits);
+    std::vector<chainrig::engine::Outcome> out;
+    for (chainrig::sim::Stream* s : rig.streams) {
       out.push_back(evaluator.Evaluate(*s, 1.5));
     }
     return out;
   }();
   rig.probe->expression = std::string(reinterpret_cast<const char*>(data), size);
-  engine::Evaluator evaluator(rig.project, kLimits);
-  const engine::Outcome own = evaluator.Evaluate(*rig.probe, 1.5);
+  chainrig::engine::Evaluator evaluator(rig.project, kLimits);
+  const chainrig::engine::Outcome own = evaluator.Evaluate(*rig.probe, 1.5);
   if (!own.error && !(own.value.n[0] == own.value.n[0])) {
     Fail("a value that is not a number");
   }
   for (std::size_t i = 0; i < rig.streams.size(); ++i) {
-    const engine::Outcome got = evaluator.Evaluate(*rig.streams[i], 1.5);
+    const chainrig::engine::Outcome got = evaluator.Evaluate(*rig.streams[i], 1.5);
     if (got.error != expected[i].error || got.value.n != expected[i].value.n) {
       Fail("stream " + std::to_string(i) + " changed: " + got.error.value_or("no error"));
     }

@@ -59,22 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* keysAt = data + 4;
   const std::size_t distinct = (size - 4) / kKeyBytes;
 
-  sim::Session session(CHAINRIG_EFFECT_PATH);
-  sim::Scene scene = sim::LoadScene(kScene);
+  chainrig::sim::Session session(CHAINRIG_EFFECT_PATH);
+  chainrig::sim::Scene scene = chainrig::sim::LoadScene(kScene);
   session.HostProject() = std::move(scene.project);
-  sim::Layer& path = *session.HostProject().FindLayer(session.HostProject().Instance().layerUid);
+  chainrig::sim::Layer& path =
+      *session.HostProject().FindLayer(session.HostProject().Instance().layerUid);
   auto& keys = session.HostProject().LayerStream(path, AEGP_LayerStream_POSITION)->keys;
   for (std::size_t r = 0; r < repeat && distinct > 0 && keys.size() < kMaxKeys; ++r) {
     for (std::size_t k = 0; k < distinct && keys.size() < kMaxKeys; ++k) {
       const std::uint8_t* at = keysAt + k * kKeyBytes;
-      sim::Keyframe key;
+      chainrig::sim::Keyframe key;
       key.time = ReadDouble(at);
       key.value.n = {ReadDouble(at + 8), ReadDouble(at + 16), ReadDouble(at + 24), 0.0};
       keys.push_back(key);
     }
   }
   if (keys.size() > kMaxBuiltKeys) {
-    sim::FaultPlan plan;
+    chainrig::sim::FaultPlan plan;
     plan.withheldSuites = {{"AEGP Utility Suite", 7}};
     session.SetFaults(plan);
   }
@@ -88,13 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.ChangeParam(6);
   session.ChangeParam(29);
 
-  for (const sim::Leak& leak : session.Leaks()) {
+  for (const chainrig::sim::Leak& leak : session.Leaks()) {
     Fail("held after Create: " + leak.kind + ": " + leak.what);
   }
   for (const std::string& misuse : session.Misuses()) {
     Fail("misuse: " + misuse);
   }
-  for (const sim::UndoGroup& group : session.HostProject().UndoGroups()) {
+  for (const chainrig::sim::UndoGroup& group : session.HostProject().UndoGroups()) {
     if (!group.closed) {
       Fail("undo group left open");
     }

@@ -13,18 +13,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    const sim::Scene scene = sim::LoadScene(text);
-    const std::string dump = sim::DumpText(sim::DumpProject(scene.project, {}));
-    const sim::ProjectDump read = sim::ReadDumpText(dump);
-    if (sim::DumpText(sim::DumpProject(read.project, read.header)) != dump) {
+    const chainrig::sim::Scene scene = chainrig::sim::LoadScene(text);
+    const std::string dump = chainrig::sim::DumpText(chainrig::sim::DumpProject(scene.project, {}));
+    const chainrig::sim::ProjectDump read = chainrig::sim::ReadDumpText(dump);
+    if (chainrig::sim::DumpText(chainrig::sim::DumpProject(read.project, read.header)) != dump) {
       std::abort();
     }
-  } catch (const sim::SceneError&) {
+  } catch (const chainrig::sim::SceneError&) {
     // A refused scene names its field; that is the reader working.
   }
   try {
-    sim::ReadDumpText(text);
-  } catch (const sim::DumpError&) {
+    chainrig::sim::ReadDumpText(text);
+  } catch (const chainrig::sim::DumpError&) {
     // Likewise for a dump.
   }
   return 0;

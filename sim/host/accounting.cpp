@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace sim {
+namespace chainrig::sim {
 
 void SuiteCounter::Acquired(std::string_view name, int32_t version) {
   auto named = names_.find(name);
@@ -72,4 +72,4 @@ void SuiteCounter::AppendLeaks(std::vector<Leak>& leaks) const {
   }
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

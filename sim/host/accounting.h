@@ -15,7 +15,7 @@
 
 #include "sim/io/leak.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // What describes an entry in a leak or a misuse: a text, or parts that make one.
 template <class Payload, class What = std::string>
@@ -106,4 +106,4 @@ class SuiteCounter {
   std::map<std::string, Counts, std::less<>> names_;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

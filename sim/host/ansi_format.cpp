@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 // Formats one conversion, whose whole text (from '%' on) is given, with one argument.
@@ -147,4 +147,4 @@ int FormatAnsi(char* out, std::size_t capacity, const char* format, va_list args
   return static_cast<int>(n);
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

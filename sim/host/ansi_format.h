@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 
 // Formats into out, never writing more than capacity bytes (the terminating zero included).
 // Returns the number of characters written without the zero. Conversions it refuses (%n, and any
@@ -13,4 +13,4 @@ namespace sim {
 int FormatAnsi(char* out, std::size_t capacity, const char* format, va_list args,
                std::string* refused);
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace sim {
+namespace chainrig::sim {
 
 std::string Describe(const CallFailure& failure) {
   std::string text = failure.call + " returned " + std::to_string(failure.code);
@@ -93,4 +93,4 @@ bool CallRecorder::Withheld(const char* name, int32_t version) const {
                      [&](const auto& s) { return s.second == version && s.first == name; });
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

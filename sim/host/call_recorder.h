@@ -13,7 +13,7 @@
 
 #include "host/pf_types.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 struct FaultPlan {
   long failAt = 0;  // 1-based counted host call to fail; 0 = none
@@ -93,4 +93,4 @@ class CallRecorder {
   mutable std::vector<std::string> suiteNames_;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -5,7 +5,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 void CheckEventObject(HostState& host, HandleTag tag, const void* ref, const char* what) {
@@ -146,4 +146,4 @@ const DRAWBOT_PathSuite1* PathSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -5,7 +5,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 const InstalledEffect& Installed(HostState& host, AEGP_InstalledEffectKey key) {
@@ -80,4 +80,4 @@ const AEGP_EffectSuite* EffectSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

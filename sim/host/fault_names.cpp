@@ -2,7 +2,7 @@
 
 #include "sim/host/host_functions.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 const std::vector<std::string>& HostCallNames() {
   static const std::vector<std::string> names(kHostFunctions.begin(), kHostFunctions.end());
@@ -13,4 +13,4 @@ bool IsHostCall(const std::string& name) {
   return IsHostFunction(name);
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace sim {
+namespace chainrig::sim {
 
 // Sorted, as kHostFunctions lists them.
 const std::vector<std::string>& HostCallNames();
@@ -16,4 +16,4 @@ bool IsHostCall(const std::string& name);
 // Name and version, in the order the basic suite lists them.
 std::vector<std::pair<std::string, int32_t>> OfferedSuites();
 
-}  // namespace sim
+}  // namespace chainrig::sim

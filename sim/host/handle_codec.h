@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace sim {
+namespace chainrig::sim {
 
 enum class HandleTag : uint64_t {
   kProject = 0x5101,
@@ -40,4 +40,4 @@ std::optional<uint64_t> DecodeHandle(HandleTag tag, Handle handle) {
   return raw & 0xffffffffu;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

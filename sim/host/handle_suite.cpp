@@ -3,7 +3,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 constexpr A_u_longlong kMaxHandleSize = A_u_longlong{1} << 30;
@@ -78,4 +78,4 @@ const PF_HandleSuite1* HandleSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -13,7 +13,7 @@
 #include "sim/host/host_state.h"
 #include "sim/model/project_error.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 template <class Body>
 A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
@@ -89,4 +89,4 @@ A_Err HostRelease(CallSuite suite, HostFunction fn, Body&& body) noexcept {
   return result;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

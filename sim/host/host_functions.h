@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace sim {
+namespace chainrig::sim {
 
 // Sorted, so that a name is found by halving. A new host function is listed here before its
 // definition can name it.
@@ -123,4 +123,4 @@ class HostFunction {
   const char* name_;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

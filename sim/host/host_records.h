@@ -15,7 +15,7 @@
 #include "sim/io/canvas.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // A host function's error; thrown inside the host only, turned into its result by HostCall.
 struct HostError {
@@ -121,4 +121,4 @@ struct Registration {
   bool registered = false;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

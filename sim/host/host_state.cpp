@@ -7,7 +7,7 @@
 
 #include "sim/model/quoted.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 HostState* current = nullptr;
@@ -299,4 +299,4 @@ std::vector<Leak> HostState::Leaks() const {
   return leaks;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

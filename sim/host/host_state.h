@@ -14,7 +14,7 @@
 #include "sim/host/param_state.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 class HostState {
  public:
@@ -116,4 +116,4 @@ class HostState {
   const char* running_ = nullptr;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

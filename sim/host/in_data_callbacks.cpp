@@ -9,7 +9,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 void CheckCommand(HostState& host, PF_Cmd wanted, const char* during) {
@@ -201,4 +201,4 @@ PF_SmartRenderCallbacks* SmartRenderCallbacks() {
   return &callbacks;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

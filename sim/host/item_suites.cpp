@@ -5,7 +5,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 AEGP_ProjectH ProjectHandle() {
@@ -283,4 +283,4 @@ const AEGP_FootageSuite* FootageSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

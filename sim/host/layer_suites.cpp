@@ -2,7 +2,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 A_Err GetLayerIndex(AEGP_LayerH layerH, A_long* indexPL) {
@@ -173,4 +173,4 @@ const AEGP_LayerSuite* LayerSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 #if defined(_WIN32)
@@ -84,4 +84,4 @@ void* LoadedLibrary::Symbol(const char* name) const {
   return symbol;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 
 class LoadedLibrary {
  public:
@@ -21,4 +21,4 @@ class LoadedLibrary {
   void* handle_ = nullptr;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

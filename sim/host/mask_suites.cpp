@@ -4,7 +4,7 @@
 #include "sim/host/suite_tables.h"
 #include "sim/model/quoted.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0) {
@@ -91,4 +91,4 @@ const AEGP_MaskOutlineSuite* MaskOutlineSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

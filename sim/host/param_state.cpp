@@ -10,7 +10,7 @@
 #include "sim/model/number_text.h"
 #include "sim/model/quoted.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 ValueKind KindOf(PF_ParamType type) {
@@ -279,4 +279,4 @@ void ParamState::SetPopupItem(Effect& instance, PF_ParamIndex index,
   throw std::invalid_argument(Label(def, index) + ": no item " + Quoted(item));
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -11,7 +11,7 @@
 #include "host/pf_types.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 class ParamState {
  public:
@@ -64,4 +64,4 @@ class ParamState {
 std::vector<std::string> PopupItems(const PF_ParamDef& def);
 inline constexpr const char* kSeparatorItem = "(-";
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -8,7 +8,7 @@
 #include "sim/io/scene.h"
 #include "sim/model/quoted.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 std::string ItemsText(const std::vector<std::string>& items) {
@@ -158,4 +158,4 @@ PF_ParamIndex ButtonIndex(const std::vector<PF_ParamDef>& registered, const std:
   return 0;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

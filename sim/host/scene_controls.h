@@ -8,7 +8,7 @@
 #include "host/pf_types.h"
 #include "sim/host/session.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 struct ControlValue {
   PF_ParamIndex index = 0;
@@ -30,4 +30,4 @@ std::vector<PF_ParamIndex> ApplyControls(Session& session, const std::vector<Con
 // The index of the button with that label, or 0.
 PF_ParamIndex ButtonIndex(const std::vector<PF_ParamDef>& registered, const std::string& label);
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -7,7 +7,7 @@
 #include "sim/host/library_loader.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 constexpr A_long kPanelMargin = 8;
@@ -289,4 +289,4 @@ SPBasicSuite* Session::BasicSuite() const {
   return BasicSuiteTable();
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -17,7 +17,7 @@
 #include "sim/io/canvas.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 class HostState;
 class LoadedLibrary;
@@ -112,4 +112,4 @@ class Session {
   PF_ParamIndex lastChanged_ = 0;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -1,6 +1,6 @@
 #include "sim/host/session_dump.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 DumpHeader SessionHeader(const Session& session) {
   return {session.Message(), session.LastResult(), session.Leaks(), session.Misuses()};
@@ -10,4 +10,4 @@ nlohmann::ordered_json DumpSession(const Session& session) {
   return DumpProject(session.HostProject(), SessionHeader(session));
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

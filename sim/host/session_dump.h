@@ -6,10 +6,10 @@
 #include "sim/host/session.h"
 #include "sim/io/dump.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // The session's last message, last result, leaks and misuses.
 DumpHeader SessionHeader(const Session& session);
 nlohmann::ordered_json DumpSession(const Session& session);
 
-}  // namespace sim
+}  // namespace chainrig::sim

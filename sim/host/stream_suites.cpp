@@ -3,7 +3,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 Stream& DataStream(StreamTable::Entry& entry) {
@@ -324,4 +324,4 @@ const AEGP_KeyframeSuite* KeyframeSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

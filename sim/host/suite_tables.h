@@ -3,7 +3,7 @@
 
 #include "host/suites.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 SPBasicSuite* BasicSuiteTable();
 
@@ -34,4 +34,4 @@ PF_UtilCallbacks* UtilCallbacks();
 PF_PreRenderCallbacks* PreRenderCallbacks();
 PF_SmartRenderCallbacks* SmartRenderCallbacks();
 
-}  // namespace sim
+}  // namespace chainrig::sim

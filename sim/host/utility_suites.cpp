@@ -3,7 +3,7 @@
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 constexpr AEGP_PluginID kPluginId = 0x4B46;
@@ -92,4 +92,4 @@ const PF_ParamUtilsSuite3* ParamUtilsSuiteTable() {
   return &suite;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

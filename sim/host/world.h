@@ -5,7 +5,7 @@
 
 #include "host/pf_types.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 class World {
  public:
@@ -33,4 +33,4 @@ class World {
   PF_EffectWorld def_{};
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sim {
+namespace chainrig::sim {
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
   Clear();
@@ -48,4 +48,4 @@ void Canvas::DrawBgra(const uint8_t* bgra, int width, int height, int rowBytes, 
   }
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

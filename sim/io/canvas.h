@@ -8,7 +8,7 @@
 
 #include "host/pf_types.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 class Canvas {
  public:
@@ -30,4 +30,4 @@ class Canvas {
   std::vector<uint8_t> rgba_;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 
 class DocumentError : public std::runtime_error {
  public:
@@ -27,4 +27,4 @@ class DumpError : public DocumentError {
   using DocumentError::DocumentError;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

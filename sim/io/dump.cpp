@@ -6,7 +6,7 @@
 
 #include "sim/io/json_writer.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 using nlohmann::ordered_json;
@@ -335,4 +335,4 @@ std::string DumpLine(const nlohmann::ordered_json& dump) {
   return dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -13,7 +13,7 @@
 #include "sim/io/leak.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // What a dump says it is; a reader refuses any other.
 inline constexpr const char* kDumpFormat = "chainrig-project";
@@ -46,4 +46,4 @@ std::string DumpText(const nlohmann::ordered_json& dump);
 // The same on one line, ending in a line feed: a document of a JSON Lines stream.
 std::string DumpLine(const nlohmann::ordered_json& dump);
 
-}  // namespace sim
+}  // namespace chainrig::sim

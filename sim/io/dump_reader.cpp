@@ -13,7 +13,7 @@
 #include "sim/model/installed_effects.h"
 #include "sim/model/number_text.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 using nlohmann::json;
@@ -420,4 +420,4 @@ ProjectDump ReadDumpText(const std::string& text) {
   return ReadDump(ParseDocument(text, DocumentKind::kDump));
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -9,7 +9,7 @@
 #include "sim/io/dump.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 struct ProjectDump {
   Project project;
@@ -27,4 +27,4 @@ ProjectDump ReadDump(const nlohmann::json& dump);
 // deeper than any dump needs and numbers beyond a double as the field they stand at.
 ProjectDump ReadDumpText(const std::string& text);
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -9,7 +9,7 @@
 #include "sim/model/number_text.h"
 #include "sim/model/quoted.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 using nlohmann::json;
@@ -415,4 +415,4 @@ void RefuseParentCycle(const JsonField& layers, const std::vector<std::size_t>& 
   }
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

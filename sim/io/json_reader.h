@@ -16,7 +16,7 @@
 #include "sim/io/document_error.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 enum class DocumentKind {
   kScene,  // refuses a field it does not know: a misspelt one would silently take its default
@@ -110,4 +110,4 @@ std::optional<std::size_t> LayerInParentCycle(const std::vector<std::size_t>& pa
 void RefuseParentCycle(const JsonField& layers, const std::vector<std::size_t>& parents,
                        const std::vector<Layer*>& made);
 
-}  // namespace sim
+}  // namespace chainrig::sim

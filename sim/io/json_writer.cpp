@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 
 // Collects the text in a buffer of its own and hands it to the stream a block at a time.
 class JsonWriter::Output final : public nlohmann::detail::output_adapter_protocol<char> {
@@ -163,4 +163,4 @@ void JsonWriter::Flush() {
   output_->Flush();
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

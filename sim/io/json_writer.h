@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace sim {
+namespace chainrig::sim {
 
 class JsonWriter {
  public:
@@ -76,4 +76,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

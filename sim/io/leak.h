@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 
 struct Leak {
   std::string kind, what;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sim {
+namespace chainrig::sim {
 
 std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgba) {
   const auto append = [](void* context, void* data, int size) {
@@ -24,4 +24,4 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
                            " bytes");
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -12,7 +12,7 @@
 #include "sim/io/document_error.h"
 #include "sim/model/project.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // The actions of the press list. The edits name their layer as the scene does, found when loaded.
 struct PressCreate {};
@@ -50,4 +50,4 @@ Scene LoadScene(const std::string& text);
 // other actions are no edits and change nothing.
 void ApplyEdit(Project& project, const PressAction& action);
 
-}  // namespace sim
+}  // namespace chainrig::sim

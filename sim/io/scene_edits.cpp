@@ -4,7 +4,7 @@
 
 #include "sim/io/scene.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 namespace {
 
@@ -38,4 +38,4 @@ void ApplyEdit(Project& project, const PressAction& action) {
   }
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

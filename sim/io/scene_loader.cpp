@@ -9,7 +9,7 @@
 #include "sim/model/installed_effects.h"
 #include "sim/model/quoted.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 using nlohmann::json;
@@ -377,4 +377,4 @@ Scene LoadScene(const std::string& text) {
   return scene;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

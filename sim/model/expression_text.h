@@ -11,7 +11,7 @@
 
 #include "sim/model/quoted.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 class ExpressionText {
  public:
@@ -50,4 +50,4 @@ class ExpressionText {
   std::shared_ptr<const std::string> text_;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -7,7 +7,7 @@
 #include "sim/model/number_text.h"
 #include "sim/model/project_error.h"
 
-namespace sim {
+namespace chainrig::sim {
 double Seconds(const A_Time& time) {
   if (time.scale == 0) {
     throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, "a time scale of 0");
@@ -52,4 +52,4 @@ A_Ratio ToRatio(double value) {
   return {static_cast<A_long>(std::llround(value * 10000)), 10000};
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

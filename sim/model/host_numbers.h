@@ -3,7 +3,7 @@
 
 #include "host/aegp_types.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // Times go back to the effect as A_Time: a 32-bit count over a decimal scale of 1 to 1000000, so
 // they reach to the largest count in whole seconds, and durations start at one count at the
@@ -25,4 +25,4 @@ double RatioValue(const A_Ratio& ratio);
 // value outside kMinPixelAspect to kMaxPixelAspect.
 A_Ratio ToRatio(double value);
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 struct ParamSpec {
@@ -107,4 +107,4 @@ std::vector<std::unique_ptr<Stream>> EffectParams(const std::string& matchName, 
   return params;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

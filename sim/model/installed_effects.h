@@ -9,7 +9,7 @@
 #include "host/aegp_types.h"
 #include "sim/model/stream.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // Effects installed in every host besides those a scene asks for, so that a walk of the installed
 // effects passes effects it does not want.
@@ -27,4 +27,4 @@ std::string ParamMatchName(const std::string& effectMatchName, std::size_t index
 std::vector<std::unique_ptr<Stream>> EffectParams(const std::string& matchName, A_long width,
                                                   A_long height);
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 struct LayerStreamSpec {
@@ -146,4 +146,4 @@ Stream* FindLayerStream(Stream& root, AEGP_LayerStream which) {
   return nullptr;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -7,7 +7,7 @@
 #include "host/aegp_types.h"
 #include "sim/model/stream.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 // A new layer's root group: Marker, then Transform and Material Options with their streams in
 // dump order. The anchor point defaults to the middle of the layer's source, the position to the
@@ -18,4 +18,4 @@ std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double pos
 // The stream of a layer's root group that the layer suite numbers so, or null.
 Stream* FindLayerStream(Stream& root, AEGP_LayerStream which);
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-namespace sim {
+namespace chainrig::sim {
 
 std::string NumberText(double v) {
   // From 1e15 on the exponent form is the shorter ("1e+308").
@@ -13,4 +13,4 @@ std::string NumberText(double v) {
   return nlohmann::json(v).dump();
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -10,7 +10,7 @@
 #include "sim/model/layer_streams.h"
 #include "sim/model/number_text.h"
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 void CheckSize(A_long width, A_long height) {
@@ -394,4 +394,4 @@ void Project::SetInstalledEffects(const std::vector<std::string>& matchNames) {
   installed_.push_back({key, chainrig::kEffectMatchName, chainrig::kEffectName});
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

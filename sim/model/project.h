@@ -21,7 +21,7 @@
 #include "sim/model/shared_name.h"
 #include "sim/model/stream.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 constexpr A_long kMinPixels = 1;
 constexpr A_long kMaxPixels = 30000;
@@ -245,4 +245,4 @@ class Project {
   A_long nextMaskUid_ = 1;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

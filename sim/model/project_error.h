@@ -6,7 +6,7 @@
 
 #include "host/aegp_types.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 class ProjectError : public std::runtime_error {
  public:
@@ -17,4 +17,4 @@ class ProjectError : public std::runtime_error {
   A_Err code_;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

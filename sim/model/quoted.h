@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace chainrig::sim {
 
 inline std::string Quoted(std::string_view text) {
   std::string quoted;
@@ -15,4 +15,4 @@ inline std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 struct Pool {
@@ -33,4 +33,4 @@ SharedName::SharedName(std::string_view text) : text_(Intern(text)) {}
 SharedName::SharedName(const std::string& text) : SharedName(std::string_view(text)) {}
 SharedName::SharedName(const char* text) : SharedName(std::string_view(text)) {}
 
-}  // namespace sim
+}  // namespace chainrig::sim

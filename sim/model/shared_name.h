@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace chainrig::sim {
 
 class SharedName {
  public:
@@ -41,4 +41,4 @@ class SharedName {
   const std::string* text_;
 };
 
-}  // namespace sim
+}  // namespace chainrig::sim

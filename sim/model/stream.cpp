@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace sim {
+namespace chainrig::sim {
 namespace {
 
 // The value fraction at a time fraction of a span between two keys. A bezier side eases: the span
@@ -117,4 +117,4 @@ std::unique_ptr<Stream> CloneStream(const Stream& stream) {
   return copy;
 }
 
-}  // namespace sim
+}  // namespace chainrig::sim

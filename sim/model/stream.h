@@ -10,7 +10,7 @@
 #include "sim/model/expression_text.h"
 #include "sim/model/shared_name.h"
 
-namespace sim {
+namespace chainrig::sim {
 
 enum class ValueKind { kNoData, kGroup, kOneD, kTwoD, kThreeD, kColor, kMask };
 
@@ -56,4 +56,4 @@ std::unique_ptr<Stream> MakeStream(SharedName matchName, SharedName name, ValueK
 // A deep copy, children included.
 std::unique_ptr<Stream> CloneStream(const Stream& stream);
 
-}  // namespace sim
+}  // namespace chainrig::sim

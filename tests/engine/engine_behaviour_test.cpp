@@ -17,6 +17,7 @@
 #include "engine/transform.h"
 #include "sim/model/project.h"
 
+namespace chainrig {
 namespace {
 
 using engine::Vec3;
@@ -443,3 +444,4 @@ TEST_F(EngineBehaviour, ForgetLetsValuesFollowTheProject) {
 }
 
 }  // namespace
+}  // namespace chainrig

@@ -11,6 +11,7 @@
 #include "engine/evaluator.h"
 #include "sim/model/project.h"
 
+namespace chainrig {
 namespace {
 
 using ::testing::HasSubstr;
@@ -260,3 +261,4 @@ TEST_F(Expressions, TheHostsObjects) {
 }
 
 }  // namespace
+}  // namespace chainrig

@@ -11,6 +11,7 @@
 #include "engine/evaluator.h"
 #include "sim/model/project.h"
 
+namespace chainrig {
 namespace {
 
 struct ModernCase {
@@ -86,3 +87,4 @@ INSTANTIATE_TEST_SUITE_P(
         ModernCase{"var x = 2; (x * [1, 2, 3])", {2, 4, 6}}));
 
 }  // namespace
+}  // namespace chainrig

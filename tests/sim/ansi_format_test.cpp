@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 
+namespace chainrig {
 namespace {
 
 std::string Format(std::size_t capacity, std::string* refused, const char* format, ...) {
@@ -47,3 +48,4 @@ TEST(AnsiFormat, RefusesPercentNAndUnknownConversions) {
 }
 
 }  // namespace
+}  // namespace chainrig

@@ -10,6 +10,7 @@
 #include "session_test_support.h"
 #include "sim/host/fault_names.h"
 
+namespace chainrig {
 namespace {
 
 using simtest::FakeSession;
@@ -75,3 +76,4 @@ TEST_F(FakeSession, CallLogKeepsTheOrderOfHostCalls) {
 }
 
 }  // namespace
+}  // namespace chainrig

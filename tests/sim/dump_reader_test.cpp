@@ -8,6 +8,7 @@
 #include "dump_samples.h"
 #include "sim/io/scene.h"
 
+namespace chainrig {
 namespace {
 
 using chainrig::testing::Numbers;
@@ -285,3 +286,4 @@ TEST(DumpReaderText, RefusesTextThatIsNotJson) {
 }
 
 }  // namespace
+}  // namespace chainrig

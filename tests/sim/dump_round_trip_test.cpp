@@ -14,6 +14,7 @@
 #include "sim/io/dump_reader.h"
 #include "sim/io/scene.h"
 
+namespace chainrig {
 namespace {
 
 using nlohmann::json;
@@ -165,3 +166,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RoundTrip>& scene) { return std::string(scene.param.name); });
 
 }  // namespace
+}  // namespace chainrig

@@ -8,6 +8,7 @@
 #include "dump_samples.h"
 #include "sim/io/scene.h"
 
+namespace chainrig {
 namespace {
 
 using chainrig::testing::Numbers;
@@ -149,3 +150,4 @@ TEST_F(Dump, NumbersDoNotFollowTheLocale) {
 }
 
 }  // namespace
+}  // namespace chainrig

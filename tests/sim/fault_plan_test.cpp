@@ -7,6 +7,7 @@
 
 #include "session_test_support.h"
 
+namespace chainrig {
 namespace {
 
 using simtest::FakeSession;
@@ -94,3 +95,4 @@ TEST_F(FakeSession, FailedHandleFunctionReturnsNull) {
 }
 
 }  // namespace
+}  // namespace chainrig

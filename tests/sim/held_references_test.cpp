@@ -5,6 +5,7 @@
 
 #include "session_test_support.h"
 
+namespace chainrig {
 namespace {
 
 using simtest::FakeSession;
@@ -53,3 +54,4 @@ TEST_F(FakeSession, GlobalDataNotDisposedAtSetdownIsALeak) {
 }
 
 }  // namespace
+}  // namespace chainrig

@@ -9,6 +9,7 @@
 
 #include "sim/model/number_text.h"
 
+namespace chainrig {
 namespace {
 
 using nlohmann::json;
@@ -196,3 +197,4 @@ TEST(JsonReader, NumbersShowTheSameInEveryMessage) {
 }
 
 }  // namespace
+}  // namespace chainrig

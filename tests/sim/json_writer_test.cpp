@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+namespace chainrig {
 namespace {
 
 using nlohmann::ordered_json;
@@ -111,3 +112,4 @@ TEST(JsonWriter, RefusesTextThatWouldNotBeJson) {
 }
 
 }  // namespace
+}  // namespace chainrig

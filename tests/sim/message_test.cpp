@@ -8,7 +8,7 @@
 
 namespace {
 
-using simtest::FakeSession;
+using chainrig::simtest::FakeSession;
 using ::testing::IsEmpty;
 
 TEST_F(FakeSession, SprintfIntoTheMessageIsBoundedAndClearedBeforeEachCommand) {

@@ -8,6 +8,7 @@
 #include "session_test_support.h"
 #include "sim/host/scene_controls.h"
 
+namespace chainrig {
 namespace {
 
 using simtest::FakeSession;
@@ -63,3 +64,4 @@ TEST_F(FakeSession, ControlsFromASceneBecomeOneChangeEachInIndexOrder) {
 }
 
 }  // namespace
+}  // namespace chainrig

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+namespace chainrig {
 namespace {
 
 // The picture read back by stb's own reader, as red, green, blue, alpha.
@@ -42,3 +43,4 @@ TEST(PngWriter, RefusesPixelsThatDoNotFillThePicture) {
 }
 
 }  // namespace
+}  // namespace chainrig

@@ -7,6 +7,7 @@
 
 #include "session_test_support.h"
 
+namespace chainrig {
 namespace {
 
 using simtest::FakeSession;
@@ -64,3 +65,4 @@ TEST_F(FakeSession, ProjectSuitesBuildWhatTheyAreAsked) {
 }
 
 }  // namespace
+}  // namespace chainrig

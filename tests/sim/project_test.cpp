@@ -13,6 +13,7 @@
 
 #include "sim/model/installed_effects.h"
 
+namespace chainrig {
 namespace {
 
 using ::testing::ElementsAre;
@@ -297,3 +298,4 @@ TEST(Project, InstalledEffectsKeepTheRequestedOrderAmongOthers) {
 }
 
 }  // namespace
+}  // namespace chainrig

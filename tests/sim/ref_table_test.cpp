@@ -5,6 +5,7 @@
 
 #include "sim/host/accounting.h"
 
+namespace chainrig {
 namespace {
 
 std::vector<uint64_t> LiveIds(const sim::RefTable<int>& table) {
@@ -51,3 +52,4 @@ TEST(RefTable, ReleasedEntriesStayFoundAndLeaveTheLiveWalk) {
 }
 
 }  // namespace
+}  // namespace chainrig

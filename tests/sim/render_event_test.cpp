@@ -5,6 +5,7 @@
 #include "host/suites.h"
 #include "session_test_support.h"
 
+namespace chainrig {
 namespace {
 
 using simtest::FakeSession;
@@ -63,3 +64,4 @@ TEST_F(FakeSession, DrawEventPaintsTheCanvasAndTheReferenceEndsWithIt) {
 }
 
 }  // namespace
+}  // namespace chainrig

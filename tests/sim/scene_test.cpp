@@ -10,6 +10,7 @@
 
 #include "sim/host/scene_controls.h"
 
+namespace chainrig {
 namespace {
 
 using nlohmann::json;
@@ -331,3 +332,4 @@ TEST(SceneControls, RefusalsNameTheControl) {
 }
 
 }  // namespace
+}  // namespace chainrig

@@ -6,6 +6,7 @@
 
 #include "session_test_support.h"
 
+namespace chainrig {
 namespace {
 
 using ::testing::HasSubstr;
@@ -25,3 +26,4 @@ TEST(SessionLoad, OnlyOneSessionAtATime) {
 }
 
 }  // namespace
+}  // namespace chainrig

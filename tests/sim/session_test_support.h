@@ -11,7 +11,7 @@
 #include "sim/host/session.h"
 #include "sim/io/scene.h"
 
-namespace simtest {
+namespace chainrig::simtest {
 
 inline constexpr const char* kOneLayerScene = R"({
   "project": {
@@ -53,4 +53,4 @@ inline std::vector<std::string> Kinds(const std::vector<sim::Leak>& leaks) {
   return kinds;
 }
 
-}  // namespace simtest
+}  // namespace chainrig::simtest

@@ -7,6 +7,7 @@
 
 #include "session_test_support.h"
 
+namespace chainrig {
 namespace {
 
 using simtest::FakeSession;
@@ -85,3 +86,4 @@ TEST_F(FakeSession, WithheldSuiteFailsTheCommandAndTheOthersAreReleased) {
 }
 
 }  // namespace
+}  // namespace chainrig
