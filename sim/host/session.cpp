@@ -196,6 +196,10 @@ void Session::SetParamValue(PF_ParamIndex index, PF_Pixel value) {
   host_->params.SetColor(host_->project.Instance(), index, value);
 }
 
+void Session::SetParamValue(PF_ParamIndex index, const Value& value) {
+  host_->params.Set(host_->project.Instance(), index, value);
+}
+
 void Session::SetPopupItem(PF_ParamIndex index, const std::string& item) {
   host_->params.SetPopupItem(host_->project.Instance(), index, item);
 }
