@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "chainrig/effect_identity.h"
+#include "sim/host/control_kinds.h"
 
 namespace chainrig::cli {
 namespace {

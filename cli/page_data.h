@@ -12,7 +12,7 @@
 
 #include "cli/rig_view.h"
 #include "engine/rig_report.h"
-#include "sim/host/param_state.h"
+#include "host/pf_types.h"
 #include "sim/model/project.h"
 
 namespace chainrig::cli {

@@ -11,35 +11,13 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
+#include "sim/host/control_kinds.h"
 #include "sim/host/session.h"
 #include "sim/io/dump.h"
 #include "sim/model/quoted.h"
 
 namespace chainrig::cli {
 namespace {
-
-const char* TypeName(PF_ParamType type) {
-  switch (type) {
-    case PF_Param_CHECKBOX:
-      return "checkbox";
-    case PF_Param_SLIDER:
-      return "slider";
-    case PF_Param_FLOAT_SLIDER:
-      return "float slider";
-    case PF_Param_POPUP:
-      return "popup";
-    case PF_Param_COLOR:
-      return "color";
-    case PF_Param_GROUP_START:
-      return "group start";
-    case PF_Param_GROUP_END:
-      return "group end";
-    case PF_Param_BUTTON:
-      return "button";
-    default:
-      return "other";
-  }
-}
 
 std::string Hex(A_long value) {
   char text[16];
@@ -81,62 +59,9 @@ std::string Flags(A_long value, const FlagName (&names)[N]) {
   return Hex(value) + (value != 0 ? " (" + named + ")" : "");
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 // A name the effect registered, quoted, with what a terminal would act on shown as escapes.
 std::string Quoted(const char* text) {
   return sim::Quoted(Printable(text ? text : ""));
-}
-
-// The popup item of that 1-based number.
-std::string Item(const char* items, A_long number) {
-  std::string all = items ? items : "";
-  std::size_t start = 0;
-  for (A_long i = 1; i < number; ++i) {
-    start = all.find('|', start);
-    if (start == std::string::npos) {
-      return "";
-    }
-    ++start;
-  }
-  return all.substr(start, all.find('|', start) - start);
-}
-
-std::string Describe(const PF_ParamDef& def) {
-  switch (def.param_type) {
-    case PF_Param_CHECKBOX:
-      return std::string("default ") + (def.u.bd.dephault ? "on" : "off") + "  label " +
-             Quoted(def.u.bd.nameptr);
-    case PF_Param_SLIDER:
-      return "default " + std::to_string(def.u.sd.dephault) + "  valid " +
-             std::to_string(def.u.sd.valid_min) + ".." + std::to_string(def.u.sd.valid_max) +
-             "  slider " + std::to_string(def.u.sd.slider_min) + ".." +
-             std::to_string(def.u.sd.slider_max);
-    case PF_Param_FLOAT_SLIDER: {
-      const PF_FloatSliderDef& fs = def.u.fs_d;
-      return "default " + Number(fs.dephault) + "  valid " + Number(fs.valid_min) + ".." +
-             Number(fs.valid_max) + "  slider " + Number(fs.slider_min) + ".." +
-             Number(fs.slider_max) + "  precision " + std::to_string(fs.precision) +
-             (fs.display_flags & PF_ValueDisplayFlag_PERCENT ? "  percent" : "");
-    }
-    case PF_Param_POPUP:
-      return "default " + std::to_string(def.u.pd.dephault) + " (" +
-             Item(def.u.pd.namesptr, def.u.pd.dephault) + ")  " +
-             std::to_string(def.u.pd.num_choices) + " items: " + Quoted(def.u.pd.namesptr);
-    case PF_Param_COLOR: {
-      const PF_Pixel& c = def.u.cd.dephault;
-      return "default red " + std::to_string(c.red) + " green " + std::to_string(c.green) +
-             " blue " + std::to_string(c.blue) + " alpha " + std::to_string(c.alpha);
-    }
-    case PF_Param_BUTTON:
-      return "label " + Quoted(def.u.button_d.namesptr);
-    default:
-      return "";
-  }
 }
 
 // The controls as data, for documents and checks that must follow the control table: each field as
@@ -145,59 +70,16 @@ nlohmann::ordered_json ParamsJson(const std::vector<PF_ParamDef>& defs, A_long n
   using nlohmann::ordered_json;
   ordered_json controls = ordered_json::array();
   for (const PF_ParamDef& def : defs) {
+    const sim::ControlKind& kind = sim::KindOf(def);
     ordered_json c;
     c["index"] = def.uu.id;
     c["name"] = std::string(def.name);
-    c["kind"] = TypeName(def.param_type);
+    c["kind"] = kind.name;
     c["flags"] = def.flags;
     c["uiFlags"] = def.ui_flags;
     c["uiSize"] = ordered_json::array({def.ui_width, def.ui_height});
     c["disabled"] = (def.ui_flags & PF_PUI_DISABLED) != 0;
-    switch (def.param_type) {
-      case PF_Param_CHECKBOX:
-        c["default"] = def.u.bd.dephault != 0;
-        c["label"] = def.u.bd.nameptr ? def.u.bd.nameptr : "";
-        break;
-      case PF_Param_SLIDER:
-        c["default"] = def.u.sd.dephault;
-        c["validRange"] = ordered_json::array({def.u.sd.valid_min, def.u.sd.valid_max});
-        c["sliderRange"] = ordered_json::array({def.u.sd.slider_min, def.u.sd.slider_max});
-        break;
-      case PF_Param_FLOAT_SLIDER: {
-        const PF_FloatSliderDef& fs = def.u.fs_d;
-        c["default"] = fs.dephault;
-        c["validRange"] = ordered_json::array({fs.valid_min, fs.valid_max});
-        c["sliderRange"] = ordered_json::array({fs.slider_min, fs.slider_max});
-        c["precision"] = fs.precision;
-        c["percent"] = (fs.display_flags & PF_ValueDisplayFlag_PERCENT) != 0;
-        break;
-      }
-      case PF_Param_POPUP: {
-        c["default"] = def.u.pd.dephault;
-        ordered_json items = ordered_json::array();
-        const std::string all = def.u.pd.namesptr ? def.u.pd.namesptr : "";
-        for (std::size_t start = 0;;) {
-          const std::size_t bar = all.find('|', start);
-          items.push_back(all.substr(start, bar - start));
-          if (bar == std::string::npos) {
-            break;
-          }
-          start = bar + 1;
-        }
-        c["items"] = std::move(items);
-        break;
-      }
-      case PF_Param_COLOR: {
-        const PF_Pixel& px = def.u.cd.dephault;
-        c["default"] = ordered_json::array({px.red, px.green, px.blue, px.alpha});
-        break;
-      }
-      case PF_Param_BUTTON:
-        c["label"] = def.u.button_d.namesptr ? def.u.button_d.namesptr : "";
-        break;
-      default:
-        break;
-    }
+    kind.fields(def, c);
     controls.push_back(std::move(c));
   }
   ordered_json out;
@@ -213,9 +95,10 @@ void RunParams(const SessionOptions& options) {
   session.SetFaults(options.faults);
   PF_Err err = ApplyEffect(session);
   for (const PF_ParamDef& def : session.RegisteredParams()) {
+    const sim::ControlKind& kind = sim::KindOf(def);
     char head[80];
     std::snprintf(head, sizeof head, "%2d  %-24s %-13s", static_cast<int>(def.uu.id),
-                  Quoted(def.name).c_str(), TypeName(def.param_type));
+                  Quoted(def.name).c_str(), kind.name);
     std::cout << head << "flags " << Flags(def.flags, kParamFlags);
     if (def.ui_flags != 0 || def.ui_width != 0 || def.ui_height != 0) {
       std::cout << "  ui flags " << Flags(def.ui_flags, kUiFlags) << "  ui " << def.ui_width << "x"
@@ -225,7 +108,8 @@ void RunParams(const SessionOptions& options) {
     if ((def.ui_flags & PF_PUI_DISABLED) != 0) {
       std::cout << "  disabled";
     }
-    const std::string details = Describe(def);
+    // The effect's labels and items, like its names, cannot act on the terminal.
+    const std::string details = Printable(kind.describe(def));
     if (!details.empty()) {
       std::cout << "\n      " << details;
     }

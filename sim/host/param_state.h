@@ -16,7 +16,7 @@ namespace chainrig::sim {
 class ParamState {
  public:
   // The definition as add_param received it, its texts copied into host-owned strings. Throws
-  // ProjectError for a parameter type the host does not offer.
+  // ProjectError for a parameter type the host does not offer and a popup without items.
   void Add(const PF_ParamDef& def);
   const std::vector<PF_ParamDef>& Registered() const { return registered_; }
   // Forgets every registration, before the parameters are set up again.
@@ -37,8 +37,10 @@ class ParamState {
   // The index of the control of that exact name, or 0.
   PF_ParamIndex IndexOf(const std::string& name) const;
 
-  // Setters check the value against the definition and throw std::invalid_argument naming the
-  // control. Numbers serve sliders, float sliders, checkboxes (0 or 1) and popups (item number).
+  // Setters check the value against the definition (ValueRefusal) and throw std::invalid_argument
+  // naming the control. Set takes a value of the control's kind; numbers serve sliders, float
+  // sliders, checkboxes (0 or 1) and popups (item number).
+  void Set(Effect& instance, PF_ParamIndex index, const Value& value) const;
   void SetNumber(Effect& instance, PF_ParamIndex index, double value) const;
   void SetColor(Effect& instance, PF_ParamIndex index, PF_Pixel value) const;
   void SetPopupItem(Effect& instance, PF_ParamIndex index, const std::string& item) const;
@@ -59,9 +61,5 @@ class ParamState {
   std::vector<PF_ParamDef> built_;
   std::vector<PF_ParamDef*> pointers_;
 };
-
-// The items of a popup definition, separators included.
-std::vector<std::string> PopupItems(const PF_ParamDef& def);
-inline constexpr const char* kSeparatorItem = "(-";
 
 }  // namespace chainrig::sim

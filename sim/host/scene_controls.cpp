@@ -1,27 +1,13 @@
 #include "sim/host/scene_controls.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "sim/host/param_state.h"
+#include "sim/host/control_kinds.h"
 #include "sim/io/json_reader.h"
 #include "sim/io/scene.h"
 #include "sim/model/quoted.h"
 
 namespace chainrig::sim {
-namespace {
-
-std::string ItemsText(const std::vector<std::string>& items) {
-  std::string all;
-  for (const std::string& item : items) {
-    if (item != kSeparatorItem) {
-      all += (all.empty() ? "" : ", ") + Quoted(item);
-    }
-  }
-  return all;
-}
-
-}  // namespace
 
 std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const std::string& field,
                                           const std::vector<PF_ParamDef>& registered) {
@@ -30,7 +16,6 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
   for (const auto& entry : controls.items()) {
     const std::string& name = entry.key();
     const JsonField f = all.Member(name);
-    const nlohmann::json& v = f.value();
     auto it = std::find_if(registered.begin(), registered.end(),
                            [&](const PF_ParamDef& d) { return !name.empty() && name == d.name; });
     if (it == registered.end()) {
@@ -44,63 +29,13 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
                            : "unknown control; did you mean " + Quoted(Nearest(name, names)) + "?");
     }
     const PF_ParamDef& def = *it;
+    const ControlKind& kind = KindOf(def);
     ControlValue value;
     value.index = static_cast<PF_ParamIndex>(it - registered.begin()) + 1;
-    value.type = def.param_type;
-    double defaultValue = 0.0;
-    switch (def.param_type) {
-      case PF_Param_SLIDER:
-        value.number = static_cast<double>(f.Whole(def.u.sd.valid_min, def.u.sd.valid_max));
-        defaultValue = def.u.sd.dephault;
-        break;
-      case PF_Param_FLOAT_SLIDER:
-        value.number = f.Ranged(def.u.fs_d.valid_min, def.u.fs_d.valid_max);
-        defaultValue = def.u.fs_d.dephault;
-        break;
-      case PF_Param_CHECKBOX:
-        value.number = f.Flag() ? 1.0 : 0.0;
-        defaultValue = def.u.bd.dephault;
-        break;
-      case PF_Param_POPUP: {
-        const std::vector<std::string> items = PopupItems(def);
-        long long n = 0;
-        if (v.is_string()) {
-          const std::string item = v.get<std::string>();
-          auto at = std::find(items.begin(), items.end(), item);
-          if (item == kSeparatorItem || at == items.end()) {
-            f.Fail("unknown item " + Quoted(item) + " (items: " + ItemsText(items) + ")");
-          }
-          n = (at - items.begin()) + 1;
-        } else if (v.is_number()) {
-          n = f.Whole(1, def.u.pd.num_choices);
-        } else {
-          f.Fail("must be an item text or a 1-based item number");
-        }
-        if (static_cast<std::size_t>(n) <= items.size() && items[n - 1] == kSeparatorItem) {
-          f.Fail("item " + std::to_string(n) + " is a separator and cannot be chosen");
-        }
-        value.number = static_cast<double>(n);
-        defaultValue = def.u.pd.dephault;
-        break;
-      }
-      case PF_Param_COLOR: {
-        const auto c = f.Channels(true);
-        value.color = {static_cast<uint8_t>(c[3]), static_cast<uint8_t>(c[0]),
-                       static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2])};
-        const PF_Pixel& d = def.u.cd.dephault;
-        if ((def.ui_flags & PF_PUI_DISABLED) != 0 &&
-            (d.alpha != value.color.alpha || d.red != value.color.red ||
-             d.green != value.color.green || d.blue != value.color.blue)) {
-          f.Fail("the control is disabled and cannot be changed");
-        }
-        break;
-      }
-      default:
-        f.Fail("this control takes no value");
-    }
-    if (def.param_type != PF_Param_COLOR && (def.ui_flags & PF_PUI_DISABLED) != 0 &&
-        value.number != defaultValue) {
-      f.Fail("the control is disabled and cannot be changed");
+    value.value = kind.fromScene(f, def);
+    // A scene's values are all resolved before any is set: a disabled control holds its default.
+    if (const auto refusal = ValueRefusal(def, value.value, kind.defaultValue(def))) {
+      f.Fail(*refusal);
     }
     values.push_back(value);
   }
@@ -114,34 +49,11 @@ std::vector<PF_ParamIndex> ApplyControls(Session& session,
   std::vector<PF_ParamIndex> changed;
   for (const ControlValue& v : values) {
     const PF_ParamDef now = session.Param(v.index);
-    bool differs = false;
-    switch (v.type) {
-      case PF_Param_SLIDER:
-        differs = now.u.sd.value != static_cast<A_long>(v.number);
-        break;
-      case PF_Param_FLOAT_SLIDER:
-        differs = now.u.fs_d.value != v.number;
-        break;
-      case PF_Param_CHECKBOX:
-        differs = now.u.bd.value != static_cast<A_long>(v.number);
-        break;
-      case PF_Param_POPUP:
-        differs = now.u.pd.value != static_cast<A_long>(v.number);
-        break;
-      case PF_Param_COLOR:
-        differs = std::memcmp(&now.u.cd.value, &v.color, sizeof v.color) != 0;
-        break;
-      default:
-        break;
-    }
-    if (!differs) {
+    const ControlKind& kind = KindOf(now);
+    if (SameValue(kind.valueKind, kind.read(now), v.value)) {
       continue;
     }
-    if (v.type == PF_Param_COLOR) {
-      session.SetParamValue(v.index, v.color);
-    } else {
-      session.SetParamValue(v.index, v.number);
-    }
+    session.SetParamValue(v.index, v.value);
     changed.push_back(v.index);
   }
   return changed;

@@ -12,14 +12,13 @@ namespace chainrig::sim {
 
 struct ControlValue {
   PF_ParamIndex index = 0;
-  PF_ParamType type = PF_Param_SLIDER;
-  double number = 0.0;  // sliders, float sliders, checkboxes (0 or 1), popups (item number)
-  PF_Pixel color{};
+  Value value;  // of the control's kind (ControlKind)
 };
 
 // Control values by exact control name, checked against the registered controls, in index order.
 // Throws SceneError naming field.name for an unknown control or item, a separator item, a value
-// of the wrong kind or out of range, and a change to a disabled control.
+// of the wrong kind or out of range, and a change to a disabled control: for a value of the
+// right form, in the words the host's parameter state refuses it with (ValueRefusal).
 std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const std::string& field,
                                           const std::vector<PF_ParamDef>& registered);
 

@@ -197,6 +197,10 @@ void Session::SetParamValue(PF_ParamIndex index, PF_Pixel value) {
   host_->Params().SetColor(host_->HostProject().Instance(), index, value);
 }
 
+void Session::SetParamValue(PF_ParamIndex index, const Value& value) {
+  host_->Params().Set(host_->HostProject().Instance(), index, value);
+}
+
 void Session::SetPopupItem(PF_ParamIndex index, const std::string& item) {
   host_->Params().SetPopupItem(host_->HostProject().Instance(), index, item);
 }

@@ -61,8 +61,9 @@ class Session {
   // registered definition and throw std::invalid_argument naming the control.
   void SetParamValue(PF_ParamIndex index, double value);  // slider, float slider, popup item
   void SetParamValue(PF_ParamIndex index, int value);
-  void SetParamValue(PF_ParamIndex index, bool value);      // checkbox
-  void SetParamValue(PF_ParamIndex index, PF_Pixel value);  // colour
+  void SetParamValue(PF_ParamIndex index, bool value);          // checkbox
+  void SetParamValue(PF_ParamIndex index, PF_Pixel value);      // colour
+  void SetParamValue(PF_ParamIndex index, const Value& value);  // of the control's kind
   void SetPopupItem(PF_ParamIndex index, const std::string& item);
   // The registered definition holding the current value.
   PF_ParamDef Param(PF_ParamIndex index) const;

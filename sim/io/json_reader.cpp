@@ -287,7 +287,7 @@ double JsonField::Number() const {
 double JsonField::Ranged(double lo, double hi) const {
   const double v = Number();
   if (v < lo || v > hi) {
-    Fail(NumberText(v) + " is outside " + NumberText(lo) + " to " + NumberText(hi));
+    Fail(OutsideText(v, lo, hi));
   }
   return v;
 }
@@ -303,7 +303,7 @@ double JsonField::Positive() const {
 long long JsonField::Whole(long long lo, long long hi) const {
   const double v = Ranged(static_cast<double>(lo), static_cast<double>(hi));
   if (v != std::floor(v)) {
-    Fail(NumberText(v) + " is not a whole number");
+    Fail(NotWholeText(v));
   }
   return static_cast<long long>(v);
 }

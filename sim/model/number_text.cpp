@@ -13,4 +13,12 @@ std::string NumberText(double v) {
   return nlohmann::json(v).dump();
 }
 
+std::string OutsideText(double v, double lo, double hi) {
+  return NumberText(v) + " is outside " + NumberText(lo) + " to " + NumberText(hi);
+}
+
+std::string NotWholeText(double v) {
+  return NumberText(v) + " is not a whole number";
+}
+
 }  // namespace chainrig::sim

@@ -9,4 +9,9 @@ namespace chainrig::sim {
 // the same double ("0.1", "1e+308").
 std::string NumberText(double v);
 
+// The refusals of a number out of its range and of one that is not whole, in every message's words:
+// "5000 is outside 1 to 3000", "2.5 is not a whole number".
+std::string OutsideText(double v, double lo, double hi);
+std::string NotWholeText(double v);
+
 }  // namespace chainrig::sim

@@ -103,6 +103,13 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out) {
   def.u.button_d.namesptr = "Build";
   if ((err = add(def)) != PF_Err_NONE) return err;
 
+  def = PF_ParamDef{};
+  def.param_type = PF_Param_COLOR;
+  std::strcpy(def.name, "Shade");
+  def.ui_flags = PF_PUI_DISABLED;
+  def.u.cd.value = def.u.cd.dephault = PF_Pixel{255, 10, 20, 30};
+  if ((err = add(def)) != PF_Err_NONE) return err;
+
   out->num_params = fake::kCount + 1;
   return uiErr;
 }

@@ -13,7 +13,8 @@ enum : int {
   kLeak = 7,    // changing it leaks references; ticked, setdown and smart render leak too
   kMisuse = 8,  // changing it misuses a released stream and a foreign buffer
   kBuild = 9,   // builds a small project through the project suites
-  kCount = 9,
+  kShade = 10,  // a colour the host shows disabled
+  kCount = 10,
 };
 
 }  // namespace fake

@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "sim/host/control_kinds.h"
 #include "sim/host/scene_controls.h"
 
 namespace chainrig {
@@ -294,13 +295,13 @@ TEST(SceneControls, ResolvesByNameIntoIndexOrder) {
       "controls", Controls());
   ASSERT_EQ(values.size(), 6u);
   EXPECT_EQ(values[0].index, 1);
-  EXPECT_EQ(values[0].number, 3000);
-  EXPECT_EQ(values[1].number, 4);
-  EXPECT_EQ(values[2].color.alpha, 4);
-  EXPECT_EQ(values[2].color.red, 1);
-  EXPECT_EQ(values[3].number, 1);
-  EXPECT_EQ(values[5].number, 12.5);
-  EXPECT_EQ(sim::ResolveControls(json::parse(R"({"Theme": 4})"), "c", Controls())[0].number, 4);
+  EXPECT_EQ(values[0].value.n[0], 3000);
+  EXPECT_EQ(values[1].value.n[0], 4);
+  EXPECT_EQ(sim::PixelOf(values[2].value).alpha, 4);
+  EXPECT_EQ(sim::PixelOf(values[2].value).red, 1);
+  EXPECT_EQ(values[3].value.n[0], 1);
+  EXPECT_EQ(values[5].value.n[0], 12.5);
+  EXPECT_EQ(sim::ResolveControls(json::parse(R"({"Theme": 4})"), "c", Controls())[0].value.n[0], 4);
   EXPECT_EQ(sim::ButtonIndex(Controls(), "Create"), 7);
 }
 
