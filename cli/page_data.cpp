@@ -4,6 +4,7 @@
 
 #include "chainrig/effect_identity.h"
 #include "sim/host/control_kinds.h"
+#include "sim/model/layer_streams.h"
 
 namespace chainrig::cli {
 namespace {
@@ -69,7 +70,9 @@ PagePath PathOf(const sim::Project& project, const sim::Item& comp,
           path.theme = ThemeName(theme->value.n[0], controls);
         }
         const sim::Stream* position =
-            layer->root ? FindByDumpKey(*layer->root, "position") : nullptr;
+            layer->root
+                ? FindByDumpKey(*layer->root, sim::LayerStreamKey(AEGP_LayerStream_POSITION))
+                : nullptr;
         if (item == &comp && position != nullptr) {
           for (const sim::Keyframe& key : position->keys) {
             path.keyTimes.push_back(key.time + layer->offset);

@@ -161,18 +161,18 @@ Mat4 Evaluator::LayerToWorld(const sim::Layer& layer, double time, int depth) {
     return it->second;
   }
   const LayerEntry* entry = index_->Layer(layer.uid);
-  auto read = [&](const char* name) {
-    const int handle = entry->streams.at(name);
+  auto read = [&](AEGP_LayerStream which) {
+    const int handle = entry->StreamHandle(which);
     return pre ? OwnValue(index_->Stream(handle), time) : Evaluate(handle, time).value;
   };
   TransformValues v;
-  v.anchorPoint = Triple(read("anchorPoint"));
-  v.position = Triple(read("position"));
-  v.scale = Triple(read("scale"));
-  v.orientation = Triple(read("orientation"));
-  v.rotationX = read("rotationX").n[0];
-  v.rotationY = read("rotationY").n[0];
-  v.rotationZ = read("rotationZ").n[0];
+  v.anchorPoint = Triple(read(AEGP_LayerStream_ANCHORPOINT));
+  v.position = Triple(read(AEGP_LayerStream_POSITION));
+  v.scale = Triple(read(AEGP_LayerStream_SCALE));
+  v.orientation = Triple(read(AEGP_LayerStream_ORIENTATION));
+  v.rotationX = read(AEGP_LayerStream_ROTATE_X).n[0];
+  v.rotationY = read(AEGP_LayerStream_ROTATE_Y).n[0];
+  v.rotationZ = read(AEGP_LayerStream_ROTATION).n[0];
   v.is3D = layer.is3D;
   Mat4 world = LayerMatrix(v);
   if (const sim::Layer* parent = project_.FindLayer(layer.parentUid);

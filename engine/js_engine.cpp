@@ -10,6 +10,7 @@
 #include "engine/limits.h"
 #include "engine/natives.h"
 #include "engine/spidermonkey.h"
+#include "engine/transform_properties.h"
 
 namespace chainrig::engine {
 namespace {
@@ -156,12 +157,14 @@ JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
     Load(cx_, js::kLockdown, "lockdown.js", &harden);
     Load(cx_, js::kRuntime, "runtime.js", &factory);
     JS::RootedObject natives(cx_, NewNatives(cx_));
-    if (!natives) {
+    JS::RootedObject transform(cx_, NewTransformProperties(cx_));
+    if (!natives || !transform) {
       throw std::runtime_error("the expression engine cannot make its natives");
     }
-    JS::RootedValueArray<2> args(cx_);
+    JS::RootedValueArray<3> args(cx_);
     args[0].setObject(*natives);
     args[1].set(harden);
+    args[2].setObject(*transform);
     JS::RootedValue run(cx_), helpers(cx_);
     if (!JS::Call(cx_, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
       const std::string error = JS_IsExceptionPending(cx_) ? TakeErrorText(cx_) : "stopped";

@@ -1,20 +1,12 @@
 #include "engine/project_index.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace chainrig::engine {
 namespace {
 
-sim::ValueKind SeenKind(const sim::Stream& stream, const sim::Layer& layer) {
-  const bool planar =
-      stream.dumpKey == "anchorPoint" || stream.dumpKey == "position" || stream.dumpKey == "scale";
-  return planar && !layer.is3D ? sim::ValueKind::kTwoD : stream.kind;
-}
-
-bool IsTransformKey(const std::string& key) {
-  return std::find(std::begin(kTransformKeys), std::end(kTransformKeys), key) !=
-         std::end(kTransformKeys);
+// What an expression sees of a layer's own stream: a 2-D layer's planar ones have two values.
+sim::ValueKind SeenKind(const sim::Stream& stream, const sim::LayerStreamSpec* spec,
+                        const sim::Layer& layer) {
+  return spec != nullptr && spec->planar && !layer.is3D ? sim::ValueKind::kTwoD : stream.kind;
 }
 
 // The layer streams the dump lists, depth first, as the dump writer walks them.
@@ -32,10 +24,11 @@ void CollectLayerStreams(const sim::Stream& group, std::vector<const sim::Stream
 
 ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
   auto add = [&](const sim::Stream* stream, const sim::Layer& layer, std::string name,
-                 int propertyIndex, bool transform) {
+                 int propertyIndex, const sim::LayerStreamSpec* spec) {
     const int handle = static_cast<int>(streams_.size());
-    streams_.push_back(
-        {stream, &layer, std::move(name), propertyIndex, transform, SeenKind(*stream, layer)});
+    const bool transform = spec != nullptr && spec->InTransform();
+    streams_.push_back({stream, &layer, std::move(name), propertyIndex, transform,
+                        SeenKind(*stream, spec, layer)});
     handles_.emplace(stream, handle);
     return handle;
   };
@@ -53,9 +46,8 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
       CollectLayerStreams(*layer.root, own);
       int inGroup = 0;
       for (const sim::Stream* stream : own) {
-        const bool transform = IsTransformKey(stream->dumpKey);
-        entry.streams.emplace(stream->dumpKey,
-                              add(stream, layer, stream->dumpKey, ++inGroup, transform));
+        entry.streams.emplace(stream->dumpKey, add(stream, layer, stream->dumpKey, ++inGroup,
+                                                   sim::FindLayerStreamSpec(stream->dumpKey)));
       }
       int effectNumber = 0;
       for (const A_long uid : layer.effects) {
@@ -67,7 +59,7 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
           params.push_back(
               add(effect.params[p].get(), layer,
                   "effect:" + std::to_string(effectNumber) + ":" + std::to_string(number), number,
-                  false));
+                  nullptr));
         }
         entry.effects.push_back(std::move(params));
       }
@@ -75,7 +67,7 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
       for (const A_long uid : layer.masks) {
         ++maskNumber;
         entry.masks.push_back(add(project.FindMask(uid)->path.get(), layer,
-                                  "mask:" + std::to_string(maskNumber), maskNumber, false));
+                                  "mask:" + std::to_string(maskNumber), maskNumber, nullptr));
       }
       layers_.emplace(layer.uid, std::move(entry));
     }

@@ -8,14 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/model/layer_streams.h"
 #include "sim/model/project.h"
 
 namespace chainrig::engine {
-
-// The transform streams in the order the dump lists them; each layer's first entries.
-inline constexpr const char* kTransformKeys[] = {"anchorPoint", "position",  "scale",
-                                                 "orientation", "rotationX", "rotationY",
-                                                 "rotationZ",   "opacity"};
 
 struct StreamEntry {
   const sim::Stream* stream = nullptr;
@@ -34,6 +30,9 @@ struct LayerEntry {
   std::map<std::string, int> streams;     // dump key -> handle
   std::vector<std::vector<int>> effects;  // per applied effect, its parameters' handles
   std::vector<int> masks;                 // each mask's path
+
+  // The handle of the stream the layer suite numbers so.
+  int StreamHandle(AEGP_LayerStream which) const { return streams.at(sim::LayerStreamKey(which)); }
 };
 
 class ProjectIndex {

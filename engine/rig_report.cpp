@@ -148,12 +148,10 @@ RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
     const Layer& layer = *held;
     ++index;
     if (layer.isNull && layer.is3D) {
-      const Vec3 anchor = [&] {
-        const sim::Value v =
-            evaluator.Evaluate(evaluator.Index().Layer(layer.uid)->streams.at("anchorPoint"), time)
-                .value;
-        return Vec3{v.n[0], v.n[1], v.n[2]};
-      }();
+      const LayerEntry& entry = *evaluator.Index().Layer(layer.uid);
+      const sim::Value v =
+          evaluator.Evaluate(entry.StreamHandle(AEGP_LayerStream_ANCHORPOINT), time).value;
+      const Vec3 anchor{v.n[0], v.n[1], v.n[2]};
       report.points.push_back({&layer, evaluator.WorldMatrix(layer, time).Point(anchor)});
     }
     const auto parts = SegmentParts(project, layer);

@@ -1,10 +1,10 @@
 // The host's expression objects and functions over the engine's natives. The engine calls this
-// function once with its natives and the hardening function and keeps what it returns: nothing of
-// it is left on the global object but the host's functions, and everything a text can reach is
-// frozen before the first text runs. Property, layer, composition and effect objects are views
-// holding a host id in a private field; every value is fetched when asked for, so a text pays only
-// for what it reads.
-(function (N, harden) {
+// function once with its natives, the hardening function and the transform's properties (each
+// name's stream key), and keeps what it returns: nothing of it is left on the global object but
+// the host's functions, and everything a text can reach is frozen before the first text runs.
+// Property, layer, composition and effect objects are views holding a host id in a private field;
+// every value is fetched when asked for, so a text pays only for what it reads.
+(function (N, harden, transformStreams) {
   'use strict';
   const isArray = Array.isArray;
   const global = globalThis;
@@ -315,21 +315,23 @@
     get duration() { return N.source(this.#u, 'duration'); }
   }
 
+  // Each property reads the layer stream the engine's table names for it.
   class Transform {
     #u;
     constructor(u, key) {
       own(key);
       this.#u = u;
     }
-    get anchorPoint() { return new Property(N.layerStream(this.#u, 'anchorPoint'), made); }
-    get position() { return new Property(N.layerStream(this.#u, 'position'), made); }
-    get scale() { return new Property(N.layerStream(this.#u, 'scale'), made); }
-    get orientation() { return new Property(N.layerStream(this.#u, 'orientation'), made); }
-    get xRotation() { return new Property(N.layerStream(this.#u, 'rotationX'), made); }
-    get yRotation() { return new Property(N.layerStream(this.#u, 'rotationY'), made); }
-    get zRotation() { return new Property(N.layerStream(this.#u, 'rotationZ'), made); }
-    get rotation() { return new Property(N.layerStream(this.#u, 'rotationZ'), made); }
-    get opacity() { return new Property(N.layerStream(this.#u, 'opacity'), made); }
+    static {
+      for (const name of Object.keys(transformStreams)) {
+        const stream = transformStreams[name];
+        // A getter of an object literal is named as a class's is ("get position").
+        const { get } = Object.getOwnPropertyDescriptor({
+          get [name]() { return new Property(N.layerStream(this.#u, stream), made); }
+        }, name);
+        Object.defineProperty(Transform.prototype, name, { get: get, configurable: true });
+      }
+    }
   }
 
   function point(p, what) {

@@ -1,13 +1,42 @@
 // The property groups every new layer has, with their defaults, and the streams the layer suite
-// names by number.
+// names by number. The table of a layer's own streams is the one place their names and keys are
+// written: the engine reads it too.
 #pragma once
 
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "host/aegp_types.h"
 #include "sim/model/stream.h"
 
 namespace chainrig::sim {
+
+inline constexpr const char* kTransformGroup = "ADBE Transform Group";
+
+// One of the streams every new layer has.
+struct LayerStreamSpec {
+  const char* group;  // its group's match name
+  const char* matchName;
+  const char* name;
+  const char* dumpKey;
+  ValueKind kind;
+  double defaultValue;
+  AEGP_LayerStream number;  // -1: reached only by the dynamic stream walk
+  bool planar;              // a 2-D layer's has x and y only
+
+  bool InTransform() const { return std::string_view(group) == kTransformGroup; }
+};
+
+// A layer's own streams in dump order: Transform's, then Material Options'.
+std::span<const LayerStreamSpec> LayerStreamSpecs();
+
+// The row of the layer stream the dump keys so, or null (an effect's or a mask's stream).
+const LayerStreamSpec* FindLayerStreamSpec(const SharedName& dumpKey);
+
+// The dump key of the stream the layer suite numbers so; std::out_of_range for a number no layer
+// stream has.
+const char* LayerStreamKey(AEGP_LayerStream which);
 
 // A new layer's root group: Marker, then Transform and Material Options with their streams in
 // dump order. The anchor point defaults to the middle of the layer's source, the position to the

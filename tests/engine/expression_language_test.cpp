@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,6 +191,67 @@ TEST_F(Expressions, TransformsComposeInTheHostsOrder) {
   // A 2-D layer uses x, y, Z rotation and x, y scale only.
   layer.is3D = false;
   EXPECT_NEAR(world("p = toWorld([1, 0, 0]); p[0] * 1e3 + p[1]"), 100022, 1e-6);
+}
+
+// Each of the transform's properties, and the layer's own names for three of them, reads its own
+// stream: with as many values as the layer shows it, after its expression for a material stream's
+// text and before it for a transform text of the same layer.
+TEST_F(Expressions, EachTransformPropertyReadsItsOwnStream) {
+  struct Case {
+    const char* property;
+    AEGP_LayerStream stream;
+    int valuesIn3D, valuesIn2D;
+  };
+  const Case cases[] = {
+      {"transform.anchorPoint", AEGP_LayerStream_ANCHORPOINT, 3, 2},
+      {"transform.position", AEGP_LayerStream_POSITION, 3, 2},
+      {"transform.scale", AEGP_LayerStream_SCALE, 3, 2},
+      {"transform.orientation", AEGP_LayerStream_ORIENTATION, 3, 3},
+      {"transform.xRotation", AEGP_LayerStream_ROTATE_X, 1, 1},
+      {"transform.yRotation", AEGP_LayerStream_ROTATE_Y, 1, 1},
+      {"transform.zRotation", AEGP_LayerStream_ROTATION, 1, 1},
+      {"transform.rotation", AEGP_LayerStream_ROTATION, 1, 1},
+      {"transform.opacity", AEGP_LayerStream_OPACITY, 1, 1},
+      {"anchorPoint", AEGP_LayerStream_ANCHORPOINT, 3, 2},
+      {"position", AEGP_LayerStream_POSITION, 3, 2},
+      {"scale", AEGP_LayerStream_SCALE, 3, 2},
+  };
+  // Values no two streams share, doubled by each stream's expression.
+  const auto ownValue = [](AEGP_LayerStream s) {
+    return std::array<double, 3>{s + 1.0, s + 11.0, s + 21.0};
+  };
+  for (const Case& c : cases) {
+    sim::Stream& stream = *project.LayerStream(layer, c.stream);
+    const auto v = ownValue(c.stream);
+    stream.value.n = {v[0], v[1], v[2], 0};
+    stream.expression = "value * 2";
+  }
+  // What a text reads, its count of values and the first three, as one number.
+  const auto code = [](int count, std::array<double, 3> v, double times) {
+    return count == 1 ? v[0] * times
+                      : count * 1e9 + (v[0] * 1e6 + v[1] * 1e3 + (count > 2 ? v[2] : 0)) * times;
+  };
+  const std::string read =
+      "(v => Array.isArray(v) ? v.length * 1e9 + v[0] * 1e6 + v[1] * 1e3 + (v[2] || 0) : v)";
+  sim::Stream& material = Ambient(layer);
+  sim::Stream& transform = *project.LayerStream(layer, AEGP_LayerStream_ROTATE_X);
+  for (const bool is3D : {true, false}) {
+    layer.is3D = is3D;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.property) + (is3D ? " of a 3-D layer" : " of a 2-D layer"));
+      const int count = is3D ? c.valuesIn3D : c.valuesIn2D;
+      const std::string text = read + "(thisLayer." + c.property + ".value)";
+      material.expression = text;
+      const engine::Outcome after = engine::Evaluator(project).Evaluate(material, 0);
+      transform.expression = text;
+      const engine::Outcome before = engine::Evaluator(project).Evaluate(transform, 0);
+      transform.expression = "value * 2";
+      ASSERT_FALSE(after.error) << *after.error;
+      ASSERT_FALSE(before.error) << *before.error;
+      EXPECT_EQ(after.value.n[0], code(count, ownValue(c.stream), 2));
+      EXPECT_EQ(before.value.n[0], code(count, ownValue(c.stream), 1));
+    }
+  }
 }
 
 TEST_F(Expressions, OwnTransformIsReadBeforeItsExpressionsWhileOneRuns) {
