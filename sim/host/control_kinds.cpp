@@ -93,98 +93,107 @@ Value SceneNumber(const JsonField& field, const PF_ParamDef&) {
 
 // Checkbox: 0 or 1, a scene's true or false.
 const ControlKind kCheckbox = {
-    PF_Param_CHECKBOX,
-    "checkbox",
-    ValueKind::kOneD,
-    [](const PF_ParamDef& def) { return OneD(def.u.bd.value); },
-    [](PF_ParamDef& def, const Value& value) { def.u.bd.value = Rounded(value); },
-    [](const PF_ParamDef& def) { return OneD(def.u.bd.dephault); },
-    [](const PF_ParamDef&, const Value& value) -> std::optional<std::string> {
+    .type = PF_Param_CHECKBOX,
+    .name = "checkbox",
+    .valueKind = ValueKind::kOneD,
+    .read = [](const PF_ParamDef& def) { return OneD(def.u.bd.value); },
+    .write = [](PF_ParamDef& def, const Value& value) { def.u.bd.value = Rounded(value); },
+    .defaultValue = [](const PF_ParamDef& def) { return OneD(def.u.bd.dephault); },
+    .refusal = [](const PF_ParamDef&, const Value& value) -> std::optional<std::string> {
       if (value.n[0] != 0.0 && value.n[0] != 1.0) {
         return "a checkbox takes 0 or 1";
       }
       return std::nullopt;
     },
-    [](const JsonField& field, const PF_ParamDef&) { return OneD(field.Flag() ? 1.0 : 0.0); },
-    [](PF_ParamDef& def) { return &def.u.bd.nameptr; },
-    nullptr,
-    [](const PF_ParamDef& def) {
-      return std::string("default ") + (def.u.bd.dephault ? "on" : "off") + "  label " +
-             Quoted(Text(def.u.bd.nameptr));
-    },
-    [](const PF_ParamDef& def, ordered_json& c) {
-      c["default"] = def.u.bd.dephault != 0;
-      c["label"] = Text(def.u.bd.nameptr);
-    },
+    .fromScene = [](const JsonField& field,
+                    const PF_ParamDef&) { return OneD(field.Flag() ? 1.0 : 0.0); },
+    .text = [](PF_ParamDef& def) { return &def.u.bd.nameptr; },
+    .textMissing = nullptr,
+    .describe =
+        [](const PF_ParamDef& def) {
+          return std::string("default ") + (def.u.bd.dephault ? "on" : "off") + "  label " +
+                 Quoted(Text(def.u.bd.nameptr));
+        },
+    .fields =
+        [](const PF_ParamDef& def, ordered_json& c) {
+          c["default"] = def.u.bd.dephault != 0;
+          c["label"] = Text(def.u.bd.nameptr);
+        },
 };
 
 // Slider: a whole number within its valid range.
 const ControlKind kSlider = {
-    PF_Param_SLIDER,
-    "slider",
-    ValueKind::kOneD,
-    [](const PF_ParamDef& def) { return OneD(def.u.sd.value); },
-    [](PF_ParamDef& def, const Value& value) { def.u.sd.value = Rounded(value); },
-    [](const PF_ParamDef& def) { return OneD(def.u.sd.dephault); },
-    [](const PF_ParamDef& def, const Value& value) {
-      return WholeWithin(value.n[0], def.u.sd.valid_min, def.u.sd.valid_max);
-    },
-    SceneNumber,
-    NoText,
-    nullptr,
-    [](const PF_ParamDef& def) {
-      const PF_SliderDef& sd = def.u.sd;
-      return "default " + std::to_string(sd.dephault) + "  valid " + std::to_string(sd.valid_min) +
-             ".." + std::to_string(sd.valid_max) + "  slider " + std::to_string(sd.slider_min) +
-             ".." + std::to_string(sd.slider_max);
-    },
-    [](const PF_ParamDef& def, ordered_json& c) {
-      c["default"] = def.u.sd.dephault;
-      c["validRange"] = ordered_json::array({def.u.sd.valid_min, def.u.sd.valid_max});
-      c["sliderRange"] = ordered_json::array({def.u.sd.slider_min, def.u.sd.slider_max});
-    },
+    .type = PF_Param_SLIDER,
+    .name = "slider",
+    .valueKind = ValueKind::kOneD,
+    .read = [](const PF_ParamDef& def) { return OneD(def.u.sd.value); },
+    .write = [](PF_ParamDef& def, const Value& value) { def.u.sd.value = Rounded(value); },
+    .defaultValue = [](const PF_ParamDef& def) { return OneD(def.u.sd.dephault); },
+    .refusal =
+        [](const PF_ParamDef& def, const Value& value) {
+          return WholeWithin(value.n[0], def.u.sd.valid_min, def.u.sd.valid_max);
+        },
+    .fromScene = SceneNumber,
+    .text = NoText,
+    .textMissing = nullptr,
+    .describe =
+        [](const PF_ParamDef& def) {
+          const PF_SliderDef& sd = def.u.sd;
+          return "default " + std::to_string(sd.dephault) + "  valid " +
+                 std::to_string(sd.valid_min) + ".." + std::to_string(sd.valid_max) + "  slider " +
+                 std::to_string(sd.slider_min) + ".." + std::to_string(sd.slider_max);
+        },
+    .fields =
+        [](const PF_ParamDef& def, ordered_json& c) {
+          c["default"] = def.u.sd.dephault;
+          c["validRange"] = ordered_json::array({def.u.sd.valid_min, def.u.sd.valid_max});
+          c["sliderRange"] = ordered_json::array({def.u.sd.slider_min, def.u.sd.slider_max});
+        },
 };
 
 // Float slider: a number within its valid range.
 const ControlKind kFloatSlider = {
-    PF_Param_FLOAT_SLIDER,
-    "float slider",
-    ValueKind::kOneD,
-    [](const PF_ParamDef& def) { return OneD(def.u.fs_d.value); },
-    [](PF_ParamDef& def, const Value& value) { def.u.fs_d.value = value.n[0]; },
-    [](const PF_ParamDef& def) { return OneD(def.u.fs_d.dephault); },
-    [](const PF_ParamDef& def, const Value& value) {
-      return Outside(value.n[0], def.u.fs_d.valid_min, def.u.fs_d.valid_max);
-    },
-    SceneNumber,
-    NoText,
-    nullptr,
-    [](const PF_ParamDef& def) {
-      const PF_FloatSliderDef& fs = def.u.fs_d;
-      return "default " + Number(fs.dephault) + "  valid " + Number(fs.valid_min) + ".." +
-             Number(fs.valid_max) + "  slider " + Number(fs.slider_min) + ".." +
-             Number(fs.slider_max) + "  precision " + std::to_string(fs.precision) +
-             (fs.display_flags & PF_ValueDisplayFlag_PERCENT ? "  percent" : "");
-    },
-    [](const PF_ParamDef& def, ordered_json& c) {
-      const PF_FloatSliderDef& fs = def.u.fs_d;
-      c["default"] = fs.dephault;
-      c["validRange"] = ordered_json::array({fs.valid_min, fs.valid_max});
-      c["sliderRange"] = ordered_json::array({fs.slider_min, fs.slider_max});
-      c["precision"] = fs.precision;
-      c["percent"] = (fs.display_flags & PF_ValueDisplayFlag_PERCENT) != 0;
-    },
+    .type = PF_Param_FLOAT_SLIDER,
+    .name = "float slider",
+    .valueKind = ValueKind::kOneD,
+    .read = [](const PF_ParamDef& def) { return OneD(def.u.fs_d.value); },
+    .write = [](PF_ParamDef& def, const Value& value) { def.u.fs_d.value = value.n[0]; },
+    .defaultValue = [](const PF_ParamDef& def) { return OneD(def.u.fs_d.dephault); },
+    .refusal =
+        [](const PF_ParamDef& def, const Value& value) {
+          return Outside(value.n[0], def.u.fs_d.valid_min, def.u.fs_d.valid_max);
+        },
+    .fromScene = SceneNumber,
+    .text = NoText,
+    .textMissing = nullptr,
+    .describe =
+        [](const PF_ParamDef& def) {
+          const PF_FloatSliderDef& fs = def.u.fs_d;
+          return "default " + Number(fs.dephault) + "  valid " + Number(fs.valid_min) + ".." +
+                 Number(fs.valid_max) + "  slider " + Number(fs.slider_min) + ".." +
+                 Number(fs.slider_max) + "  precision " + std::to_string(fs.precision) +
+                 (fs.display_flags & PF_ValueDisplayFlag_PERCENT ? "  percent" : "");
+        },
+    .fields =
+        [](const PF_ParamDef& def, ordered_json& c) {
+          const PF_FloatSliderDef& fs = def.u.fs_d;
+          c["default"] = fs.dephault;
+          c["validRange"] = ordered_json::array({fs.valid_min, fs.valid_max});
+          c["sliderRange"] = ordered_json::array({fs.slider_min, fs.slider_max});
+          c["precision"] = fs.precision;
+          c["percent"] = (fs.display_flags & PF_ValueDisplayFlag_PERCENT) != 0;
+        },
 };
 
 // Popup: the 1-based number of an item that is no separator; a scene may give the item's text.
 const ControlKind kPopup = {
-    PF_Param_POPUP,
-    "popup",
-    ValueKind::kOneD,
-    [](const PF_ParamDef& def) { return OneD(def.u.pd.value); },
-    [](PF_ParamDef& def, const Value& value) { def.u.pd.value = Rounded(value); },
-    [](const PF_ParamDef& def) { return OneD(def.u.pd.dephault); },
-    [](const PF_ParamDef& def, const Value& value) -> std::optional<std::string> {
+    .type = PF_Param_POPUP,
+    .name = "popup",
+    .valueKind = ValueKind::kOneD,
+    .read = [](const PF_ParamDef& def) { return OneD(def.u.pd.value); },
+    .write = [](PF_ParamDef& def, const Value& value) { def.u.pd.value = Rounded(value); },
+    .defaultValue = [](const PF_ParamDef& def) { return OneD(def.u.pd.dephault); },
+    .refusal = [](const PF_ParamDef& def, const Value& value) -> std::optional<std::string> {
       const double v = value.n[0];
       if (auto refusal = WholeWithin(v, 1, def.u.pd.num_choices)) {
         return refusal;
@@ -196,68 +205,84 @@ const ControlKind kPopup = {
       }
       return std::nullopt;
     },
-    [](const JsonField& field, const PF_ParamDef& def) {
-      const nlohmann::json& v = field.value();
-      if (v.is_string()) {
-        const ItemChoice choice = ItemNumber(def, v.get<std::string>());
-        if (choice.number == 0) {
-          field.Fail(choice.refusal);
-        }
-        return OneD(choice.number);
-      }
-      if (!v.is_number()) {
-        field.Fail("must be an item text or a 1-based item number");
-      }
-      return OneD(field.Number());
-    },
-    [](PF_ParamDef& def) { return &def.u.pd.namesptr; },
-    "a popup without items",
-    [](const PF_ParamDef& def) {
-      const std::vector<std::string> items = PopupItems(def);
-      const A_long n = def.u.pd.dephault;
-      const std::string item =
-          n >= 1 && static_cast<std::size_t>(n) <= items.size() ? items[n - 1] : std::string();
-      return "default " + std::to_string(n) + " (" + item + ")  " +
-             std::to_string(def.u.pd.num_choices) + " items: " + Quoted(Text(def.u.pd.namesptr));
-    },
-    [](const PF_ParamDef& def, ordered_json& c) {
-      c["default"] = def.u.pd.dephault;
-      c["items"] = PopupItems(def);
-    },
+    .fromScene =
+        [](const JsonField& field, const PF_ParamDef& def) {
+          const nlohmann::json& v = field.value();
+          if (v.is_string()) {
+            const ItemChoice choice = ItemNumber(def, v.get<std::string>());
+            if (choice.number == 0) {
+              field.Fail(choice.refusal);
+            }
+            return OneD(choice.number);
+          }
+          if (!v.is_number()) {
+            field.Fail("must be an item text or a 1-based item number");
+          }
+          return OneD(field.Number());
+        },
+    .text = [](PF_ParamDef& def) { return &def.u.pd.namesptr; },
+    .textMissing = "a popup without items",
+    .describe =
+        [](const PF_ParamDef& def) {
+          const std::vector<std::string> items = PopupItems(def);
+          const A_long n = def.u.pd.dephault;
+          const std::string item =
+              n >= 1 && static_cast<std::size_t>(n) <= items.size() ? items[n - 1] : std::string();
+          return "default " + std::to_string(n) + " (" + item + ")  " +
+                 std::to_string(def.u.pd.num_choices) +
+                 " items: " + Quoted(Text(def.u.pd.namesptr));
+        },
+    .fields =
+        [](const PF_ParamDef& def, ordered_json& c) {
+          c["default"] = def.u.pd.dephault;
+          c["items"] = PopupItems(def);
+        },
 };
 
 // Colour: alpha, red, green and blue; a scene gives [r, g, b] or [r, g, b, a], each 0 to 255.
 const ControlKind kColor = {
-    PF_Param_COLOR,
-    "color",
-    ValueKind::kColor,
-    [](const PF_ParamDef& def) { return ColorValue(def.u.cd.value); },
-    [](PF_ParamDef& def, const Value& value) { def.u.cd.value = PixelOf(value); },
-    [](const PF_ParamDef& def) { return ColorValue(def.u.cd.dephault); },
-    Anything,
-    [](const JsonField& field, const PF_ParamDef&) {
-      const auto c = field.Channels(true);
-      return ColorValue({static_cast<uint8_t>(c[3]), static_cast<uint8_t>(c[0]),
-                         static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2])});
-    },
-    NoText,
-    nullptr,
-    [](const PF_ParamDef& def) {
-      const PF_Pixel& c = def.u.cd.dephault;
-      return "default red " + std::to_string(c.red) + " green " + std::to_string(c.green) +
-             " blue " + std::to_string(c.blue) + " alpha " + std::to_string(c.alpha);
-    },
-    [](const PF_ParamDef& def, ordered_json& c) {
-      const PF_Pixel& px = def.u.cd.dephault;
-      c["default"] = ordered_json::array({px.red, px.green, px.blue, px.alpha});
-    },
+    .type = PF_Param_COLOR,
+    .name = "color",
+    .valueKind = ValueKind::kColor,
+    .read = [](const PF_ParamDef& def) { return ColorValue(def.u.cd.value); },
+    .write = [](PF_ParamDef& def, const Value& value) { def.u.cd.value = PixelOf(value); },
+    .defaultValue = [](const PF_ParamDef& def) { return ColorValue(def.u.cd.dephault); },
+    .refusal = Anything,
+    .fromScene =
+        [](const JsonField& field, const PF_ParamDef&) {
+          const auto c = field.Channels(true);
+          return ColorValue({static_cast<uint8_t>(c[3]), static_cast<uint8_t>(c[0]),
+                             static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2])});
+        },
+    .text = NoText,
+    .textMissing = nullptr,
+    .describe =
+        [](const PF_ParamDef& def) {
+          const PF_Pixel& c = def.u.cd.dephault;
+          return "default red " + std::to_string(c.red) + " green " + std::to_string(c.green) +
+                 " blue " + std::to_string(c.blue) + " alpha " + std::to_string(c.alpha);
+        },
+    .fields =
+        [](const PF_ParamDef& def, ordered_json& c) {
+          const PF_Pixel& px = def.u.cd.dephault;
+          c["default"] = ordered_json::array({px.red, px.green, px.blue, px.alpha});
+        },
 };
 
 // A kind that holds no value: the start and the end of a group, and a button, whose label is kept.
 constexpr ControlKind Valueless(PF_ParamType type, const char* name) {
-  return {type,         name,    ValueKind::kNoData, NoValue,
-          WriteNothing, NoValue, Anything,           NoSceneValue,
-          NoText,       nullptr, NothingToShow,      NoFields};
+  return {.type = type,
+          .name = name,
+          .valueKind = ValueKind::kNoData,
+          .read = NoValue,
+          .write = WriteNothing,
+          .defaultValue = NoValue,
+          .refusal = Anything,
+          .fromScene = NoSceneValue,
+          .text = NoText,
+          .textMissing = nullptr,
+          .describe = NothingToShow,
+          .fields = NoFields};
 }
 
 const ControlKind kGroupStart = Valueless(PF_Param_GROUP_START, "group start");
