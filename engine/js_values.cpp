@@ -8,21 +8,6 @@
 namespace chainrig::engine {
 namespace {
 
-int Dimension(sim::ValueKind kind) {
-  switch (kind) {
-    case sim::ValueKind::kOneD:
-      return 1;
-    case sim::ValueKind::kTwoD:
-      return 2;
-    case sim::ValueKind::kThreeD:
-      return 3;
-    case sim::ValueKind::kColor:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
 // Model order (alpha, red, green, blue) to script order (red, green, blue, alpha) and back.
 int ScriptSlot(sim::ValueKind kind, int i) {
   return kind == sim::ValueKind::kColor ? (i + 1) % 4 : i;
@@ -177,7 +162,7 @@ bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
     out.setObject(*shape);
     return true;
   }
-  const int n = Dimension(kind);
+  const int n = sim::NumbersOf(kind);
   if (n == 0) {
     out.setUndefined();
     return true;
@@ -209,7 +194,7 @@ std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue r
     }
     return ReadShape(cx, plain);
   }
-  const int n = Dimension(kind);
+  const int n = sim::NumbersOf(kind);
   if (n == 0) {
     return std::string("the property takes no value");
   }

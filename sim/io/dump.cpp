@@ -116,9 +116,8 @@ class LayerWriter {
       case ValueKind::kTwoD:
       case ValueKind::kThreeD:
       case ValueKind::kColor: {
-        const std::size_t count = kind == ValueKind::kTwoD ? 2 : kind == ValueKind::kThreeD ? 3 : 4;
         w_.BeginArray();
-        for (std::size_t i = 0; i < count; ++i) {
+        for (int i = 0; i < NumbersOf(kind); ++i) {
           w_.Value(v.n[i]);
         }
         w_.End();

@@ -62,7 +62,7 @@ Value ReadValue(const JsonField& field, ValueKind kind) {
     case ValueKind::kTwoD:
     case ValueKind::kThreeD:
     case ValueKind::kColor: {
-      const std::size_t size = kind == ValueKind::kTwoD ? 2 : kind == ValueKind::kThreeD ? 3 : 4;
+      const auto size = static_cast<std::size_t>(NumbersOf(kind));
       if (!field.value().is_array() || field.Size() != size) {
         field.Fail(std::string("must be ") + KindText(kind));
       }

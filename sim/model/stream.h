@@ -25,6 +25,22 @@ struct Value {
   MaskShape mask;
 };
 
+// How many of n a value of that kind holds: none for a mask, a group or no data.
+constexpr int NumbersOf(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kOneD:
+      return 1;
+    case ValueKind::kTwoD:
+      return 2;
+    case ValueKind::kThreeD:
+      return 3;
+    case ValueKind::kColor:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 struct Keyframe {
   double time = 0.0;  // layer time, seconds
   Value value;
