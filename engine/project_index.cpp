@@ -4,9 +4,9 @@ namespace chainrig::engine {
 namespace {
 
 // What an expression sees of a layer's own stream: a 2-D layer's planar ones have two values.
-sim::ValueKind SeenKind(const sim::Stream& stream, const sim::LayerStreamSpec* spec,
+sim::ValueKind SeenKind(const sim::Stream& stream, const sim::LayerStreamRow* row,
                         const sim::Layer& layer) {
-  return spec != nullptr && spec->planar && !layer.is3D ? sim::ValueKind::kTwoD : stream.kind;
+  return row != nullptr && row->planar && !layer.is3D ? sim::ValueKind::kTwoD : stream.kind;
 }
 
 // The layer streams the dump lists, depth first, as the dump writer walks them.
@@ -24,11 +24,11 @@ void CollectLayerStreams(const sim::Stream& group, std::vector<const sim::Stream
 
 ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
   auto add = [&](const sim::Stream* stream, const sim::Layer& layer, std::string name,
-                 int propertyIndex, const sim::LayerStreamSpec* spec) {
+                 int propertyIndex, const sim::LayerStreamRow* row) {
     const int handle = static_cast<int>(streams_.size());
-    const bool transform = spec != nullptr && spec->InTransform();
-    streams_.push_back({stream, &layer, std::move(name), propertyIndex, transform,
-                        SeenKind(*stream, spec, layer)});
+    const bool transform = row != nullptr && row->InTransform();
+    streams_.push_back(
+        {stream, &layer, std::move(name), propertyIndex, transform, SeenKind(*stream, row, layer)});
     handles_.emplace(stream, handle);
     return handle;
   };
@@ -47,7 +47,7 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
       int inGroup = 0;
       for (const sim::Stream* stream : own) {
         entry.streams.emplace(stream->dumpKey, add(stream, layer, stream->dumpKey, ++inGroup,
-                                                   sim::FindLayerStreamSpec(stream->dumpKey)));
+                                                   sim::FindLayerStreamRow(stream->dumpKey)));
       }
       int effectNumber = 0;
       for (const A_long uid : layer.effects) {

@@ -366,8 +366,7 @@ PF_Pixel PixelOf(const Value& value) {
 }
 
 bool SameValue(ValueKind kind, const Value& a, const Value& b) {
-  const std::size_t count = kind == ValueKind::kColor ? 4 : kind == ValueKind::kOneD ? 1 : 0;
-  return std::equal(a.n.begin(), a.n.begin() + count, b.n.begin());
+  return std::equal(a.n.begin(), a.n.begin() + NumbersOf(kind), b.n.begin());
 }
 
 }  // namespace chainrig::sim

@@ -14,7 +14,7 @@ constexpr const char* kMaterial = "ADBE Material Options Group";
 
 // The layer's streams in dump order; the anchor point and position get their defaults from the
 // layer's and the composition's size.
-constexpr LayerStreamSpec kLayerStreams[] = {
+constexpr LayerStreamRow kLayerStreams[] = {
     {kTransform, "ADBE Anchor Point", "Anchor Point", "anchorPoint", ValueKind::kThreeD, 0,
      AEGP_LayerStream_ANCHORPOINT, true},
     {kTransform, "ADBE Position", "Position", "position", ValueKind::kThreeD, 0,
@@ -74,11 +74,11 @@ struct LayerStreamNames {
 const std::vector<LayerStreamNames>& LayerNames() {
   static const std::vector<LayerStreamNames> names = [] {
     std::vector<LayerStreamNames> made;
-    for (const LayerStreamSpec& entry : kLayerStreams) {
+    for (const LayerStreamRow& entry : kLayerStreams) {
       const bool transform = entry.InTransform();
       const std::size_t groupSize = static_cast<std::size_t>(
           std::count_if(std::begin(kLayerStreams), std::end(kLayerStreams),
-                        [&](const LayerStreamSpec& e) { return e.group == entry.group; }));
+                        [&](const LayerStreamRow& e) { return e.group == entry.group; }));
       made.push_back({entry.group, transform ? "Transform" : "Material Options", entry.matchName,
                       entry.name, entry.dumpKey, groupSize});
     }
@@ -99,7 +99,7 @@ std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double pos
   root->children.push_back(MakeStream(kMarker, kMarkerName, ValueKind::kNoData));
   Stream* group = nullptr;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const LayerStreamSpec& entry = kLayerStreams[i];
+    const LayerStreamRow& entry = kLayerStreams[i];
     if (!appearsInReflections && std::string(entry.dumpKey) == "appearsInReflections") {
       continue;
     }
@@ -122,11 +122,7 @@ std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double pos
   return root;
 }
 
-std::span<const LayerStreamSpec> LayerStreamSpecs() {
-  return kLayerStreams;
-}
-
-const LayerStreamSpec* FindLayerStreamSpec(const SharedName& dumpKey) {
+const LayerStreamRow* FindLayerStreamRow(const SharedName& dumpKey) {
   const std::vector<LayerStreamNames>& names = LayerNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].dumpKey == dumpKey) {
@@ -137,7 +133,7 @@ const LayerStreamSpec* FindLayerStreamSpec(const SharedName& dumpKey) {
 }
 
 const char* LayerStreamKey(AEGP_LayerStream which) {
-  for (const LayerStreamSpec& entry : kLayerStreams) {
+  for (const LayerStreamRow& entry : kLayerStreams) {
     if (entry.number == which && which >= 0) {
       return entry.dumpKey;
     }
@@ -146,7 +142,7 @@ const char* LayerStreamKey(AEGP_LayerStream which) {
 }
 
 Stream* FindLayerStream(Stream& root, AEGP_LayerStream which) {
-  for (const LayerStreamSpec& entry : kLayerStreams) {
+  for (const LayerStreamRow& entry : kLayerStreams) {
     if (entry.number != which || which < 0) {
       continue;
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "host/aegp_types.h"
@@ -15,7 +14,7 @@ namespace chainrig::sim {
 inline constexpr const char* kTransformGroup = "ADBE Transform Group";
 
 // One of the streams every new layer has.
-struct LayerStreamSpec {
+struct LayerStreamRow {
   const char* group;  // its group's match name
   const char* matchName;
   const char* name;
@@ -28,11 +27,8 @@ struct LayerStreamSpec {
   bool InTransform() const { return std::string_view(group) == kTransformGroup; }
 };
 
-// A layer's own streams in dump order: Transform's, then Material Options'.
-std::span<const LayerStreamSpec> LayerStreamSpecs();
-
 // The row of the layer stream the dump keys so, or null (an effect's or a mask's stream).
-const LayerStreamSpec* FindLayerStreamSpec(const SharedName& dumpKey);
+const LayerStreamRow* FindLayerStreamRow(const SharedName& dumpKey);
 
 // The dump key of the stream the layer suite numbers so; std::out_of_range for a number no layer
 // stream has.
