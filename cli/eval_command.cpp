@@ -103,6 +103,7 @@ constexpr FrameLimit kTimesLimit{3600, "eval takes"};
 struct EvalOptions {
   RigInputOptions input;
   std::optional<FrameSpan> frames;
+  SweepKind sweep = SweepKind::kKeepWhatCannotVary;
   bool json = false;
 };
 
@@ -120,7 +121,7 @@ void RunEval(const EvalOptions& options) {
     }
   };
   count();
-  ReportEachTime(input.project(), comp, times, [&](const engine::RigReport& report) {
+  ReportEachTime(input.project(), comp, times, options.sweep, [&](const engine::RigReport& report) {
     failures += report.Failures();
     progress.Clear();
     if (!options.json) {
@@ -147,6 +148,7 @@ CommandRun DefineEval(CLI::App& command) {
   AddRigInputOptions(command, options->input);
   AddFramesOption(command, options->frames, kTimesLimit,
                   "N times from A to B, both included, instead of one time");
+  AddEveryFrameOption(command, options->sweep);
   command.add_flag("--json", options->json,
                    "print the evaluation document (" + std::string(kFormatsDoc) +
                        "); with --frames, one per time, each on a line of its own (JSON Lines)");

@@ -23,6 +23,7 @@ struct PreviewOptions {
   std::string outPath;
   std::optional<std::pair<int, int>> size;
   std::optional<FrameSpan> frames;
+  SweepKind sweep = SweepKind::kKeepWhatCannotVary;
 };
 
 // Each side from 1 to 8192 pixels: larger would not be a preview.
@@ -103,7 +104,7 @@ void RunPreview(const PreviewOptions& options) {
     }
   };
   count();
-  ReportEachTime(input.project(), comp, times, [&](const engine::RigReport& report) {
+  ReportEachTime(input.project(), comp, times, options.sweep, [&](const engine::RigReport& report) {
     failures += report.Failures();
     frames.push_back(Frame(report));
     count();
@@ -136,6 +137,7 @@ CommandRun DefinePreview(CLI::App& command) {
       ->type_name("FILE.png");
   AddFramesOption(command, options->frames, kSheetLimit,
                   "a contact sheet of N times from A to B, both included, instead of one time");
+  AddEveryFrameOption(command, options->sweep);
   command
       .add_option_function<std::string>(
           "--size", [options](const std::string& text) { options->size = ParseSize(text); },

@@ -90,13 +90,27 @@ void NoteTimesOutside(const sim::Item& comp, const std::optional<FrameSpan>& fra
             << SecondsText(comp.duration) << " s)\n";
 }
 
+void AddEveryFrameOption(CLI::App& command, SweepKind& kind) {
+  command.add_flag_callback(
+      "--every-frame", [&kind] { kind = SweepKind::kEveryFrame; },
+      "evaluate every expression again at every time, from nothing, rather than keep what "
+      "cannot change from one time to the next; the results are the same, byte for byte");
+}
+
 void ReportEachTime(const sim::Project& project, const sim::Item& comp,
-                    const std::vector<double>& times,
+                    const std::vector<double>& times, SweepKind kind,
                     const std::function<void(const engine::RigReport&)>& use) {
-  engine::Evaluator evaluator(project);
+  const bool everyFrame = kind == SweepKind::kEveryFrame;
+  engine::Evaluator evaluator(
+      project, {},
+      everyFrame ? engine::Evaluator::Keep::kNothing : engine::Evaluator::Keep::kWhatCannotVary);
   for (const double time : times) {
     use(engine::ReportRig(evaluator, comp, time));
-    evaluator.Forget();
+    if (everyFrame) {
+      evaluator.Forget();
+    } else {
+      evaluator.ForgetTimes();
+    }
   }
 }
 

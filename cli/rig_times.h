@@ -44,11 +44,19 @@ std::vector<double> Times(const std::optional<FrameSpan>& frames, double time);
 // duration: they are evaluated and drawn as asked, but the host never shows them.
 void NoteTimesOutside(const sim::Item& comp, const std::optional<FrameSpan>& frames, double time);
 
+// How a sweep of times evaluates: keeping from one time to the next what cannot change, or, with
+// --every-frame, every time from nothing (the same results, to compare).
+enum class SweepKind { kKeepWhatCannotVary, kEveryFrame };
+
+// --every-frame.
+void AddEveryFrameOption(CLI::App& command, SweepKind& kind);
+
 // Evaluates the composition at each time in turn with one evaluator, so that each text is compiled
 // once, and hands each time's report to `use`. The values of one time are forgotten before the
-// next, so memory does not grow with the number of times; `use` keeps what it needs of a report.
+// next, but for what cannot vary, so memory does not grow with the number of times; `use` keeps
+// what it needs of a report.
 void ReportEachTime(const sim::Project& project, const sim::Item& comp,
-                    const std::vector<double>& times,
+                    const std::vector<double>& times, SweepKind kind,
                     const std::function<void(const engine::RigReport&)>& use);
 
 }  // namespace chainrig::cli

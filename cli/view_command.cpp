@@ -27,6 +27,7 @@ struct ViewOptions {
   RigInputOptions input;
   std::string outPath;
   std::optional<FrameSpan> frames;
+  SweepKind sweep = SweepKind::kKeepWhatCannotVary;
   const CLI::Option* time = nullptr;
 };
 
@@ -63,7 +64,7 @@ void RunView(const ViewOptions& options) {
   PageData data(input.project(), comp,
                 input.run ? &input.run->session->RegisteredParams() : nullptr);
   progress.Counted("evaluating the rig", 0, times.size(), "times");
-  ReportEachTime(input.project(), comp, times, [&](const engine::RigReport& report) {
+  ReportEachTime(input.project(), comp, times, options.sweep, [&](const engine::RigReport& report) {
     data.Add(report);
     progress.Counted("evaluating the rig", data.times().size(), times.size(), "times");
   });
@@ -93,6 +94,7 @@ CommandRun DefineView(CLI::App& command) {
       ->type_name("FILE.html");
   AddFramesOption(command, options->frames, kPageLimit,
                   "N times from A to B, both included, instead of every frame");
+  AddEveryFrameOption(command, options->sweep);
   command.footer(
       "Evaluates the rig at every frame of the composition (at most 600 times, evenly spaced),\n"
       "at the times of --frames, or at --time alone, and writes one HTML page that shows it in\n"

@@ -23,6 +23,11 @@ Vec3 Triple(const sim::Value& v) {
   return {v.n[0], v.n[1], v.n[2]};
 }
 
+// A stream whose own value is the same at every time.
+bool OwnValueConstant(const StreamEntry& entry) {
+  return entry.stream->keys.size() <= 1;
+}
+
 std::string Where(const sim::Project& project, const StreamEntry& entry) {
   return "layer \"" + entry.layer->name + "\" of \"" + project.CompOf(*entry.layer).name + "\", " +
          entry.name;
@@ -30,18 +35,219 @@ std::string Where(const sim::Project& project, const StreamEntry& entry) {
 
 }  // namespace
 
-Evaluator::Evaluator(const sim::Project& project, Limits limits)
+// The recorder of the evaluation or transform being made, while what cannot vary is kept; popped
+// however the making ends.
+class Evaluator::RecorderScope {
+ public:
+  explicit RecorderScope(Evaluator& evaluator)
+      : evaluator_(evaluator), on_(evaluator.keep_ == Keep::kWhatCannotVary) {
+    if (on_) {
+      evaluator_.recorders_.emplace_back();
+    }
+  }
+  ~RecorderScope() {
+    if (on_) {
+      evaluator_.recorders_.pop_back();
+    }
+  }
+  RecorderScope(const RecorderScope&) = delete;
+  RecorderScope& operator=(const RecorderScope&) = delete;
+
+  // What was recorded; the recorder is gone, and what its own waits spent is the outer one's.
+  std::optional<Recorder> End() {
+    if (!on_) {
+      return std::nullopt;
+    }
+    on_ = false;
+    Recorder made = std::move(evaluator_.recorders_.back());
+    evaluator_.recorders_.pop_back();
+    return made;
+  }
+
+ private:
+  Evaluator& evaluator_;
+  bool on_;
+};
+
+// Finds whether an evaluation or transform kept at an earlier time would, now, read what it read
+// then and decide every read the same way: the same waits, none of them circular or too deep,
+// the same pre-expression reads, within the same step budget and without filling the memo.
+// Checked whole before anything changes; then committed, as if it had run.
+class Evaluator::Replay {
+ public:
+  explicit Replay(Evaluator& evaluator) : ev_(evaluator) {}
+
+  bool Value(int handle, double time, KeptId id) {
+    if (id == 0) {
+      return false;
+    }
+    const auto key = std::make_pair(handle, time);
+    if (auto it = ev_.memo_.find(key); it != ev_.memo_.end()) {
+      return it->second.id == id;
+    }
+    if (auto it = values_.find(key); it != values_.end()) {
+      return it->second->id == id;
+    }
+    const auto kept = ev_.kept_.find(handle);
+    if (kept == ev_.kept_.end() || kept->second.id != id ||
+        ev_.frames_.size() + stack_.size() >= kMaxNesting) {
+      return false;
+    }
+    const Record& record = kept->second;
+    const StreamEntry& entry = ev_.index_->Stream(handle);
+    // An evaluation that nothing waits on has a budget of its own.
+    const bool outermost = ev_.frames_.empty() && stack_.empty();
+    const double outer = steps_;
+    if (outermost) {
+      steps_ = 0;
+    }
+    stack_.push_back({handle, entry.layer->uid, entry.transform});
+    steps_ += record.steps;
+    const bool same = Reads(record.reads, time);
+    stack_.pop_back();
+    if (!same || (outermost && steps_ > static_cast<double>(ev_.limits_.steps))) {
+      return false;
+    }
+    if (outermost) {
+      steps_ = outer;
+    }
+    values_.emplace(key, &record);
+    valueOrder_.push_back(key);
+    return true;
+  }
+
+  bool Matrix(A_long uid, double time, bool pre, KeptId id) {
+    if (id == 0) {
+      return false;
+    }
+    const MatrixKey key{uid, time, pre};
+    if (auto it = ev_.matrices_.find(key); it != ev_.matrices_.end()) {
+      return it->second.id == id;
+    }
+    if (auto it = matrices_.find(key); it != matrices_.end()) {
+      return it->second->id == id;
+    }
+    const auto kept = ev_.keptMatrices_.find({uid, pre});
+    if (kept == ev_.keptMatrices_.end() || kept->second.id != id ||
+        !Reads(kept->second.reads, time)) {
+      return false;
+    }
+    matrices_.emplace(key, &kept->second);
+    matrixOrder_.push_back(key);
+    return true;
+  }
+
+  // Puts what was found in the memo, in the order the evaluations would have, and charges the
+  // running evaluation's budget; false, with nothing changed, where running would differ.
+  bool Commit() {
+    if (ev_.memo_.size() + valueOrder_.size() > kMaxMemoised ||
+        ev_.matrices_.size() + matrixOrder_.size() > kMaxMemoised) {
+      return false;
+    }
+    if (!ev_.frames_.empty()) {
+      const double left = ev_.script_->StepsLeft();
+      if (left - steps_ < 0) {
+        return false;
+      }
+      ev_.script_->SetStepsLeft(left - steps_);
+      if (!ev_.recorders_.empty()) {
+        ev_.recorders_.back().childSteps += steps_;
+      }
+    }
+    for (const auto& key : valueOrder_) {
+      const Record& record = *values_.at(key);
+      ev_.memo_.emplace(key, Memo{record.outcome, record.id});
+    }
+    for (const MatrixKey& key : matrixOrder_) {
+      const MatrixRecord& record = *matrices_.at(key);
+      ev_.matrices_.emplace(key, MatrixMemo{record.world, record.id});
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    int handle;
+    A_long layerUid;
+    bool transform;
+  };
+
+  bool Reads(const std::vector<KeptRead>& reads, double ownTime) {
+    for (const KeptRead& read : reads) {
+      const double t = read.atOwnTime ? ownTime : read.time;
+      switch (read.kind) {
+        case KeptRead::Kind::kValue: {
+          const StreamEntry& entry = ev_.index_->Stream(read.key);
+          if (Waiting(read.key) ||
+              (entry.transform && TransformRunning(entry.layer->uid)) != read.own ||
+              (!read.own && !Value(read.key, t, read.id))) {
+            return false;
+          }
+          break;
+        }
+        case KeptRead::Kind::kDirect:
+          if (!Value(read.key, t, read.id)) {
+            return false;
+          }
+          break;
+        case KeptRead::Kind::kMatrix:
+          if (TransformRunning(read.key) != read.own || !Matrix(read.key, t, read.own, read.id)) {
+            return false;
+          }
+          break;
+      }
+    }
+    return true;
+  }
+
+  bool Waiting(int handle) const {
+    return std::any_of(ev_.frames_.begin(), ev_.frames_.end(),
+                       [&](const Evaluator::Frame& f) { return f.handle == handle; }) ||
+           std::any_of(stack_.begin(), stack_.end(),
+                       [&](const Frame& f) { return f.handle == handle; });
+  }
+
+  bool TransformRunning(A_long uid) const {
+    return ev_.OwnTransformRunning(uid) ||
+           std::any_of(stack_.begin(), stack_.end(),
+                       [&](const Frame& f) { return f.transform && f.layerUid == uid; });
+  }
+
+  Evaluator& ev_;
+  std::vector<Frame> stack_;  // the evaluations it would wait on, the innermost last
+  double steps_ = 0;          // charged to the evaluation running now
+  std::map<std::pair<int, double>, const Record*> values_;
+  std::vector<std::pair<int, double>> valueOrder_;
+  std::map<MatrixKey, const MatrixRecord*> matrices_;
+  std::vector<MatrixKey> matrixOrder_;
+};
+
+Evaluator::Evaluator(const sim::Project& project, Limits limits, Keep keep)
     : project_(project),
       limits_(limits),
+      keep_(keep),
       index_(std::make_unique<ProjectIndex>(project)),
-      script_(std::make_unique<Script>(*this, limits_)) {}
+      script_(std::make_unique<Script>(*this, limits_)),
+      neverKept_(index_->Streams().size(), false) {}
 
 Evaluator::~Evaluator() = default;
 
 void Evaluator::Forget() {
+  ForgetTimes();
+  kept_.clear();
+  keptMatrices_.clear();
+  neverKept_.assign(neverKept_.size(), false);
+  script_->ForgetTexts();
+}
+
+void Evaluator::ForgetTimes() {
   memo_.clear();
   matrices_.clear();
-  script_->ForgetTexts();
+}
+
+bool Evaluator::Keeps(const sim::Stream& stream) const {
+  const std::optional<int> handle = index_->HandleOf(stream);
+  return handle && kept_.count(*handle) != 0;
 }
 
 sim::Value Evaluator::OwnValue(const StreamEntry& entry, double time) {
@@ -62,11 +268,21 @@ Outcome Evaluator::Evaluate(int handle, double time) {
   if (!entry.stream->expression) {
     return {OwnValue(entry, time), std::nullopt};
   }
+  return *Computed(entry, handle, time).outcome;
+}
+
+Evaluator::Memo Evaluator::Computed(const StreamEntry& entry, int handle, double time) {
   const auto key = std::make_pair(handle, time);
   if (auto it = memo_.find(key); it != memo_.end()) {
     return it->second;
   }
-  Outcome out = Run(entry, handle, time);
+  if (auto kept = kept_.find(handle); kept != kept_.end()) {
+    Replay replay(*this);
+    if (replay.Value(handle, time, kept->second.id) && replay.Commit()) {
+      return memo_.at(key);
+    }
+  }
+  Memo out = Run(entry, handle, time);
   if (memo_.size() >= kMaxMemoised) {
     memo_.clear();
   }
@@ -74,15 +290,22 @@ Outcome Evaluator::Evaluate(int handle, double time) {
   return out;
 }
 
-Outcome Evaluator::Run(const StreamEntry& entry, int handle, double time) {
-  Outcome out{OwnValue(entry, time), std::nullopt};
+Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time) {
+  auto out = std::make_shared<Outcome>(Outcome{OwnValue(entry, time), std::nullopt});
   if (frames_.size() >= kMaxNesting) {
-    out.error =
+    // What it would be depends on who waits on it: it varies.
+    out->error =
         "expressions wait on one another more than " + std::to_string(kMaxNesting) + " deep";
-    return out;
+    return {out, 0};
   }
   const bool outermost = frames_.empty();
+  const bool keeping = keep_ == Keep::kWhatCannotVary;
+  // An outermost evaluation starts its budget; one waited on draws on the running one's.
+  const double before = !keeping    ? 0
+                        : outermost ? static_cast<double>(limits_.steps)
+                                    : script_->StepsLeft();
   frames_.push_back({handle, time, entry.layer->uid, entry.transform, std::nullopt});
+  RecorderScope recording(*this);
   RunResult result;
   try {
     result = script_->Run(*entry.stream->expression, {time, entry.layer->uid, handle,
@@ -93,35 +316,79 @@ Outcome Evaluator::Run(const StreamEntry& entry, int handle, double time) {
   }
   std::optional<std::string> sticky = std::move(frames_.back().sticky);
   frames_.pop_back();
+  std::optional<Recorder> made = recording.End();
+  bool cannotVary = made && !made->varies && !neverKept_[handle];
   if (std::holds_alternative<Stopped>(result)) {
     // The whole evaluation stops: only the outermost one reports it, and nothing on the way out
     // is memoised, since the texts it waited on did not fail on their own.
     if (!outermost) {
       throw Stopping{};
     }
-    out.error = StopText(std::get<Stopped>(result).reason, limits_);
+    out->error = StopText(std::get<Stopped>(result).reason, limits_);
+    neverKept_[handle] = true;
+    kept_.erase(handle);
+    cannotVary = false;
   } else if (sticky) {
-    out.error = std::move(sticky);
+    out->error = std::move(sticky);
+    cannotVary = false;
   } else if (const auto* error = std::get_if<std::string>(&result)) {
-    out.error = *error;
+    out->error = *error;
   } else {
     // A 2-D layer's z keeps its own value.
     const sim::Value& v = std::get<sim::Value>(result);
     if (entry.seen == entry.stream->kind) {
-      out.value = v;
+      out->value = v;
     } else {
-      out.value.n[0] = v.n[0];
-      out.value.n[1] = v.n[1];
+      out->value.n[0] = v.n[0];
+      out->value.n[1] = v.n[1];
     }
   }
-  return out;
+  if (!made) {
+    return {out, 0};
+  }
+  const double spent = before - script_->StepsLeft();
+  if (!recorders_.empty()) {
+    recorders_.back().childSteps += spent;
+  }
+  if (!cannotVary) {
+    return {out, 0};
+  }
+  const KeptId id = ++lastId_;
+  kept_[handle] = Record{id, out, spent - made->childSteps, std::move(made->reads)};
+  return {out, id};
+}
+
+void Evaluator::NoteVaries() {
+  if (!recorders_.empty()) {
+    recorders_.back().varies = true;
+  }
+}
+
+void Evaluator::NoteOwnValue(const StreamEntry& entry, bool atOwnTime) {
+  if (atOwnTime && !OwnValueConstant(entry)) {
+    NoteVaries();
+  }
+}
+
+void Evaluator::Note(const KeptRead& read) {
+  if (recorders_.empty()) {
+    return;
+  }
+  Recorder& recorder = recorders_.back();
+  recorder.reads.push_back(read);
+  const bool ownValue = read.kind == KeptRead::Kind::kValue && read.own;
+  if (!ownValue && read.id == 0) {
+    recorder.varies = true;
+  }
 }
 
 Outcome Evaluator::Read(int handle, std::optional<double> time) {
   const StreamEntry& entry = index_->Stream(handle);
   const double t = time.value_or(CurrentTime());
   RequireFinite(t);
+  const bool atOwnTime = !time.has_value();
   if (!frames_.empty() && frames_.back().handle == handle) {
+    NoteOwnValue(entry, atOwnTime);
     return {OwnValue(entry, t), std::nullopt};
   }
   const bool waiting = std::any_of(frames_.begin(), frames_.end(),
@@ -132,13 +399,25 @@ Outcome Evaluator::Read(int handle, std::optional<double> time) {
     if (!frames_.empty()) {
       frames_.back().sticky = message;
     }
+    // Which property closes a circle depends on where it was entered.
+    NoteVaries();
     return {OwnValue(entry, t), std::move(message)};
   }
   if (entry.transform && OwnTransformRunning(entry.layer->uid)) {
+    if (entry.stream->expression) {
+      Note({KeptRead::Kind::kValue, true, atOwnTime, handle, t, 0});
+    }
+    NoteOwnValue(entry, atOwnTime);
+    return {OwnValue(entry, t), std::nullopt};
+  }
+  if (!entry.stream->expression) {
+    NoteOwnValue(entry, atOwnTime);
     return {OwnValue(entry, t), std::nullopt};
   }
   // A failing expression leaves its own value for the readers; its error is its own.
-  return {Evaluate(handle, t).value, std::nullopt};
+  const Memo memo = Computed(entry, handle, t);
+  Note({KeptRead::Kind::kValue, false, atOwnTime, handle, t, memo.id});
+  return {memo.outcome->value, std::nullopt};
 }
 
 bool Evaluator::OwnTransformRunning(A_long layerUid) const {
@@ -151,19 +430,33 @@ double Evaluator::CurrentTime() const {
 }
 
 Mat4 Evaluator::WorldMatrix(const sim::Layer& layer, double time) {
-  return LayerToWorld(layer, time, 0);
+  return LayerToWorld(layer, time, 0).world;
 }
 
-Mat4 Evaluator::LayerToWorld(const sim::Layer& layer, double time, int depth) {
+Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double time, int depth) {
   const bool pre = OwnTransformRunning(layer.uid);
   const MatrixKey key{layer.uid, time, pre};
   if (auto it = matrices_.find(key); it != matrices_.end()) {
     return it->second;
   }
+  if (auto kept = keptMatrices_.find({layer.uid, pre}); kept != keptMatrices_.end()) {
+    Replay replay(*this);
+    if (replay.Matrix(layer.uid, time, pre, kept->second.id) && replay.Commit()) {
+      return matrices_.at(key);
+    }
+  }
+  RecorderScope recording(*this);
   const LayerEntry* entry = index_->Layer(layer.uid);
   auto read = [&](AEGP_LayerStream which) {
     const int handle = entry->StreamHandle(which);
-    return pre ? OwnValue(index_->Stream(handle), time) : Evaluate(handle, time).value;
+    const StreamEntry& stream = index_->Stream(handle);
+    if (pre || !stream.stream->expression) {
+      NoteOwnValue(stream, true);
+      return OwnValue(stream, time);
+    }
+    const Memo memo = Computed(stream, handle, time);
+    Note({KeptRead::Kind::kDirect, false, true, handle, time, memo.id});
+    return memo.outcome->value;
   };
   TransformValues v;
   v.anchorPoint = Triple(read(AEGP_LayerStream_ANCHORPOINT));
@@ -177,19 +470,36 @@ Mat4 Evaluator::LayerToWorld(const sim::Layer& layer, double time, int depth) {
   Mat4 world = LayerMatrix(v);
   if (const sim::Layer* parent = project_.FindLayer(layer.parentUid);
       parent != nullptr && depth < kMaxParentDepth) {
-    world = LayerToWorld(*parent, time, depth + 1) * world;
+    const MatrixMemo up = LayerToWorld(*parent, time, depth + 1);
+    Note({KeptRead::Kind::kMatrix, OwnTransformRunning(parent->uid), true, parent->uid, time,
+          up.id});
+    world = up.world * world;
+  }
+  std::optional<Recorder> made = recording.End();
+  KeptId id = 0;
+  if (made) {
+    if (!recorders_.empty()) {
+      recorders_.back().childSteps += made->childSteps;
+    }
+    if (!made->varies) {
+      id = ++lastId_;
+      keptMatrices_[{layer.uid, pre}] = MatrixRecord{id, world, std::move(made->reads)};
+    }
   }
   if (matrices_.size() >= kMaxMemoised) {
     matrices_.clear();
   }
-  matrices_.emplace(key, world);
-  return world;
+  matrices_.emplace(key, MatrixMemo{world, id});
+  return {world, id};
 }
 
 Vec3 Evaluator::Map(const sim::Layer& layer, Mode mode, const Vec3& p, std::optional<double> time) {
   const double t = time.value_or(CurrentTime());
   RequireFinite(t);
-  const Mat4 world = WorldMatrix(layer, t);
+  const MatrixMemo found = LayerToWorld(layer, t, 0);
+  Note({KeptRead::Kind::kMatrix, OwnTransformRunning(layer.uid), !time.has_value(), layer.uid, t,
+        found.id});
+  const Mat4& world = found.world;
   switch (mode) {
     case Mode::kToWorld:
       return world.Point(p);

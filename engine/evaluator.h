@@ -16,6 +16,7 @@
 #include "engine/limits.h"
 #include "engine/project_index.h"
 #include "engine/transform.h"
+#include "engine/variance.h"
 #include "sim/model/project.h"
 
 namespace chainrig::engine {
@@ -40,9 +41,13 @@ struct Stopping {};
 
 class Evaluator {
  public:
+  // What the evaluator keeps from one time to the next: nothing (each time as if from nothing
+  // after Forget()), or every value and transform that cannot vary (variance.h).
+  enum class Keep { kNothing, kWhatCannotVary };
+
   // The project must outlive the evaluator. Forget() after a value or an expression text
   // changes; a project whose layers, effects or names change needs an evaluator of its own.
-  explicit Evaluator(const sim::Project& project, Limits limits = {});
+  explicit Evaluator(const sim::Project& project, Limits limits = {}, Keep keep = Keep::kNothing);
   ~Evaluator();
   Evaluator(const Evaluator&) = delete;
   Evaluator& operator=(const Evaluator&) = delete;
@@ -58,16 +63,25 @@ class Evaluator {
   Mat4 WorldMatrix(const sim::Layer& layer, double time);
   const Limits& limits() const { return limits_; }
 
-  // Drops every memoised value, and which text each property has; compiled texts are kept.
+  // Drops every memoised value and what was kept, and which text each property has; compiled
+  // texts are kept.
   void Forget();
+  // Before the next time of a sweep: drops the values of the times evaluated and keeps what cannot
+  // vary, so that memory does not grow with the number of times.
+  void ForgetTimes();
+  // Whether the stream's value is kept for the next time: its last evaluation could not vary.
+  bool Keeps(const sim::Stream& stream) const;
 
   // For the natives the scripts call; they throw Stopping while the evaluation is stopped.
   enum class Mode { kToWorld, kFromWorld, kToWorldVec, kFromWorldVec };
   // A property as a script reads it: its own value while it is the one being evaluated, else
-  // post-expression; a circular reference is an error for the evaluation that made it.
+  // post-expression; a circular reference is an error for the evaluation that made it. Without
+  // a time, at the evaluation's own.
   Outcome Read(int handle, std::optional<double> time);
   Vec3 Map(const sim::Layer& layer, Mode mode, const Vec3& p, std::optional<double> time);
   double CurrentTime() const;
+  // The running evaluation used something that differs at another time or on another call.
+  void NoteVaries();
   Script& script() { return *script_; }
 
   // Pre-expression value at a composition time.
@@ -89,18 +103,44 @@ class Evaluator {
     // pointer.
     auto operator<=>(const MatrixKey&) const = default;  // NOLINT(modernize-use-nullptr)
   };
+  struct Memo {
+    std::shared_ptr<const Outcome> outcome;
+    KeptId id = 0;
+  };
+  struct MatrixMemo {
+    Mat4 world;
+    KeptId id = 0;
+  };
+  // What the evaluation or transform being made has read so far, while what cannot vary is kept.
+  struct Recorder {
+    std::vector<KeptRead> reads;
+    bool varies = false;
+    double childSteps = 0;  // spent by the evaluations it waited on
+  };
+  class RecorderScope;
+  class Replay;
 
-  Outcome Run(const StreamEntry& entry, int handle, double time);
+  Memo Computed(const StreamEntry& entry, int handle, double time);
+  Memo Run(const StreamEntry& entry, int handle, double time);
   bool OwnTransformRunning(A_long layerUid) const;
-  Mat4 LayerToWorld(const sim::Layer& layer, double time, int depth);
+  MatrixMemo LayerToWorld(const sim::Layer& layer, double time, int depth);
+  // Notes a read of the stream's own value at the reader's own time or another.
+  void NoteOwnValue(const StreamEntry& entry, bool atOwnTime);
+  void Note(const KeptRead& read);
 
   const sim::Project& project_;
   Limits limits_;
+  Keep keep_;
   std::unique_ptr<ProjectIndex> index_;
   std::unique_ptr<Script> script_;
   std::vector<Frame> frames_;
-  std::map<std::pair<int, double>, Outcome> memo_;
-  std::map<MatrixKey, Mat4> matrices_;
+  std::map<std::pair<int, double>, Memo> memo_;
+  std::map<MatrixKey, MatrixMemo> matrices_;
+  std::vector<Recorder> recorders_;
+  KeptId lastId_ = 0;
+  std::unordered_map<int, Record> kept_;                          // by handle
+  std::map<std::pair<A_long, bool>, MatrixRecord> keptMatrices_;  // by layer uid and pre
+  std::vector<bool> neverKept_;  // by handle: stopped once, evaluated again at every time
 };
 
 }  // namespace chainrig::engine

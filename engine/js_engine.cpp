@@ -94,12 +94,14 @@ struct JsEngine::Jobs final : JS::JobQueue {
 };
 
 struct JsEngine::Roots {
-  explicit Roots(JSContext* cx) : parser(cx), texts(cx), rewrite(cx), run(cx), helpers(cx) {}
+  explicit Roots(JSContext* cx)
+      : parser(cx), texts(cx), rewrite(cx), run(cx), helpers(cx), meter(cx) {}
   JS::PersistentRootedObject parser;
   JS::PersistentRootedObject texts;
   JS::PersistentRootedObject rewrite;
   JS::PersistentRootedObject run;
   JS::PersistentRootedObject helpers;
+  JS::PersistentRootedObject meter;  // the step budget left, a Float64Array of one
 };
 
 JsEngine& JsEngine::ForThisThread() {
@@ -126,6 +128,7 @@ JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
     JS::SetJobQueue(cx_, jobs_.get());
     JS_SetSecurityCallbacks(cx_, &kSecurity);
     JS_AddInterruptCallback(cx_, OnInterrupt);
+    JS::SetReduceMicrosecondTimePrecisionCallback(OnClockRead);
     JSContext* cx = cx_;
     watchdog_ = std::make_unique<Watchdog>([cx] { JS_RequestInterruptCallback(cx); });
     roots_ = std::make_unique<Roots>(cx_);
@@ -165,18 +168,21 @@ JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
     args[0].setObject(*natives);
     args[1].set(harden);
     args[2].setObject(*transform);
-    JS::RootedValue run(cx_), helpers(cx_);
+    JS::RootedValue run(cx_), helpers(cx_), meter(cx_);
     if (!JS::Call(cx_, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
       const std::string error = JS_IsExceptionPending(cx_) ? TakeErrorText(cx_) : "stopped";
       throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
     }
     JS::RootedObject exported(cx_, &made.toObject());
     if (!JS_GetProperty(cx_, exported, "run", &run) || !run.isObject() ||
-        !JS_GetProperty(cx_, exported, "helpers", &helpers) || !helpers.isObject()) {
+        !JS_GetProperty(cx_, exported, "helpers", &helpers) || !helpers.isObject() ||
+        !JS_GetProperty(cx_, exported, "meter", &meter) || !meter.isObject() ||
+        !JS_IsFloat64Array(&meter.toObject())) {
       throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
     }
     roots_->run = &run.toObject();
     roots_->helpers = &helpers.toObject();
+    roots_->meter = &meter.toObject();
   } catch (...) {
     roots_.reset();
     watchdog_.reset();
@@ -201,6 +207,24 @@ JSObject* JsEngine::RunFunction() const {
 
 JSObject* JsEngine::Helpers() const {
   return roots_->helpers;
+}
+
+// Every read of the clock by Date and Intl passes here: the evaluation that made it varies.
+double JsEngine::OnClockRead(double microseconds, JSContext*) {
+  NoteRunningVaries();
+  return microseconds;
+}
+
+double JsEngine::StepsLeft() const {
+  const JS::AutoCheckCannotGC noGc;
+  bool shared = false;
+  return *JS_GetFloat64ArrayData(roots_->meter, &shared, noGc);
+}
+
+void JsEngine::SetStepsLeft(double steps) {
+  const JS::AutoCheckCannotGC noGc;
+  bool shared = false;
+  *JS_GetFloat64ArrayData(roots_->meter, &shared, noGc) = steps;
 }
 
 bool JsEngine::OnInterrupt(JSContext* cx) {

@@ -43,6 +43,10 @@ class JsEngine {
   // mode: nullptr for a text, "eval" or "function", as the rewrite takes them.
   RewriteResult Rewrite(std::string_view text, const char* mode);
 
+  // The step budget of the running evaluation, as its texts spend it.
+  double StepsLeft() const;
+  void SetStepsLeft(double steps);
+
   Watchdog& watchdog() { return *watchdog_; }
   // Why the running evaluation is being stopped; set by the step meter, the watchdog and out of
   // memory, cleared when the next one starts.
@@ -56,6 +60,7 @@ class JsEngine {
  private:
   JsEngine();
   static bool OnInterrupt(JSContext* cx);
+  static double OnClockRead(double microseconds, JSContext* cx);
 
   JSContext* cx_ = nullptr;
   std::unique_ptr<Watchdog> watchdog_;

@@ -449,6 +449,14 @@ bool Stop(JSContext* cx, unsigned argc, JS::Value* vp) {
   });
 }
 
+// The running evaluation read the time or used chance (variance.h).
+bool Vary(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
+    ev.NoteVaries();
+    args.rval().setUndefined();
+  });
+}
+
 bool CompileCode(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const std::string code = StringArg(cx, args, 0, "the code");
@@ -468,6 +476,12 @@ bool CompileCode(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 }  // namespace
+
+void NoteRunningVaries() {
+  if (running != nullptr) {
+    running->NoteVaries();
+  }
+}
 
 RunningScope::RunningScope(Evaluator& evaluator) : outer_(running) {
   running = &evaluator;
@@ -494,6 +508,7 @@ JSObject* NewNatives(JSContext* cx) {
       JS_FN("compLayer", CompLayer, 2, 0),
       JS_FN("compNamed", CompNamed, 1, 0),
       JS_FN("stop", Stop, 0, 0),
+      JS_FN("vary", Vary, 0, 0),
       JS_FN("compile", CompileCode, 2, 0),
       JS_FS_END,
   };

@@ -13,6 +13,9 @@ class Evaluator;
 // An object holding the natives, in the current realm; nullptr when out of memory.
 JSObject* NewNatives(JSContext* cx);
 
+// The evaluation running now, if any, used something that answers differently on another call.
+void NoteRunningVaries();
+
 // The natives serve this evaluator while the scope lasts.
 class RunningScope {
  public:

@@ -59,6 +59,14 @@ Script::Script(Evaluator& evaluator, const Limits& limits)
 
 Script::~Script() = default;
 
+double Script::StepsLeft() const {
+  return engine_.StepsLeft();
+}
+
+void Script::SetStepsLeft(double steps) {
+  engine_.SetStepsLeft(steps);
+}
+
 std::variant<JSObject*, std::string, Stopped> Script::Build(const std::string& text,
                                                             const char* mode) {
   JSContext* cx = engine_.cx();

@@ -47,6 +47,9 @@ class Script {
   Script& operator=(const Script&) = delete;
 
   RunResult Run(const std::string& text, const RunRequest& request);
+  // The running evaluation's step budget left, and charging it for work done elsewhere.
+  double StepsLeft() const;
+  void SetStepsLeft(double steps);
   // Forgets which text each property has, for a project whose texts changed.
   void ForgetTexts() { byHandle_.clear(); }
 

@@ -27,15 +27,17 @@ var $rewrite = (function () {
 
   var PROLOGUE = '(function ($$h) { var $$step = $$h.step, $$add = $$h.add, $$sub = $$h.sub, ' +
                  '$$mul = $$h.mul, $$div = $$h.div, $$neg = $$h.neg, $$bind = $$h.bind, ' +
-                 '$$eval = $$h.eval, $$Function = $$h.Function; ' +
-                 'return function ($t, $l, $p, $k) { ';
+                 '$$eval = $$h.eval, $$Function = $$h.Function, $$time = $$h.time; ' +
+                 'return function ($l, $p, $k) { ';
   // On a line of its own: the text's last line may end in a line comment.
   var EPILOGUE = '\nreturn $c;\n}; })';
 
   // What a bare name means inside an expression: the host's objects of this evaluation. A method
   // is called on its object; taken as a value it is bound to it.
   var BINDINGS = {
-    time: '$t',
+    // Read through the runtime, which notes that the evaluation read the time; the time is not an
+    // argument of the function, so that `arguments` is no way around that.
+    time: '($$time())',
     thisLayer: '$l',
     thisProperty: '$p',
     thisComp: '$k',

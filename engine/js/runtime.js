@@ -416,9 +416,11 @@
   // The step meter: every loop turn and function call of a text counts one. One budget serves an
   // evaluation and every evaluation it waits on; when it is spent the natives stop the whole
   // evaluation, past any catch of the text's.
-  let left = 0;
+  // The budget left is held where the engine reads and charges it without a call: a nested
+  // evaluation it finds unchanged from an earlier time costs what it cost then.
+  const meter = new Float64Array(1);
   function step() {
-    if (--left < 0) {
+    if (--meter[0] < 0) {
       N.stop();
     }
   }
@@ -426,13 +428,25 @@
   // The evaluation running now, for code that eval makes.
   let scope = null;
 
+  // The doors to what differs from one time to the next, each telling the engine once per
+  // evaluation (engine/variance.h lists them all): the time itself, and chance.
+  function readTime() {
+    if (!scope.varied) {
+      scope.varied = true;
+      N.vary();
+    }
+    return scope.t;
+  }
+  const chance = Math.random;
+  Math.random = { random() { N.vary(); return chance(); } }.random;
+
   // eval and Function as the host has them, their code rewritten and metered like a text's.
   function evaluate(code) {
     if (typeof code !== 'string') {
       return code;
     }
     const f = N.compile(code, 'eval');
-    return scope === null ? undefined : f(scope.t, scope.l, scope.p, scope.k);
+    return scope === null ? undefined : f(scope.l, scope.p, scope.k);
   }
   function MakeFunction() {
     const args = [];
@@ -442,14 +456,14 @@
     const body = args.length === 0 ? '' : args[args.length - 1];
     const params = args.slice(0, -1).join(',');
     const make = N.compile('(function anonymous(' + params + '\n) {\n' + body + '\n})', 'function');
-    return scope === null ? undefined : make(scope.t, scope.l, scope.p, scope.k);
+    return scope === null ? undefined : make(scope.l, scope.p, scope.k);
   }
   Object.defineProperty(MakeFunction, 'prototype', { value: Function.prototype });
   Object.defineProperty(Function.prototype, 'constructor', { value: MakeFunction });
 
   const helpers = {
     step: step, add: add, sub: sub, mul: mul, div: div, neg: neg, bind: bind,
-    eval: evaluate, Function: MakeFunction
+    eval: evaluate, Function: MakeFunction, time: readTime
   };
 
   // A result as plain data the engine reads without running code of the text's:
@@ -493,14 +507,14 @@
   const forget = /(?:)/;
   function run(f, t, layer, stream, compId, steps) {
     if (steps >= 0) {
-      left = steps;
+      meter[0] = steps;
     }
     forget.exec('');
     const l = new Layer(layer, made), p = new Property(stream, made), k = new Comp(compId, made);
     const outer = scope;
-    scope = { t: t, l: l, p: p, k: k };
+    scope = { t: t, l: l, p: p, k: k, varied: false };
     try {
-      return plain(f(t, l, p, k));
+      return plain(f(l, p, k));
     } finally {
       scope = outer;
     }
@@ -518,5 +532,5 @@
   Object.defineProperty(global, 'Function', { value: MakeFunction });
 
   harden([helpers, Property, Shape, Source, Transform, Layer, Comp]);
-  return { run: run, helpers: helpers };
+  return { run: run, helpers: helpers, meter: meter };
 });

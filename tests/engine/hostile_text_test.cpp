@@ -57,10 +57,13 @@ TEST_P(HostileText, StaysOnItsOwnStream) {
   const engine::RigReport before = Evaluate(quiet, 1.5);
   ASSERT_EQ(before.Failures(), 1u) << "only the probe that fails on its own";
 
+  // As a sweep: what cannot vary is kept from one time to the next, and the hostile text must
+  // not reach it either.
   hostile->expression = c.text;
-  engine::Evaluator evaluator(project());
-  for (const double time : {1.5, 2.0}) {
+  engine::Evaluator evaluator(project(), {}, engine::Evaluator::Keep::kWhatCannotVary);
+  for (const double time : {1.5, 2.0, 2.5}) {
     SCOPED_TRACE("at " + std::to_string(time));
+    evaluator.ForgetTimes();
     const engine::RigReport after = Evaluate(evaluator, time);
     if (c.value) {
       ASSERT_FALSE(own.error) << *own.error;

@@ -1,0 +1,208 @@
+// A sweep of times keeps from one time to the next what cannot change. Whatever a text does, every
+// value and error of a sweep must be what evaluating each time from nothing gives, exactly; and
+// what reads the time, chance or the clock, in any way, must not be kept.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rig_test.h"
+#include "sim/io/dump.h"
+
+namespace chainrig::testing {
+namespace {
+
+using engine::Evaluator;
+
+// Every number and message of a report, exactly.
+std::string Text(const engine::RigReport& report) {
+  std::ostringstream out;
+  out.precision(17);
+  for (const engine::StreamReport& s : report.streams) {
+    out << s.layer->name << " " << s.stream << " " << s.time << " "
+        << sim::ValueJson(s.kind, s.outcome.value).dump() << " " << s.outcome.error.value_or("-")
+        << "\n";
+  }
+  for (const engine::SegmentReport& s : report.segments) {
+    out << s.layer->name << " shown " << s.shown;
+    for (const engine::Vec3& c : s.corners) {
+      out << " " << c[0] << "," << c[1] << "," << c[2];
+    }
+    out << "\n";
+  }
+  for (const engine::PointReport& p : report.points) {
+    out << p.layer->name << " at " << p.world[0] << "," << p.world[1] << "," << p.world[2] << "\n";
+  }
+  return out.str();
+}
+
+class SweepTest : public RigTest {
+ protected:
+  // The report of each time, by a sweep that keeps what cannot vary or from nothing each time.
+  std::vector<std::string> Sweep(Evaluator& evaluator, const std::vector<double>& times,
+                                 bool everyFrame) {
+    std::vector<std::string> out;
+    for (const double time : times) {
+      out.push_back(Text(Report(evaluator, time)));
+      if (everyFrame) {
+        evaluator.Forget();
+      } else {
+        evaluator.ForgetTimes();
+      }
+    }
+    return out;
+  }
+
+  void ExpectSameAsEveryFrame(const std::vector<double>& times) {
+    Evaluator kept(project(), {}, Evaluator::Keep::kWhatCannotVary);
+    Evaluator plain(project());
+    const std::vector<std::string> a = Sweep(kept, times, false);
+    const std::vector<std::string> b = Sweep(plain, times, true);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i], b[i]) << "at " << times[i];
+    }
+  }
+
+  sim::Stream& Stream(const sim::Layer& layer, AEGP_LayerStream which) {
+    return *session.HostProject().LayerStream(const_cast<sim::Layer&>(layer), which);
+  }
+};
+
+// Times in and out of order, one of them again, one between frames.
+const std::vector<double> kTimes = {0, 0.5, 1, 1.0001, 2.5, 0.5, 4, 1};
+
+struct TimeDoor {
+  const char* what;
+  const char* text;  // on the motion path layer's opacity, which no text of the rig reads
+  bool kept;         // once swept, the value is kept for the next time
+};
+
+class TimeDoors : public SweepTest, public ::testing::WithParamInterface<TimeDoor> {};
+
+void PrintTo(const TimeDoor& door, std::ostream* os) {
+  *os << door.what;
+}
+
+TEST_P(TimeDoors, AreEvaluatedAgainAndGiveWhatEveryFrameGives) {
+  BuildExample("reveal");
+  ASSERT_FALSE(HasFailure());
+  const sim::Layer& path = MotionPathLayer(project());
+  Stream(path, AEGP_LayerStream_OPACITY).expression = GetParam().text;
+  // For the text that reads a text that reads the time.
+  Stream(*Layers().points.at(1), AEGP_LayerStream_ROTATION).expression = "time * 3";
+  ExpectSameAsEveryFrame(kTimes);
+  Evaluator evaluator(project(), {}, Evaluator::Keep::kWhatCannotVary);
+  Sweep(evaluator, {0.5, 1.5}, false);
+  EXPECT_EQ(evaluator.Keeps(Stream(path, AEGP_LayerStream_OPACITY)), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TimeDoors,
+    ::testing::Values(
+        TimeDoor{"a number", "42", true}, TimeDoor{"the time", "time * 10", false},
+        TimeDoor{"the time through eval", "eval('time') * 2", false},
+        TimeDoor{"the time through Function", "new Function('return time')()", false},
+        TimeDoor{"the time through a text's arguments",
+                 "typeof arguments[0] === 'number' ? arguments[0] : -1", true},
+        TimeDoor{"valueAtTime at a time made from the time",
+                 "thisLayer.transform.position.valueAtTime(time / 2)[0]", false},
+        TimeDoor{"valueAtTime at a fixed time", "thisLayer.transform.position.valueAtTime(1.5)[0]",
+                 true},
+        TimeDoor{"a keyed property", "thisLayer.transform.position[0]", false},
+        TimeDoor{"a property without keys", "thisComp.layer('0').transform.position[0]", true},
+        TimeDoor{"an animated transform", "thisLayer.toWorld([0, 0, 0])[0]", false},
+        TimeDoor{"a still transform", "thisComp.layer('0').toWorld([0, 0, 0])[0]", true},
+        TimeDoor{"a keyed mask",
+                 "comp('Path Precomp').layer(1).mask(1).maskPath.value.points()[1][0]", false},
+        TimeDoor{"chance", "Math.random() * 0", false},
+        TimeDoor{"the clock", "Date.now() * 0", false},
+        TimeDoor{"a date of now", "new Date().getTime() * 0", false},
+        TimeDoor{"the date as text", "Date().length * 0", false},
+        TimeDoor{"a date format of now", "new Intl.DateTimeFormat('en').format().length * 0",
+                 false},
+        TimeDoor{"a fixed date", "new Date(0).getTime()", true},
+        TimeDoor{"a text that reads a text that reads the time",
+                 "thisComp.layer('1').transform.rotation + 1", false},
+        TimeDoor{"an error that comes and goes",
+                 "if (time > 0.75 && time < 2) { throw new Error('late'); } 1", false},
+        TimeDoor{"an error at every time", "null.x", true},
+        TimeDoor{"a stop on one frame only", "if (time == 1) { for (;;) {} } 2", false},
+        TimeDoor{"state kept on a built-in",
+                 "var p = Object.getPrototypeOf([]); try { p.seen = (p.seen || 0) + 1; } "
+                 "catch (e) {} [].seen || 0",
+                 true},
+        TimeDoor{"state kept on the global",
+                 "try { globalThis.count = (globalThis.count || 0) + 1; } catch (e) {} "
+                 "typeof count === 'number' ? count : 0",
+                 true}));
+
+// The same text on every point layer: its door to the time stands in a branch that the later
+// layers take, and only those vary.
+TEST_F(SweepTest, ADoorInABranchVariesWhereTheBranchIsTaken) {
+  BuildExample("zigzag");
+  ASSERT_FALSE(HasFailure());
+  const Rig rig = Layers();
+  for (const sim::Layer* point : rig.points) {
+    Stream(*point, AEGP_LayerStream_OPACITY).expression = "thisLayer.index > 3 ? time : 5";
+  }
+  ExpectSameAsEveryFrame(kTimes);
+  Evaluator evaluator(project(), {}, Evaluator::Keep::kWhatCannotVary);
+  Sweep(evaluator, {0.5, 1.5}, false);
+  for (const sim::Layer* point : rig.points) {
+    SCOPED_TRACE(point->name);
+    EXPECT_EQ(evaluator.Keeps(Stream(*point, AEGP_LayerStream_OPACITY)),
+              project().LayerIndex(*point) + 1 <= 3);
+  }
+}
+
+// A rig keeps all but its reveal: what its segments stand on does not move.
+TEST_F(SweepTest, ARigKeepsAllButItsReveal) {
+  BuildExample("reveal");
+  ASSERT_FALSE(HasFailure());
+  Evaluator evaluator(project(), {}, Evaluator::Keep::kWhatCannotVary);
+  Sweep(evaluator, {0.5, 1.5}, false);
+  std::size_t masks = 0;
+  for (const engine::StreamEntry& entry : evaluator.Index().Streams()) {
+    if (entry.stream->expression) {
+      const bool reveal = entry.name.starts_with("mask:");
+      masks += reveal ? 1 : 0;
+      EXPECT_EQ(evaluator.Keeps(*entry.stream), !reveal) << entry.layer->name << " " << entry.name;
+    }
+  }
+  EXPECT_EQ(masks, Layers().segments.size());
+}
+
+// Random paths, reveals and joints, swept over their composition and beyond.
+class RandomRigs : public SweepTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomRigs, GiveWhatEveryFrameGives) {
+  std::mt19937 random(static_cast<unsigned>(GetParam()));
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<PathKey> keys;
+  const bool flat = pick(0, 1) == 0;
+  for (int i = 0, count = pick(2, 7); i < count; ++i) {
+    keys.push_back({i * 0.5 + pick(0, 2) * 0.04, static_cast<double>(pick(0, 1900)),
+                    static_cast<double>(pick(0, 1000)),
+                    flat ? 0.0 : static_cast<double>(pick(-800, 800))});
+  }
+  Open(PathScene(keys, pick(0, 1), pick(0, 1)));
+  const char* const reveals[] = {"None", "Linear", "Ease", "Ease In", "Ease Out"};
+  Choose("Reveal Animation", reveals[pick(0, 4)]);
+  Choose("Corner Joint", pick(0, 1) == 0 ? "ADBE Corner Pin" : "CC Power Pin");
+  ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  std::vector<double> times;
+  for (double t = -0.25; t < keys.back().time + 1; t += 0.13) {
+    times.push_back(t);
+  }
+  ExpectSameAsEveryFrame(times);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRigs, ::testing::Range(1, 9));
+
+}  // namespace
+}  // namespace chainrig::testing
