@@ -16,8 +16,8 @@ using chainrig::bench::Prepare;
 using chainrig::bench::ReadySession;
 
 // A built rig, or why there is none.
-ReadySession BuiltRig(int segments) {
-  ReadySession ready = Prepare(chainrig::bench::HelixScene(segments));
+ReadySession BuiltRig(int segments, const char* reveal = nullptr) {
+  ReadySession ready = Prepare(chainrig::bench::HelixScene(segments, reveal));
   if (ready.problem.empty() && (ready.session->ChangeParam(ready.createIndex) != PF_Err_NONE ||
                                 !ready.session->Message().empty())) {
     ready.problem = "Create failed: " + ready.session->Message();
@@ -72,6 +72,45 @@ void BM_FirstFrame(benchmark::State& state) {
   }
 }
 
+// A sweep of the rig with a Linear reveal over its length, as `eval --frames` and `view` make
+// one: keeping what cannot vary from one time to the next, or (third argument 1) every time from
+// nothing. The compiled texts are kept, as a run's are after its first time.
+void BM_Sweep(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  const int times = static_cast<int>(state.range(1));
+  const bool everyFrame = state.range(2) != 0;
+  ReadySession ready = BuiltRig(segments, "Linear");
+  if (!ready.problem.empty()) {
+    state.SkipWithError(ready.problem.c_str());
+    return;
+  }
+  const chainrig::sim::Project& project = ready.session->HostProject();
+  const chainrig::sim::Item& comp = *chainrig::engine::MotionPathComp(project);
+  using Keep = chainrig::engine::Evaluator::Keep;
+  chainrig::engine::Evaluator evaluator(project, {},
+                                        everyFrame ? Keep::kNothing : Keep::kWhatCannotVary);
+  chainrig::engine::ReportRig(evaluator, comp, 0.0);  // compiles every text once
+  for (auto _ : state) {
+    evaluator.Forget();
+    for (int i = 0; i < times; ++i) {
+      const chainrig::engine::RigReport report =
+          chainrig::engine::ReportRig(evaluator, comp, comp.duration * i / times);
+      if (report.Failures() != 0) {
+        state.SkipWithError("an expression failed");
+        return;
+      }
+      if (everyFrame) {
+        evaluator.Forget();
+      } else {
+        evaluator.ForgetTimes();
+      }
+    }
+  }
+  state.counters["s_per_time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * times,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The tool's work without printing: build the rig, start the engine, evaluate one frame.
 void BM_BuildAndEvaluateOnce(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
@@ -93,6 +132,14 @@ void BM_BuildAndEvaluateOnce(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EvaluateFrame)->Arg(10)->Arg(100)->Arg(245)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sweep)
+    ->Args({10, 10, 0})
+    ->Args({10, 10, 1})
+    ->Args({245, 300, 0})
+    ->Args({245, 300, 1})
+    ->Args({1000, 600, 0})
+    ->Args({1000, 600, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame)->Arg(10)->Arg(245)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndEvaluateOnce)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,8 @@ namespace chainrig::bench {
 
 // A helix of 5-pixel segments (a 4-pixel chord around the axis, 3 pixels along it), so that even
 // 5,000 segments stay within the 30000-pixel path limit at Uprez Factor 1.
-inline std::string HelixScene(int segments) {
+// With `reveal`, the Reveal Animation of that name.
+inline std::string HelixScene(int segments, const char* reveal = nullptr) {
   constexpr double kRadius = 50.0;
   constexpr double kRise = 3.0;
   const double turn = 2.0 * std::asin(2.0 / kRadius);
@@ -42,6 +43,9 @@ inline std::string HelixScene(int segments) {
   nlohmann::json scene = {{"project", {{"folders", nlohmann::json::array()}, {"comps", {comp}}}},
                           {"controls", {{"Width", 10}, {"Uprez Factor", "1"}}},
                           {"press", {"Create"}}};
+  if (reveal != nullptr) {
+    scene["controls"]["Reveal Animation"] = reveal;
+  }
   return scene.dump();
 }
 
