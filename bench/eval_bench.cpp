@@ -89,12 +89,12 @@ void BM_Sweep(benchmark::State& state) {
   using Keep = chainrig::engine::Evaluator::Keep;
   chainrig::engine::Evaluator evaluator(project, {},
                                         everyFrame ? Keep::kNothing : Keep::kWhatCannotVary);
-  chainrig::engine::ReportRig(evaluator, comp, 0.0);  // compiles every text once
+  chainrig::engine::RigReporter reporter(evaluator, comp);
+  reporter.At(0.0);  // compiles every text once
   for (auto _ : state) {
     evaluator.Forget();
     for (int i = 0; i < times; ++i) {
-      const chainrig::engine::RigReport report =
-          chainrig::engine::ReportRig(evaluator, comp, comp.duration * i / times);
+      const chainrig::engine::RigReport report = reporter.At(comp.duration * i / times);
       if (report.Failures() != 0) {
         state.SkipWithError("an expression failed");
         return;

@@ -104,8 +104,9 @@ void ReportEachTime(const sim::Project& project, const sim::Item& comp,
   engine::Evaluator evaluator(
       project, {},
       everyFrame ? engine::Evaluator::Keep::kNothing : engine::Evaluator::Keep::kWhatCannotVary);
+  engine::RigReporter reporter(evaluator, comp);
   for (const double time : times) {
-    use(engine::ReportRig(evaluator, comp, time));
+    use(reporter.At(time));
     if (everyFrame) {
       evaluator.Forget();
     } else {

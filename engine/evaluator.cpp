@@ -75,7 +75,15 @@ class Evaluator::RecorderScope {
 // Checked whole before anything changes; then committed, as if it had run.
 class Evaluator::Replay {
  public:
-  explicit Replay(Evaluator& evaluator) : ev_(evaluator) {}
+  explicit Replay(Evaluator& evaluator)
+      : ev_(evaluator),
+        stack_(evaluator.scratch_.stack),
+        values_(evaluator.scratch_.values),
+        matrices_(evaluator.scratch_.matrices) {
+    stack_.clear();
+    values_.clear();
+    matrices_.clear();
+  }
 
   bool Value(int handle, double time, KeptId id) {
     if (id == 0) {
@@ -85,8 +93,8 @@ class Evaluator::Replay {
     if (auto it = ev_.memo_.find(key); it != ev_.memo_.end()) {
       return it->second.id == id;
     }
-    if (auto it = values_.find(key); it != values_.end()) {
-      return it->second->id == id;
+    if (const Record* found = Found(values_, key)) {
+      return found->id == id;
     }
     const auto kept = ev_.kept_.find(handle);
     if (kept == ev_.kept_.end() || kept->second.id != id ||
@@ -111,8 +119,7 @@ class Evaluator::Replay {
     if (outermost) {
       steps_ = outer;
     }
-    values_.emplace(key, &record);
-    valueOrder_.push_back(key);
+    values_.emplace_back(key, &record);
     return true;
   }
 
@@ -124,24 +131,23 @@ class Evaluator::Replay {
     if (auto it = ev_.matrices_.find(key); it != ev_.matrices_.end()) {
       return it->second.id == id;
     }
-    if (auto it = matrices_.find(key); it != matrices_.end()) {
-      return it->second->id == id;
+    if (const MatrixRecord* found = Found(matrices_, key)) {
+      return found->id == id;
     }
     const auto kept = ev_.keptMatrices_.find({uid, pre});
     if (kept == ev_.keptMatrices_.end() || kept->second.id != id ||
         !Reads(kept->second.reads, time)) {
       return false;
     }
-    matrices_.emplace(key, &kept->second);
-    matrixOrder_.push_back(key);
+    matrices_.emplace_back(key, &kept->second);
     return true;
   }
 
   // Puts what was found in the memo, in the order the evaluations would have, and charges the
   // running evaluation's budget; false, with nothing changed, where running would differ.
   bool Commit() {
-    if (ev_.memo_.size() + valueOrder_.size() > kMaxMemoised ||
-        ev_.matrices_.size() + matrixOrder_.size() > kMaxMemoised) {
+    if (ev_.memo_.size() + values_.size() > kMaxMemoised ||
+        ev_.matrices_.size() + matrices_.size() > kMaxMemoised) {
       return false;
     }
     if (!ev_.frames_.empty()) {
@@ -154,23 +160,29 @@ class Evaluator::Replay {
         ev_.recorders_.back().childSteps += steps_;
       }
     }
-    for (const auto& key : valueOrder_) {
-      const Record& record = *values_.at(key);
-      ev_.memo_.emplace(key, Memo{record.outcome, record.id});
+    for (const auto& [key, record] : values_) {
+      ev_.memo_.emplace(key, Memo{record->outcome, record->id});
     }
-    for (const MatrixKey& key : matrixOrder_) {
-      const MatrixRecord& record = *matrices_.at(key);
-      ev_.matrices_.emplace(key, MatrixMemo{record.world, record.id});
+    for (const auto& [key, record] : matrices_) {
+      ev_.matrices_.emplace(key, MatrixMemo{record->world, record->id});
     }
     return true;
   }
 
  private:
-  struct Frame {
-    int handle;
-    A_long layerUid;
-    bool transform;
-  };
+  using Frame = ReplayFrame;
+
+  // What the replay found so far, few as a rule: looked for in turn.
+  template <typename Key, typename Record>
+  static const Record* Found(const std::vector<std::pair<Key, const Record*>>& found,
+                             const Key& key) {
+    for (const auto& [k, record] : found) {
+      if (k == key) {
+        return record;
+      }
+    }
+    return nullptr;
+  }
 
   bool Reads(const std::vector<KeptRead>& reads, double ownTime) {
     for (const KeptRead& read : reads) {
@@ -214,12 +226,12 @@ class Evaluator::Replay {
   }
 
   Evaluator& ev_;
-  std::vector<Frame> stack_;  // the evaluations it would wait on, the innermost last
-  double steps_ = 0;          // charged to the evaluation running now
-  std::map<std::pair<int, double>, const Record*> values_;
-  std::vector<std::pair<int, double>> valueOrder_;
-  std::map<MatrixKey, const MatrixRecord*> matrices_;
-  std::vector<MatrixKey> matrixOrder_;
+  // The evaluations it would wait on, the innermost last; the values and transforms it found, in
+  // the order the evaluations would memoise them.
+  std::vector<Frame>& stack_;
+  std::vector<std::pair<ValueKey, const Record*>>& values_;
+  std::vector<std::pair<MatrixKey, const MatrixRecord*>>& matrices_;
+  double steps_ = 0;  // charged to the evaluation running now
 };
 
 Evaluator::Evaluator(const sim::Project& project, Limits limits, Keep keep)

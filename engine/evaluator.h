@@ -5,6 +5,9 @@
 // and nothing it does reaches another's value.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -95,13 +98,22 @@ class Evaluator {
     bool transform;
     std::optional<std::string> sticky;  // an error the text's own catch cannot hide
   };
+  using ValueKey = std::pair<int, double>;
   struct MatrixKey {
     A_long uid;
     double time;
     bool pre;
-    // clang-tidy 14 takes the comparison category's literal 0 in a defaulted <=> for a null
-    // pointer.
-    auto operator<=>(const MatrixKey&) const = default;  // NOLINT(modernize-use-nullptr)
+    bool operator==(const MatrixKey&) const = default;
+  };
+  // Equal times hash alike: 0 and -0 are one time.
+  struct KeyHash {
+    static std::size_t Of(std::int64_t key, double time) {
+      const double t = time == 0 ? 0.0 : time;
+      return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(t) ^
+                                        (static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL));
+    }
+    std::size_t operator()(const ValueKey& k) const { return Of(k.first, k.second); }
+    std::size_t operator()(const MatrixKey& k) const { return Of(k.uid * 2 + k.pre, k.time); }
   };
   struct Memo {
     std::shared_ptr<const Outcome> outcome;
@@ -119,6 +131,17 @@ class Evaluator {
   };
   class RecorderScope;
   class Replay;
+  struct ReplayFrame {
+    int handle;
+    A_long layerUid;
+    bool transform;
+  };
+  // A replay's own lists, kept from one to the next so that a replay allocates nothing.
+  struct ReplayScratch {
+    std::vector<ReplayFrame> stack;
+    std::vector<std::pair<ValueKey, const Record*>> values;
+    std::vector<std::pair<MatrixKey, const MatrixRecord*>> matrices;
+  };
 
   Memo Computed(const StreamEntry& entry, int handle, double time);
   Memo Run(const StreamEntry& entry, int handle, double time);
@@ -134,8 +157,9 @@ class Evaluator {
   std::unique_ptr<ProjectIndex> index_;
   std::unique_ptr<Script> script_;
   std::vector<Frame> frames_;
-  std::map<std::pair<int, double>, Memo> memo_;
-  std::map<MatrixKey, MatrixMemo> matrices_;
+  std::unordered_map<ValueKey, Memo, KeyHash> memo_;
+  std::unordered_map<MatrixKey, MatrixMemo, KeyHash> matrices_;
+  ReplayScratch scratch_;
   std::vector<Recorder> recorders_;
   KeptId lastId_ = 0;
   std::unordered_map<int, Record> kept_;                          // by handle

@@ -94,42 +94,59 @@ const Item* MotionPathComp(const sim::Project& project) {
   return nullptr;
 }
 
-std::vector<std::pair<const Item*, double>> CompTimes(const sim::Project& project, const Item& comp,
-                                                      double time) {
-  std::map<A_long, double> times;
+std::vector<std::pair<const Item*, std::vector<double>>> CompOffsets(const sim::Project& project,
+                                                                     const Item& comp) {
+  std::map<A_long, std::vector<double>> chains;
   // Depth first, each layer from the top: the first layer that shows a composition sets its time.
-  std::vector<std::pair<const Item*, double>> pending{{&comp, time}};
-  times.emplace(comp.id, time);
+  std::vector<std::pair<const Item*, std::vector<double>>> pending{{&comp, {}}};
+  chains.emplace(comp.id, std::vector<double>{});
   while (!pending.empty()) {
-    auto [outer, t] = pending.back();
+    auto [outer, chain] = pending.back();
     pending.pop_back();
-    std::vector<std::pair<const Item*, double>> found;
+    std::vector<std::pair<const Item*, std::vector<double>>> found;
     for (const auto& layer : outer->layers) {
       const Item* inner = CompSource(project, *layer);
-      if (inner != nullptr && times.emplace(inner->id, t - layer->offset).second) {
-        found.emplace_back(inner, t - layer->offset);
+      if (inner != nullptr && chains.count(inner->id) == 0) {
+        std::vector<double> longer = chain;
+        longer.push_back(layer->offset);
+        chains.emplace(inner->id, longer);
+        found.emplace_back(inner, std::move(longer));
       }
     }
     pending.insert(pending.end(), found.rbegin(), found.rend());
   }
-  std::vector<std::pair<const Item*, double>> out;
+  std::vector<std::pair<const Item*, std::vector<double>>> out;
   for (const Item* item : project.ProjectOrder()) {
     if (item->type == ItemType::kComp) {
-      auto it = times.find(item->id);
-      out.emplace_back(item, it == times.end() ? time : it->second);
+      auto it = chains.find(item->id);
+      out.emplace_back(item, it == chains.end() ? std::vector<double>{} : it->second);
     }
   }
   return out;
 }
 
-RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
+double CompTime(double time, const std::vector<double>& offsets) {
+  for (const double offset : offsets) {
+    time = time - offset;
+  }
+  return time;
+}
+
+std::vector<std::pair<const Item*, double>> CompTimes(const sim::Project& project, const Item& comp,
+                                                      double time) {
+  std::vector<std::pair<const Item*, double>> out;
+  for (const auto& [item, offsets] : CompOffsets(project, comp)) {
+    out.emplace_back(item, CompTime(time, offsets));
+  }
+  return out;
+}
+
+RigReporter::RigReporter(Evaluator& evaluator, const Item& comp)
+    : evaluator_(evaluator), comp_(comp) {
   const sim::Project& project = evaluator.Index().project();
-  RigReport report;
-  report.comp = &comp;
-  report.time = time;
-  std::map<A_long, double> times;
-  for (const auto& [item, t] : CompTimes(project, comp, time)) {
-    times.emplace(item->id, t);
+  std::map<A_long, std::vector<double>> offsets;
+  for (auto& [item, chain] : CompOffsets(project, comp)) {
+    offsets.emplace(item->id, std::move(chain));
   }
   const auto& streams = evaluator.Index().Streams();
   for (std::size_t h = 0; h < streams.size(); ++h) {
@@ -137,29 +154,73 @@ RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
     if (!entry.stream->expression) {
       continue;
     }
-    const double t = times.at(entry.layer->compId);
     const LayerEntry* layer = evaluator.Index().Layer(entry.layer->uid);
-    report.streams.push_back({layer->comp, layer->index, entry.layer, entry.name,
-                              entry.stream->kind, t, evaluator.Evaluate(static_cast<int>(h), t)});
+    streams_.push_back({static_cast<int>(h), layer->comp, layer->index, entry.layer, entry.name,
+                        entry.stream->kind, offsets.at(entry.layer->compId)});
   }
 
   int index = 0;
   for (const auto& held : comp.layers) {
     const Layer& layer = *held;
     ++index;
+    const LayerEntry& entry = *evaluator.Index().Layer(layer.uid);
+    LayerRow row;
+    row.layer = &layer;
+    row.index = index;
     if (layer.isNull && layer.is3D) {
-      const LayerEntry& entry = *evaluator.Index().Layer(layer.uid);
-      const sim::Value v =
-          evaluator.Evaluate(entry.StreamHandle(AEGP_LayerStream_ANCHORPOINT), time).value;
-      const Vec3 anchor{v.n[0], v.n[1], v.n[2]};
-      report.points.push_back({&layer, evaluator.WorldMatrix(layer, time).Point(anchor)});
+      row.anchor = entry.StreamHandle(AEGP_LayerStream_ANCHORPOINT);
     }
+    row.corners = SourceCorners(project, layer);
     const auto parts = SegmentParts(project, layer);
     if (!parts) {
-      if (!layer.isNull && layer.videoActive && time >= layer.inPoint &&
-          time <= layer.inPoint + layer.duration) {
-        const Mat4 world = evaluator.WorldMatrix(layer, time);
-        UserLayerReport user{&layer, SourceCorners(project, layer)};
+      row.user = !layer.isNull && layer.videoActive;
+      layers_.push_back(row);
+      continue;
+    }
+    const auto [stripLayer, solid] = *parts;
+    row.segment = true;
+    row.strip = stripLayer;
+    row.solid = project.FindItem(solid->sourceId);
+    for (std::size_t e = 0; e < layer.effects.size(); ++e) {
+      const std::string& match = project.FindEffect(layer.effects[e])->matchName;
+      if (std::find(std::begin(kCornerPins), std::end(kCornerPins), match) !=
+              std::end(kCornerPins) &&
+          entry.effects[e].size() >= 4) {
+        row.pins = std::array<int, 4>{entry.effects[e][0], entry.effects[e][1], entry.effects[e][2],
+                                      entry.effects[e][3]};
+        break;
+      }
+    }
+    if (!solid->masks.empty()) {
+      row.mask = evaluator.Index().HandleOf(*project.FindMask(solid->masks.front())->path);
+      row.solidWidth = project.LayerSize(*solid).first;
+    }
+    layers_.push_back(row);
+  }
+}
+
+RigReport RigReporter::At(double time) {
+  const sim::Project& project = evaluator_.Index().project();
+  RigReport report;
+  report.comp = &comp_;
+  report.time = time;
+  report.streams.reserve(streams_.size());
+  for (const StreamRow& row : streams_) {
+    const double t = CompTime(time, row.offsets);
+    report.streams.push_back({row.comp, row.layerIndex, row.layer, row.name, row.kind, t,
+                              evaluator_.Evaluate(row.handle, t)});
+  }
+  for (const LayerRow& row : layers_) {
+    const Layer& layer = *row.layer;
+    if (row.anchor) {
+      const sim::Value v = evaluator_.Evaluate(*row.anchor, time).value;
+      const Vec3 anchor{v.n[0], v.n[1], v.n[2]};
+      report.points.push_back({&layer, evaluator_.WorldMatrix(layer, time).Point(anchor)});
+    }
+    if (!row.segment) {
+      if (row.user && time >= layer.inPoint && time <= layer.inPoint + layer.duration) {
+        const Mat4 world = evaluator_.WorldMatrix(layer, time);
+        UserLayerReport user{&layer, row.corners};
         for (Vec3& corner : user.corners) {
           corner = world.Point(corner);
         }
@@ -167,43 +228,36 @@ RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
       }
       continue;
     }
-    const auto [stripLayer, solid] = *parts;
     SegmentReport segment;
-    segment.comp = &comp;
-    segment.layerIndex = index;
+    segment.comp = &comp_;
+    segment.layerIndex = row.index;
     segment.layer = &layer;
-    segment.solid = project.FindItem(solid->sourceId);
-    std::array<Vec3, 4> corners = SourceCorners(project, layer);
-    const LayerEntry* entry = evaluator.Index().Layer(layer.uid);
-    for (std::size_t e = 0; e < layer.effects.size(); ++e) {
-      const std::string& match = project.FindEffect(layer.effects[e])->matchName;
-      if (std::find(std::begin(kCornerPins), std::end(kCornerPins), match) ==
-              std::end(kCornerPins) ||
-          entry->effects[e].size() < 4) {
-        continue;
-      }
+    segment.solid = row.solid;
+    std::array<Vec3, 4> corners = row.corners;
+    if (row.pins) {
       for (int c = 0; c < 4; ++c) {
-        const sim::Value v = evaluator.Evaluate(entry->effects[e][c], time).value;
+        const sim::Value v = evaluator_.Evaluate((*row.pins)[c], time).value;
         corners[c] = {v.n[0], v.n[1], 0};
       }
-      break;
     }
-    const Mat4 world = evaluator.WorldMatrix(layer, time);
+    const Mat4 world = evaluator_.WorldMatrix(layer, time);
     for (int c = 0; c < 4; ++c) {
       segment.corners[c] = world.Point(corners[c]);
     }
     const double segmentTime = time - layer.offset;
-    const double stripTime = segmentTime - stripLayer->offset;
-    if (!ShowsAt(project, layer, time) || !ShowsAt(project, *stripLayer, segmentTime)) {
+    const double stripTime = segmentTime - row.strip->offset;
+    if (!ShowsAt(project, layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
       segment.shown = 0.0;
-    } else if (!solid->masks.empty()) {
-      const sim::Mask& mask = *project.FindMask(solid->masks.front());
-      const auto [solidWidth, solidHeight] = project.LayerSize(*solid);
-      segment.shown = MaskShown(evaluator.Evaluate(*mask.path, stripTime).value, solidWidth);
+    } else if (row.mask) {
+      segment.shown = MaskShown(evaluator_.Evaluate(*row.mask, stripTime).value, row.solidWidth);
     }
     report.segments.push_back(segment);
   }
   return report;
+}
+
+RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {
+  return RigReporter(evaluator, comp).At(time);
 }
 
 }  // namespace chainrig::engine

@@ -57,9 +57,52 @@ struct RigReport {
 const sim::Item* MotionPathComp(const sim::Project& project);
 
 // Each composition's time when `comp` is at `time`: a composition shown inside another through a
-// layer with start time s runs s behind it, through the first such layer from the top.
+// layer with start time s runs s behind it, through the first such layer from the top. Every
+// composition in project order, with the start times on the way to it (none where it is not shown
+// in `comp`), and the time they make, taken off one after the other.
+std::vector<std::pair<const sim::Item*, std::vector<double>>> CompOffsets(
+    const sim::Project& project, const sim::Item& comp);
+double CompTime(double time, const std::vector<double>& offsets);
 std::vector<std::pair<const sim::Item*, double>> CompTimes(const sim::Project& project,
                                                            const sim::Item& comp, double time);
+
+// The composition's rig at one time after another: what does not change with the time (which
+// streams, segments, points and layers it has, and where their parts are) is found once.
+class RigReporter {
+ public:
+  // The evaluator and the composition must outlive the reporter.
+  RigReporter(Evaluator& evaluator, const sim::Item& comp);
+  RigReport At(double time);
+
+ private:
+  struct StreamRow {
+    int handle;
+    const sim::Item* comp;
+    int layerIndex;
+    const sim::Layer* layer;
+    std::string name;
+    sim::ValueKind kind;
+    std::vector<double> offsets;  // the start times on the way to its composition
+  };
+  struct LayerRow {
+    const sim::Layer* layer = nullptr;
+    int index = 0;
+    std::optional<int> anchor;      // a point's anchor point
+    std::array<Vec3, 4> corners{};  // its source's, in corner-pin order
+    bool user = false;              // a layer of the user's that shows while it lasts
+    bool segment = false;
+    const sim::Layer* strip = nullptr;  // the segment's Path Precomp layer
+    const sim::Item* solid = nullptr;
+    std::optional<std::array<int, 4>> pins;  // the corner pin's four corners
+    std::optional<int> mask;                 // the reveal's mask path
+    double solidWidth = 0;
+  };
+
+  Evaluator& evaluator_;
+  const sim::Item& comp_;
+  std::vector<StreamRow> streams_;
+  std::vector<LayerRow> layers_;
+};
 
 RigReport ReportRig(Evaluator& evaluator, const sim::Item& comp, double time);
 
