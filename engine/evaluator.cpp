@@ -90,8 +90,8 @@ class Evaluator::Replay {
       return false;
     }
     const auto key = std::make_pair(handle, time);
-    if (auto it = ev_.memo_.find(key); it != ev_.memo_.end()) {
-      return it->second.id == id;
+    if (const Memo* memo = ev_.memo_.Find(handle, time)) {
+      return memo->id == id;
     }
     if (const Record* found = Found(values_, key)) {
       return found->id == id;
@@ -128,8 +128,8 @@ class Evaluator::Replay {
       return false;
     }
     const MatrixKey key{uid, time, pre};
-    if (auto it = ev_.matrices_.find(key); it != ev_.matrices_.end()) {
-      return it->second.id == id;
+    if (const MatrixMemo* memo = ev_.matrices_.Find(ev_.MatrixSlot(uid, pre), time)) {
+      return memo->id == id;
     }
     if (const MatrixRecord* found = Found(matrices_, key)) {
       return found->id == id;
@@ -161,10 +161,11 @@ class Evaluator::Replay {
       }
     }
     for (const auto& [key, record] : values_) {
-      ev_.memo_.emplace(key, Memo{record->outcome, record->id});
+      ev_.memo_.Add(key.first, key.second, Memo{record->outcome, record->id});
     }
     for (const auto& [key, record] : matrices_) {
-      ev_.matrices_.emplace(key, MatrixMemo{record->world, record->id});
+      ev_.matrices_.Add(ev_.MatrixSlot(key.uid, key.pre), key.time,
+                        MatrixMemo{record->world, record->id});
     }
     return true;
   }
@@ -240,7 +241,13 @@ Evaluator::Evaluator(const sim::Project& project, Limits limits, Keep keep)
       keep_(keep),
       index_(std::make_unique<ProjectIndex>(project)),
       script_(std::make_unique<Script>(*this, limits_)),
+      memo_(index_->Streams().size()),
+      matrices_(index_->LayerCount() * 2),
       neverKept_(index_->Streams().size(), false) {}
+
+std::size_t Evaluator::MatrixSlot(A_long uid, bool pre) const {
+  return static_cast<std::size_t>(index_->Layer(uid)->number) * 2 + (pre ? 1 : 0);
+}
 
 Evaluator::~Evaluator() = default;
 
@@ -253,8 +260,8 @@ void Evaluator::Forget() {
 }
 
 void Evaluator::ForgetTimes() {
-  memo_.clear();
-  matrices_.clear();
+  memo_.Clear();
+  matrices_.Clear();
 }
 
 bool Evaluator::Keeps(const sim::Stream& stream) const {
@@ -284,21 +291,20 @@ Outcome Evaluator::Evaluate(int handle, double time) {
 }
 
 Evaluator::Memo Evaluator::Computed(const StreamEntry& entry, int handle, double time) {
-  const auto key = std::make_pair(handle, time);
-  if (auto it = memo_.find(key); it != memo_.end()) {
-    return it->second;
+  if (const Memo* memo = memo_.Find(handle, time)) {
+    return *memo;
   }
   if (auto kept = kept_.find(handle); kept != kept_.end()) {
     Replay replay(*this);
     if (replay.Value(handle, time, kept->second.id) && replay.Commit()) {
-      return memo_.at(key);
+      return *memo_.Find(handle, time);
     }
   }
   Memo out = Run(entry, handle, time);
   if (memo_.size() >= kMaxMemoised) {
-    memo_.clear();
+    memo_.Clear();
   }
-  memo_.emplace(key, out);
+  memo_.Add(handle, time, out);
   return out;
 }
 
@@ -447,14 +453,14 @@ Mat4 Evaluator::WorldMatrix(const sim::Layer& layer, double time) {
 
 Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double time, int depth) {
   const bool pre = OwnTransformRunning(layer.uid);
-  const MatrixKey key{layer.uid, time, pre};
-  if (auto it = matrices_.find(key); it != matrices_.end()) {
-    return it->second;
+  const std::size_t slot = MatrixSlot(layer.uid, pre);
+  if (const MatrixMemo* memo = matrices_.Find(slot, time)) {
+    return *memo;
   }
   if (auto kept = keptMatrices_.find({layer.uid, pre}); kept != keptMatrices_.end()) {
     Replay replay(*this);
     if (replay.Matrix(layer.uid, time, pre, kept->second.id) && replay.Commit()) {
-      return matrices_.at(key);
+      return *matrices_.Find(slot, time);
     }
   }
   RecorderScope recording(*this);
@@ -499,9 +505,9 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
     }
   }
   if (matrices_.size() >= kMaxMemoised) {
-    matrices_.clear();
+    matrices_.Clear();
   }
-  matrices_.emplace(key, MatrixMemo{world, id});
+  matrices_.Add(slot, time, MatrixMemo{world, id});
   return {world, id};
 }
 

@@ -5,9 +5,6 @@
 // and nothing it does reaches another's value.
 #pragma once
 
-#include <bit>
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +15,7 @@
 
 #include "engine/limits.h"
 #include "engine/project_index.h"
+#include "engine/timed_table.h"
 #include "engine/transform.h"
 #include "engine/variance.h"
 #include "sim/model/project.h"
@@ -105,16 +103,6 @@ class Evaluator {
     bool pre;
     bool operator==(const MatrixKey&) const = default;
   };
-  // Equal times hash alike: 0 and -0 are one time.
-  struct KeyHash {
-    static std::size_t Of(std::int64_t key, double time) {
-      const double t = time == 0 ? 0.0 : time;
-      return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(t) ^
-                                        (static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL));
-    }
-    std::size_t operator()(const ValueKey& k) const { return Of(k.first, k.second); }
-    std::size_t operator()(const MatrixKey& k) const { return Of(k.uid * 2 + k.pre, k.time); }
-  };
   struct Memo {
     std::shared_ptr<const Outcome> outcome;
     KeptId id = 0;
@@ -157,8 +145,9 @@ class Evaluator {
   std::unique_ptr<ProjectIndex> index_;
   std::unique_ptr<Script> script_;
   std::vector<Frame> frames_;
-  std::unordered_map<ValueKey, Memo, KeyHash> memo_;
-  std::unordered_map<MatrixKey, MatrixMemo, KeyHash> matrices_;
+  TimedTable<Memo> memo_;            // by handle
+  TimedTable<MatrixMemo> matrices_;  // by MatrixSlot
+  std::size_t MatrixSlot(A_long uid, bool pre) const;
   ReplayScratch scratch_;
   std::vector<Recorder> recorders_;
   KeptId lastId_ = 0;

@@ -40,7 +40,7 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
     int index = 0;
     for (const auto& held : item->layers) {
       const sim::Layer& layer = *held;
-      LayerEntry entry{&layer, item, ++index, {}, {}, {}};
+      LayerEntry entry{&layer, item, ++index, static_cast<int>(layers_.size()), {}, {}, {}};
       layersByName_.emplace(std::make_pair(item->id, layer.name), &layer);
       std::vector<const sim::Stream*> own;
       CollectLayerStreams(*layer.root, own);

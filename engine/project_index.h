@@ -27,6 +27,7 @@ struct LayerEntry {
   const sim::Layer* layer = nullptr;
   const sim::Item* comp = nullptr;
   int index = 0;                          // 1-based, as an expression's `index` sees it
+  int number = 0;                         // 0-based among every layer of the project
   std::map<std::string, int> streams;     // dump key -> handle
   std::vector<std::vector<int>> effects;  // per applied effect, its parameters' handles
   std::vector<int> masks;                 // each mask's path
@@ -45,6 +46,7 @@ class ProjectIndex {
   const StreamEntry& Stream(int handle) const { return streams_[handle]; }
   std::optional<int> HandleOf(const sim::Stream& stream) const;
   const LayerEntry* Layer(A_long uid) const;
+  std::size_t LayerCount() const { return layers_.size(); }
   // The first composition of that name in item order.
   const sim::Item* CompNamed(const std::string& name) const;
   // The topmost layer of that name.
