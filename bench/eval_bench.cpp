@@ -35,12 +35,14 @@ void BM_EvaluateFrame(benchmark::State& state) {
   const chainrig::sim::Project& project = ready.session->HostProject();
   const chainrig::sim::Item& comp = *chainrig::engine::MotionPathComp(project);
   chainrig::engine::Evaluator evaluator(project);
-  chainrig::engine::ReportRig(evaluator, comp, 0.0);  // compiles every text once
+  // What the rig is made of is found once, as the tool finds it once for all its times.
+  chainrig::engine::RigReporter reporter(evaluator, comp);
+  reporter.At(0.0);  // compiles every text once
   std::size_t expressions = 0;
   double time = 0.0;
   for (auto _ : state) {
     evaluator.Forget();
-    const chainrig::engine::RigReport report = chainrig::engine::ReportRig(evaluator, comp, time);
+    const chainrig::engine::RigReport report = reporter.At(time);
     expressions = report.streams.size();
     if (report.Failures() != 0) {
       state.SkipWithError("an expression failed");

@@ -256,7 +256,6 @@ void Evaluator::Forget() {
   kept_.clear();
   keptMatrices_.clear();
   neverKept_.assign(neverKept_.size(), false);
-  script_->ForgetTexts();
 }
 
 void Evaluator::ForgetTimes() {
@@ -326,8 +325,8 @@ Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time
   RecorderScope recording(*this);
   RunResult result;
   try {
-    result = script_->Run(*entry.stream->expression, {time, entry.layer->uid, handle,
-                                                      entry.layer->compId, entry.seen, outermost});
+    result = script_->Run(entry.stream->expression, {time, entry.layer->uid, handle,
+                                                     entry.layer->compId, entry.seen, outermost});
   } catch (...) {
     frames_.pop_back();
     throw;

@@ -64,8 +64,7 @@ class Evaluator {
   Mat4 WorldMatrix(const sim::Layer& layer, double time);
   const Limits& limits() const { return limits_; }
 
-  // Drops every memoised value and what was kept, and which text each property has; compiled
-  // texts are kept.
+  // Drops every memoised value and what was kept; compiled texts are kept.
   void Forget();
   // Before the next time of a sweep: drops the values of the times evaluated and keeps what cannot
   // vary, so that memory does not grow with the number of times.

@@ -166,7 +166,7 @@ JSObject* Script::CompileCode(const std::string& code, const char* mode) {
   return nullptr;
 }
 
-RunResult Script::Run(const std::string& text, const RunRequest& request) {
+RunResult Script::Run(const sim::ExpressionText& text, const RunRequest& request) {
   JSContext* cx = engine_.cx();
   JSAutoRealm realm(cx, engine_.TextsGlobal());
   const RunningScope scope(evaluator_);
@@ -177,12 +177,16 @@ RunResult Script::Run(const std::string& text, const RunRequest& request) {
     watchdog.Arm(Watchdog::Clock::now() + limits_.time, limits_.memory);
   }
   RunResult result = [&]() -> RunResult {
-    auto known = byHandle_.find(request.handle);
-    const Compiled* compiled = known != byHandle_.end() ? known->second : Compile(text);
+    const auto slot = static_cast<std::size_t>(request.handle);
+    if (byHandle_.size() <= slot) {
+      byHandle_.resize(slot + 1);
+    }
+    Known& known = byHandle_[slot];
+    const Compiled* compiled = known.text.SharesWith(text) ? known.compiled : Compile(*text);
     if (compiled == nullptr) {
       return Stopped{engine_.Stopping().value_or(StopReason::kMemory)};
     }
-    byHandle_.emplace(request.handle, compiled);
+    known = {text, compiled};
     if (!compiled->function) {
       return compiled->error;
     }

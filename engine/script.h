@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "engine/limits.h"
 #include "engine/spidermonkey.h"
@@ -46,12 +47,10 @@ class Script {
   Script(const Script&) = delete;
   Script& operator=(const Script&) = delete;
 
-  RunResult Run(const std::string& text, const RunRequest& request);
+  RunResult Run(const sim::ExpressionText& text, const RunRequest& request);
   // The running evaluation's step budget left, and charging it for work done elsewhere.
   double StepsLeft() const;
   void SetStepsLeft(double steps);
-  // Forgets which text each property has, for a project whose texts changed.
-  void ForgetTexts() { byHandle_.clear(); }
 
   // Code that a running text's eval or Function makes ("eval" or "function"): the function to
   // call, or a script exception is pending, or (nullptr, no exception) the evaluation is stopped.
@@ -69,8 +68,14 @@ class Script {
   const Limits& limits_;
   JsEngine& engine_;
   std::unordered_map<std::string, std::unique_ptr<Compiled>> compiled_;
-  // Each property's compiled text, found by its handle without hashing the text again.
-  std::unordered_map<int, const Compiled*> byHandle_;
+  // Each property's compiled text, found by its handle without hashing the text again while the
+  // property holds the very text it was compiled from (held here, so that no other text can take
+  // its place in memory).
+  struct Known {
+    sim::ExpressionText text;
+    const Compiled* compiled = nullptr;
+  };
+  std::vector<Known> byHandle_;
   std::unordered_map<std::string, std::unique_ptr<Compiled>> made_;  // by eval and Function
 };
 
