@@ -13,6 +13,7 @@
 #include "engine/js_values.h"
 #include "engine/script.h"
 #include "engine/spidermonkey.h"
+#include "sim/model/layer_streams.h"
 #include "sim/model/quoted.h"
 
 namespace chainrig::engine {
@@ -124,6 +125,15 @@ std::optional<double> TimeArg(const JS::CallArgs& args, unsigned i) {
     throw BadArgument("the time must be a finite number");
   }
   return v.toNumber();
+}
+
+// The dump's key of a layer stream the layer suite numbers so, for a message.
+std::string StreamKeyOf(int which) {
+  try {
+    return sim::LayerStreamKey(static_cast<AEGP_LayerStream>(which));
+  } catch (const std::out_of_range&) {
+    return "number " + std::to_string(which);
+  }
 }
 
 // A 1-based number or a name, as the host's lookups take them.
@@ -268,12 +278,13 @@ bool SourceField(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool LayerStream(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const LayerEntry& entry = LayerArg(ev, args);
-    const std::string key = StringArg(cx, args, 1, "the property");
-    auto it = entry.streams.find(key);
-    if (it == entry.streams.end()) {
-      throw BadArgument("layer " + Quoted(entry.layer->name) + " has no property " + Quoted(key));
+    const int which = IntArg(args, 1, "the property");
+    const std::optional<int> handle = entry.NumberedStream(which);
+    if (!handle) {
+      throw BadArgument("layer " + Quoted(entry.layer->name) + " has no property " +
+                        Quoted(StreamKeyOf(which)));
     }
-    args.rval().setInt32(it->second);
+    args.rval().setInt32(*handle);
   });
 }
 
@@ -349,23 +360,15 @@ bool Xform(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (mode < 0 || mode > static_cast<int>(Evaluator::Mode::kFromWorldVec)) {
       throw BadArgument("no mapping " + std::to_string(mode));
     }
-    const JS::Value point = Arg(args, 2);
-    bool isArray = false;
-    JS::RootedObject array(cx, point.isObject() ? &point.toObject() : nullptr);
-    Check(!array || JS::IsArrayObject(cx, array, &isArray));
-    if (!isArray) {
-      throw BadArgument("a point must be an array of numbers");
-    }
     Vec3 p{};
-    JS::RootedValue x(cx);
-    for (uint32_t i = 0; i < 3; ++i) {
-      Check(JS_GetElement(cx, array, i, &x));
+    for (unsigned i = 0; i < 3; ++i) {
+      const JS::Value x = Arg(args, 2 + i);
       if (!x.isNumber()) {
         throw BadArgument("a point must be an array of numbers");
       }
       p[i] = x.toNumber();
     }
-    const Vec3 out = ev.Map(*entry.layer, static_cast<Evaluator::Mode>(mode), p, TimeArg(args, 3));
+    const Vec3 out = ev.Map(*entry.layer, static_cast<Evaluator::Mode>(mode), p, TimeArg(args, 5));
     JS::RootedValueArray<3> values(cx);
     for (int i = 0; i < 3; ++i) {
       values[i].setNumber(out[i]);
@@ -503,7 +506,7 @@ JSObject* NewNatives(JSContext* cx) {
       JS_FN("effect", EffectOf, 2, 0),
       JS_FN("param", Param, 2, 0),
       JS_FN("mask", MaskOf, 2, 0),
-      JS_FN("xform", Xform, 4, 0),
+      JS_FN("xform", Xform, 6, 0),
       JS_FN("comp", CompField, 2, 0),
       JS_FN("compLayer", CompLayer, 2, 0),
       JS_FN("compNamed", CompNamed, 1, 0),

@@ -40,14 +40,24 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
     int index = 0;
     for (const auto& held : item->layers) {
       const sim::Layer& layer = *held;
-      LayerEntry entry{&layer, item, ++index, static_cast<int>(layers_.size()), {}, {}, {}};
+      LayerEntry entry{&layer, item, ++index, static_cast<int>(layers_.size()), {}, {}, {}, {}};
       layersByName_.emplace(std::make_pair(item->id, layer.name), &layer);
       std::vector<const sim::Stream*> own;
       CollectLayerStreams(*layer.root, own);
       int inGroup = 0;
       for (const sim::Stream* stream : own) {
-        entry.streams.emplace(stream->dumpKey, add(stream, layer, stream->dumpKey, ++inGroup,
-                                                   sim::FindLayerStreamRow(stream->dumpKey)));
+        const sim::LayerStreamRow* row = sim::FindLayerStreamRow(stream->dumpKey);
+        const int handle = add(stream, layer, stream->dumpKey, ++inGroup, row);
+        entry.streams.emplace(stream->dumpKey, handle);
+        if (row != nullptr && row->number >= 0) {
+          const auto number = static_cast<std::size_t>(row->number);
+          if (entry.numbered.size() <= number) {
+            entry.numbered.resize(number + 1, -1);
+          }
+          if (entry.numbered[number] < 0) {
+            entry.numbered[number] = handle;
+          }
+        }
       }
       int effectNumber = 0;
       for (const A_long uid : layer.effects) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,11 +30,25 @@ struct LayerEntry {
   int index = 0;                          // 1-based, as an expression's `index` sees it
   int number = 0;                         // 0-based among every layer of the project
   std::map<std::string, int> streams;     // dump key -> handle
+  std::vector<int> numbered;              // by the layer suite's number: its handle, or -1
   std::vector<std::vector<int>> effects;  // per applied effect, its parameters' handles
   std::vector<int> masks;                 // each mask's path
 
-  // The handle of the stream the layer suite numbers so.
-  int StreamHandle(AEGP_LayerStream which) const { return streams.at(sim::LayerStreamKey(which)); }
+  // The handle of the stream the layer suite numbers so, or nullopt.
+  std::optional<int> NumberedStream(int which) const {
+    if (which < 0 || static_cast<std::size_t>(which) >= numbered.size() || numbered[which] < 0) {
+      return std::nullopt;
+    }
+    return numbered[which];
+  }
+  // The same; std::out_of_range for a stream the layer does not have.
+  int StreamHandle(AEGP_LayerStream which) const {
+    const std::optional<int> handle = NumberedStream(which);
+    if (!handle) {
+      throw std::out_of_range("the layer has no stream numbered " + std::to_string(which));
+    }
+    return *handle;
+  }
 };
 
 class ProjectIndex {

@@ -174,7 +174,7 @@ RunResult Script::Run(const sim::ExpressionText& text, const RunRequest& request
   if (request.outermost) {
     engine_.ClearStop();
     engine_.SetHeapLimit(limits_.memory);
-    watchdog.Arm(Watchdog::Clock::now() + limits_.time, limits_.memory);
+    watchdog.Arm(Watchdog::CoarseNow() + limits_.time, limits_.memory);
   }
   RunResult result = [&]() -> RunResult {
     const auto slot = static_cast<std::size_t>(request.handle);

@@ -32,8 +32,9 @@ JSObject* NewTransformProperties(JSContext* cx) {
     return nullptr;
   }
   for (const TransformProperty& property : kTransformProperties) {
-    JS::RootedString key(cx, JS_NewStringCopyZ(cx, sim::LayerStreamKey(property.stream)));
-    if (!key || !JS_DefineProperty(cx, properties, property.name, key, JSPROP_ENUMERATE)) {
+    // The layer suite's number, which the engine finds the stream by without a text.
+    JS::RootedValue number(cx, JS::Int32Value(property.stream));
+    if (!JS_DefineProperty(cx, properties, property.name, number, JSPROP_ENUMERATE)) {
       return nullptr;
     }
   }

@@ -1,5 +1,6 @@
 #include "engine/watchdog.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,6 +49,16 @@ void Watchdog::Arm(Clock::time_point deadline, std::size_t memory) {
     const std::lock_guard lock(mutex_);
     wake_.notify_one();
   }
+}
+
+Watchdog::Clock::time_point Watchdog::CoarseNow() {
+  // steady_clock is the monotonic clock, of which this is the coarse reading.
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) {
+    return Clock::now();
+  }
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
 }
 
 void Watchdog::Disarm() {

@@ -31,6 +31,9 @@ class Watchdog {
 
   // Watches one evaluation until Disarm(): its deadline, and the memory it may add.
   void Arm(Clock::time_point deadline, std::size_t memory);
+  // Now, as the system's coarse clock tells it: a few milliseconds behind at most, and many times
+  // cheaper to read, so that every evaluation can take its deadline from it.
+  static Clock::time_point CoarseNow();
   void Disarm();
   // The deadline now watched, to be put back after a stretch with a deadline of its own.
   Clock::time_point Deadline() const;

@@ -1,6 +1,6 @@
 // The host's expression objects and functions over the engine's natives. The engine calls this
 // function once with its natives, the hardening function and the transform's properties (each
-// name's stream key), and keeps what it returns: nothing of it is left on the global object but
+// name's stream number), and keeps what it returns: nothing of it is left on the global object but
 // the host's functions, and everything a text can reach is frozen before the first text runs.
 // Property, layer, composition and effect objects are views holding a host id in a private field;
 // every value is fetched when asked for, so a text pays only for what it reads.
@@ -345,6 +345,12 @@
 
   const TO_WORLD = 0, FROM_WORLD = 1, TO_WORLD_VEC = 2, FROM_WORLD_VEC = 3;
 
+  // The point's three numbers go to the engine as they are, not as an array it must read.
+  function mapped(u, mode, p, t, what) {
+    const q = point(p, what);
+    return N.xform(u, mode, q[0], q[1], q[2], when(t, what));
+  }
+
   class Layer {
     #u;
     constructor(u, key) {
@@ -373,20 +379,12 @@
     get scale() { return this.transform.scale; }
     effect(e) { return Effect(N.effect(this.#u, $v(e))); }
     mask(m) { return { maskPath: new Property(N.mask(this.#u, $v(m)), made) }; }
-    toWorld(p, t) { return N.xform(this.#u, TO_WORLD, point(p, 'toWorld'), when(t, 'toWorld')); }
-    toComp(p, t) { return N.xform(this.#u, TO_WORLD, point(p, 'toComp'), when(t, 'toComp')); }
-    fromWorld(p, t) {
-      return N.xform(this.#u, FROM_WORLD, point(p, 'fromWorld'), when(t, 'fromWorld'));
-    }
-    fromComp(p, t) {
-      return N.xform(this.#u, FROM_WORLD, point(p, 'fromComp'), when(t, 'fromComp'));
-    }
-    toWorldVec(p, t) {
-      return N.xform(this.#u, TO_WORLD_VEC, point(p, 'toWorldVec'), when(t, 'toWorldVec'));
-    }
-    fromWorldVec(p, t) {
-      return N.xform(this.#u, FROM_WORLD_VEC, point(p, 'fromWorldVec'), when(t, 'fromWorldVec'));
-    }
+    toWorld(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toWorld'); }
+    toComp(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toComp'); }
+    fromWorld(p, t) { return mapped(this.#u, FROM_WORLD, p, t, 'fromWorld'); }
+    fromComp(p, t) { return mapped(this.#u, FROM_WORLD, p, t, 'fromComp'); }
+    toWorldVec(p, t) { return mapped(this.#u, TO_WORLD_VEC, p, t, 'toWorldVec'); }
+    fromWorldVec(p, t) { return mapped(this.#u, FROM_WORLD_VEC, p, t, 'fromWorldVec'); }
   }
 
   class Comp {
