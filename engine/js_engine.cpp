@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/embedded_js.h"
+#include "engine/host_fields.h"
 #include "engine/js_text.h"
 #include "engine/limits.h"
 #include "engine/natives.h"
@@ -161,13 +162,15 @@ JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
     Load(cx_, js::kRuntime, "runtime.js", &factory);
     JS::RootedObject natives(cx_, NewNatives(cx_));
     JS::RootedObject transform(cx_, NewTransformProperties(cx_));
-    if (!natives || !transform) {
+    JS::RootedObject fields(cx_, NewHostFields(cx_));
+    if (!natives || !transform || !fields) {
       throw std::runtime_error("the expression engine cannot make its natives");
     }
-    JS::RootedValueArray<3> args(cx_);
+    JS::RootedValueArray<4> args(cx_);
     args[0].setObject(*natives);
     args[1].set(harden);
     args[2].setObject(*transform);
+    args[3].setObject(*fields);
     JS::RootedValue run(cx_), helpers(cx_), meter(cx_);
     if (!JS::Call(cx_, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
       const std::string error = JS_IsExceptionPending(cx_) ? TakeErrorText(cx_) : "stopped";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/evaluator.h"
+#include "engine/host_fields.h"
 #include "engine/js_engine.h"
 #include "engine/js_text.h"
 #include "engine/js_values.h"
@@ -209,68 +210,86 @@ bool Key(JSContext* cx, unsigned argc, JS::Value* vp) {
   });
 }
 
+// A field's number as runtime.js was handed it.
+template <typename Field>
+Field FieldArg(const JS::CallArgs& args, unsigned i, int count) {
+  const int number = IntArg(args, i, "the field");
+  if (number < 0 || number >= count) {
+    throw BadArgument("no field " + std::to_string(number));
+  }
+  return static_cast<Field>(number);
+}
+
 bool StreamInfo(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const StreamEntry& entry = StreamArg(ev, args);
-    const std::string what = StringArg(cx, args, 1, "the field");
-    if (what == "propertyIndex") {
-      args.rval().setInt32(entry.propertyIndex);
-    } else if (what == "name") {
-      SetString(cx, args, entry.stream->name);
-    } else {
-      throw BadArgument("a property has no field " + Quoted(what));
+    switch (FieldArg<PropertyField>(args, 1, 2)) {
+      case PropertyField::kPropertyIndex:
+        args.rval().setInt32(entry.propertyIndex);
+        break;
+      case PropertyField::kName:
+        SetString(cx, args, entry.stream->name);
+        break;
     }
   });
 }
 
-bool LayerField(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool LayerFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const LayerEntry& entry = LayerArg(ev, args);
     const Layer& layer = *entry.layer;
-    const std::string what = StringArg(cx, args, 1, "the field");
-    const auto [width, height] = ev.Index().project().LayerSize(layer);
-    if (what == "index") {
-      args.rval().setInt32(entry.index);
-    } else if (what == "name") {
-      SetString(cx, args, layer.name);
-    } else if (what == "width") {
-      args.rval().setInt32(width);
-    } else if (what == "height") {
-      args.rval().setInt32(height);
-    } else if (what == "startTime") {
-      args.rval().setNumber(layer.offset);
-    } else if (what == "inPoint") {
-      args.rval().setNumber(layer.inPoint);
-    } else if (what == "outPoint") {
-      args.rval().setNumber(layer.inPoint + layer.duration);
-    } else if (what == "parent") {
-      args.rval().setInt32(ev.Index().Layer(layer.parentUid) ? layer.parentUid : 0);
-    } else {
-      throw BadArgument("a layer has no field " + Quoted(what));
+    switch (FieldArg<LayerField>(args, 1, 8)) {
+      case LayerField::kIndex:
+        args.rval().setInt32(entry.index);
+        break;
+      case LayerField::kName:
+        SetString(cx, args, layer.name);
+        break;
+      case LayerField::kWidth:
+        args.rval().setInt32(ev.Index().project().LayerSize(layer).first);
+        break;
+      case LayerField::kHeight:
+        args.rval().setInt32(ev.Index().project().LayerSize(layer).second);
+        break;
+      case LayerField::kStartTime:
+        args.rval().setNumber(layer.offset);
+        break;
+      case LayerField::kInPoint:
+        args.rval().setNumber(layer.inPoint);
+        break;
+      case LayerField::kOutPoint:
+        args.rval().setNumber(layer.inPoint + layer.duration);
+        break;
+      case LayerField::kParent:
+        args.rval().setInt32(ev.Index().Layer(layer.parentUid) ? layer.parentUid : 0);
+        break;
     }
   });
 }
 
-bool SourceField(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool SourceFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const Layer& layer = *LayerArg(ev, args).layer;
     const Item* source = ev.Index().project().FindItem(layer.sourceId);
     if (source == nullptr) {
       throw BadArgument("layer " + Quoted(layer.name) + " has no source");
     }
-    const std::string what = StringArg(cx, args, 1, "the field");
-    if (what == "name") {
-      SetString(cx, args, source->name);
-    } else if (what == "width") {
-      args.rval().setInt32(source->width);
-    } else if (what == "height") {
-      args.rval().setInt32(source->height);
-    } else if (what == "pixelAspect") {
-      args.rval().setNumber(sim::RatioValue(source->pixelAspect));
-    } else if (what == "duration") {
-      args.rval().setNumber(source->duration);
-    } else {
-      throw BadArgument("a source has no field " + Quoted(what));
+    switch (FieldArg<SourceField>(args, 1, 5)) {
+      case SourceField::kName:
+        SetString(cx, args, source->name);
+        break;
+      case SourceField::kWidth:
+        args.rval().setInt32(source->width);
+        break;
+      case SourceField::kHeight:
+        args.rval().setInt32(source->height);
+        break;
+      case SourceField::kPixelAspect:
+        args.rval().setNumber(sim::RatioValue(source->pixelAspect));
+        break;
+      case SourceField::kDuration:
+        args.rval().setNumber(source->duration);
+        break;
     }
   });
 }
@@ -379,29 +398,34 @@ bool Xform(JSContext* cx, unsigned argc, JS::Value* vp) {
   });
 }
 
-bool CompField(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool CompFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const Item& comp = CompArg(ev, args);
-    const std::string what = StringArg(cx, args, 1, "the field");
-    if (what == "name") {
-      SetString(cx, args, comp.name);
-    } else if (what == "width") {
-      args.rval().setInt32(comp.width);
-    } else if (what == "height") {
-      args.rval().setInt32(comp.height);
-    } else if (what == "pixelAspect") {
-      args.rval().setNumber(sim::RatioValue(comp.pixelAspect));
-    } else if (what == "duration") {
-      args.rval().setNumber(comp.duration);
-    } else if (what == "frameDuration") {
-      // The ratio where the composition has one, so that a frame is exactly 1001/30000 s.
-      args.rval().setNumber(comp.frameRateRatio ? static_cast<double>(comp.frameRateRatio->den) /
-                                                      comp.frameRateRatio->num
-                                                : 1.0 / comp.frameRate);
-    } else if (what == "numLayers") {
-      args.rval().setInt32(static_cast<int>(comp.layers.size()));
-    } else {
-      throw BadArgument("a composition has no field " + Quoted(what));
+    switch (FieldArg<CompField>(args, 1, 7)) {
+      case CompField::kName:
+        SetString(cx, args, comp.name);
+        break;
+      case CompField::kWidth:
+        args.rval().setInt32(comp.width);
+        break;
+      case CompField::kHeight:
+        args.rval().setInt32(comp.height);
+        break;
+      case CompField::kPixelAspect:
+        args.rval().setNumber(sim::RatioValue(comp.pixelAspect));
+        break;
+      case CompField::kDuration:
+        args.rval().setNumber(comp.duration);
+        break;
+      case CompField::kFrameDuration:
+        // The ratio where the composition has one, so that a frame is exactly 1001/30000 s.
+        args.rval().setNumber(comp.frameRateRatio ? static_cast<double>(comp.frameRateRatio->den) /
+                                                        comp.frameRateRatio->num
+                                                  : 1.0 / comp.frameRate);
+        break;
+      case CompField::kNumLayers:
+        args.rval().setInt32(static_cast<int>(comp.layers.size()));
+        break;
     }
   });
 }
@@ -500,14 +524,14 @@ JSObject* NewNatives(JSContext* cx) {
       JS_FN("numKeys", NumKeys, 1, 0),
       JS_FN("key", Key, 2, 0),
       JS_FN("streamInfo", StreamInfo, 2, 0),
-      JS_FN("layer", LayerField, 2, 0),
-      JS_FN("source", SourceField, 2, 0),
+      JS_FN("layer", LayerFieldOf, 2, 0),
+      JS_FN("source", SourceFieldOf, 2, 0),
       JS_FN("layerStream", LayerStream, 2, 0),
       JS_FN("effect", EffectOf, 2, 0),
       JS_FN("param", Param, 2, 0),
       JS_FN("mask", MaskOf, 2, 0),
       JS_FN("xform", Xform, 6, 0),
-      JS_FN("comp", CompField, 2, 0),
+      JS_FN("comp", CompFieldOf, 2, 0),
       JS_FN("compLayer", CompLayer, 2, 0),
       JS_FN("compNamed", CompNamed, 1, 0),
       JS_FN("stop", Stop, 0, 0),

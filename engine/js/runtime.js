@@ -1,11 +1,14 @@
 // The host's expression objects and functions over the engine's natives. The engine calls this
-// function once with its natives, the hardening function and the transform's properties (each
-// name's stream number), and keeps what it returns: nothing of it is left on the global object but
-// the host's functions, and everything a text can reach is frozen before the first text runs.
+// function once with its natives, the hardening function, the transform's properties (each
+// name's stream number) and the numbers of the host objects' fields, and keeps what it returns:
+// nothing of it is left on the global object but the host's functions, and everything a text can
+// reach is frozen before the first text runs.
 // Property, layer, composition and effect objects are views holding a host id in a private field;
 // every value is fetched when asked for, so a text pays only for what it reads.
-(function (N, harden, transformStreams) {
+(function (N, harden, transformStreams, fields) {
   'use strict';
+  const PROPERTY = fields.property, LAYER = fields.layer, SOURCE = fields.source;
+  const COMP = fields.comp;
   const isArray = Array.isArray;
   const global = globalThis;
 
@@ -31,8 +34,8 @@
       const k = N.key(this.#h, num(i, 'key'));
       return { time: k.time, value: fromNative(k.value), index: i };
     }
-    get propertyIndex() { return N.streamInfo(this.#h, 'propertyIndex'); }
-    get name() { return N.streamInfo(this.#h, 'name'); }
+    get propertyIndex() { return N.streamInfo(this.#h, PROPERTY.propertyIndex); }
+    get name() { return N.streamInfo(this.#h, PROPERTY.name); }
     valueOf() { return this.value; }
     toString() { return String(this.value); }
     static {
@@ -308,11 +311,11 @@
       own(key);
       this.#u = u;
     }
-    get name() { return N.source(this.#u, 'name'); }
-    get width() { return N.source(this.#u, 'width'); }
-    get height() { return N.source(this.#u, 'height'); }
-    get pixelAspect() { return N.source(this.#u, 'pixelAspect'); }
-    get duration() { return N.source(this.#u, 'duration'); }
+    get name() { return N.source(this.#u, SOURCE.name); }
+    get width() { return N.source(this.#u, SOURCE.width); }
+    get height() { return N.source(this.#u, SOURCE.height); }
+    get pixelAspect() { return N.source(this.#u, SOURCE.pixelAspect); }
+    get duration() { return N.source(this.#u, SOURCE.duration); }
   }
 
   // Each property reads the layer stream the engine's table names for it.
@@ -357,16 +360,16 @@
       own(key);
       this.#u = u;
     }
-    get index() { return N.layer(this.#u, 'index'); }
-    get name() { return N.layer(this.#u, 'name'); }
-    get width() { return N.layer(this.#u, 'width'); }
-    get height() { return N.layer(this.#u, 'height'); }
-    get startTime() { return N.layer(this.#u, 'startTime'); }
-    get inPoint() { return N.layer(this.#u, 'inPoint'); }
-    get outPoint() { return N.layer(this.#u, 'outPoint'); }
-    get hasParent() { return N.layer(this.#u, 'parent') !== 0; }
+    get index() { return N.layer(this.#u, LAYER.index); }
+    get name() { return N.layer(this.#u, LAYER.name); }
+    get width() { return N.layer(this.#u, LAYER.width); }
+    get height() { return N.layer(this.#u, LAYER.height); }
+    get startTime() { return N.layer(this.#u, LAYER.startTime); }
+    get inPoint() { return N.layer(this.#u, LAYER.inPoint); }
+    get outPoint() { return N.layer(this.#u, LAYER.outPoint); }
+    get hasParent() { return N.layer(this.#u, LAYER.parent) !== 0; }
     get parent() {
-      const p = N.layer(this.#u, 'parent');
+      const p = N.layer(this.#u, LAYER.parent);
       if (p === 0) {
         throw new Error('layer "' + this.name + '" has no parent');
       }
@@ -394,13 +397,13 @@
       this.#c = c;
     }
     layer(x) { return new Layer(N.compLayer(this.#c, $v(x)), made); }
-    get name() { return N.comp(this.#c, 'name'); }
-    get width() { return N.comp(this.#c, 'width'); }
-    get height() { return N.comp(this.#c, 'height'); }
-    get pixelAspect() { return N.comp(this.#c, 'pixelAspect'); }
-    get duration() { return N.comp(this.#c, 'duration'); }
-    get frameDuration() { return N.comp(this.#c, 'frameDuration'); }
-    get numLayers() { return N.comp(this.#c, 'numLayers'); }
+    get name() { return N.comp(this.#c, COMP.name); }
+    get width() { return N.comp(this.#c, COMP.width); }
+    get height() { return N.comp(this.#c, COMP.height); }
+    get pixelAspect() { return N.comp(this.#c, COMP.pixelAspect); }
+    get duration() { return N.comp(this.#c, COMP.duration); }
+    get frameDuration() { return N.comp(this.#c, COMP.frameDuration); }
+    get numLayers() { return N.comp(this.#c, COMP.numLayers); }
   }
 
   function comp(name) {

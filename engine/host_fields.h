@@ -1,0 +1,27 @@
+// The plain fields of the host's objects that an expression reads (a layer's index, a
+// composition's frame duration, ...), each numbered once here: runtime.js is handed the numbers by
+// name and the natives are handed them back, so that no read passes a field's name as a text.
+#pragma once
+
+#include "engine/spidermonkey.h"
+
+namespace chainrig::engine {
+
+enum class PropertyField { kPropertyIndex, kName };
+enum class LayerField { kIndex, kName, kWidth, kHeight, kStartTime, kInPoint, kOutPoint, kParent };
+enum class SourceField { kName, kWidth, kHeight, kPixelAspect, kDuration };
+enum class CompField {
+  kName,
+  kWidth,
+  kHeight,
+  kPixelAspect,
+  kDuration,
+  kFrameDuration,
+  kNumLayers
+};
+
+// {property, layer, source, comp}, each mapping a field's name to its number, in the current
+// realm; nullptr when the engine is out of memory.
+JSObject* NewHostFields(JSContext* cx);
+
+}  // namespace chainrig::engine
