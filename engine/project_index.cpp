@@ -1,5 +1,7 @@
 #include "engine/project_index.h"
 
+#include <algorithm>
+
 namespace chainrig::engine {
 namespace {
 
@@ -82,6 +84,19 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
       layers_.emplace(layer.uid, std::move(entry));
     }
   }
+  // Found by uid at every read a text makes: by place where the uids are dense enough.
+  A_long most = 0;
+  for (const auto& [uid, entry] : layers_) {
+    most = std::max(most, uid);
+  }
+  if (most >= 0 && static_cast<std::size_t>(most) <= 4 * layers_.size() + 1024) {
+    byUid_.assign(static_cast<std::size_t>(most) + 1, nullptr);
+    for (const auto& [uid, entry] : layers_) {
+      if (uid >= 0) {
+        byUid_[static_cast<std::size_t>(uid)] = &entry;
+      }
+    }
+  }
 }
 
 std::optional<int> ProjectIndex::HandleOf(const sim::Stream& stream) const {
@@ -90,6 +105,11 @@ std::optional<int> ProjectIndex::HandleOf(const sim::Stream& stream) const {
 }
 
 const LayerEntry* ProjectIndex::Layer(A_long uid) const {
+  if (!byUid_.empty()) {
+    return uid >= 0 && static_cast<std::size_t>(uid) < byUid_.size()
+               ? byUid_[static_cast<std::size_t>(uid)]
+               : nullptr;
+  }
   auto it = layers_.find(uid);
   return it == layers_.end() ? nullptr : &it->second;
 }

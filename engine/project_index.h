@@ -72,6 +72,7 @@ class ProjectIndex {
   std::vector<StreamEntry> streams_;
   std::unordered_map<const sim::Stream*, int> handles_;
   std::unordered_map<A_long, LayerEntry> layers_;
+  std::vector<const LayerEntry*> byUid_;  // by uid, where the uids are dense; else empty
   std::map<std::string, const sim::Item*> compsByName_;
   std::map<std::pair<A_long, std::string>, const sim::Layer*> layersByName_;
 };
