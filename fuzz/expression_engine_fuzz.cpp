@@ -1,9 +1,12 @@
 // Arbitrary expression texts on one stream of a small rig, through the evaluator: whatever the
 // text, the process neither crashes nor hangs, the text's outcome is a value or an error on its
-// own stream, and every other stream evaluates exactly as it does without it.
+// own stream, and every other stream evaluates exactly as it does without it. Swept over a few
+// times, keeping what cannot vary, every stream must give what evaluating each time from nothing
+// gives, wherever that is the same twice (chance, the clock and the time bound are not).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -58,6 +61,38 @@ void Fail(const std::string& what) {
   std::abort();
 }
 
+// The same outcome, bit for bit.
+bool Same(const chainrig::engine::Outcome& a, const chainrig::engine::Outcome& b) {
+  const auto& va = a.value;
+  const auto& vb = b.value;
+  return a.error == b.error && std::memcmp(va.n.data(), vb.n.data(), sizeof va.n) == 0 &&
+         va.mask.closed == vb.mask.closed && va.mask.vertices.size() == vb.mask.vertices.size() &&
+         (va.mask.vertices.empty() ||
+          std::memcmp(va.mask.vertices.data(), vb.mask.vertices.data(),
+                      va.mask.vertices.size() * sizeof va.mask.vertices[0]) == 0);
+}
+
+// Every stream's outcome at that time, the probe's last.
+std::vector<chainrig::engine::Outcome> All(chainrig::engine::Evaluator& evaluator, Rig& rig,
+                                           double time) {
+  std::vector<chainrig::engine::Outcome> out;
+  for (chainrig::sim::Stream* s : rig.streams) {
+    out.push_back(evaluator.Evaluate(*s, time));
+  }
+  out.push_back(evaluator.Evaluate(*rig.probe, time));
+  return out;
+}
+
+bool Same(const std::vector<chainrig::engine::Outcome>& a,
+          const std::vector<chainrig::engine::Outcome>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!Same(a[i], b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,6 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (got.error != expected[i].error || got.value.n != expected[i].value.n) {
       Fail("stream " + std::to_string(i) + " changed: " + got.error.value_or("no error"));
     }
+  }
+  using Keep = chainrig::engine::Evaluator::Keep;
+  chainrig::engine::Evaluator sweep(rig.project, kLimits, Keep::kWhatCannotVary);
+  for (const double time : {0.5, 1.5, 1.5000001, 3.0, 1.5}) {
+    evaluator.Forget();
+    const std::vector<chainrig::engine::Outcome> a = All(evaluator, rig, time);
+    const std::vector<chainrig::engine::Outcome> swept = All(sweep, rig, time);
+    evaluator.Forget();
+    const std::vector<chainrig::engine::Outcome> b = All(evaluator, rig, time);
+    if (Same(a, b) && !Same(a, swept)) {
+      Fail("a sweep differs from evaluating from nothing at " + std::to_string(time));
+    }
+    sweep.ForgetTimes();
   }
   return 0;
 }
