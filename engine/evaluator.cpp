@@ -96,12 +96,10 @@ class Evaluator::Replay {
     if (const Record* found = Found(values_, key)) {
       return found->id == id;
     }
-    const auto kept = ev_.kept_.find(handle);
-    if (kept == ev_.kept_.end() || kept->second.id != id ||
-        ev_.frames_.size() + stack_.size() >= kMaxNesting) {
+    const Record& record = ev_.kept_[handle];
+    if (record.id != id || ev_.frames_.size() + stack_.size() >= kMaxNesting) {
       return false;
     }
-    const Record& record = kept->second;
     const StreamEntry& entry = ev_.index_->Stream(handle);
     // An evaluation that nothing waits on has a budget of its own.
     const bool outermost = ev_.frames_.empty() && stack_.empty();
@@ -243,6 +241,7 @@ Evaluator::Evaluator(const sim::Project& project, Limits limits, Keep keep)
       script_(std::make_unique<Script>(*this, limits_)),
       memo_(index_->Streams().size()),
       matrices_(index_->LayerCount() * 2),
+      kept_(index_->Streams().size()),
       neverKept_(index_->Streams().size(), false) {}
 
 std::size_t Evaluator::MatrixSlot(A_long uid, bool pre) const {
@@ -253,7 +252,7 @@ Evaluator::~Evaluator() = default;
 
 void Evaluator::Forget() {
   ForgetTimes();
-  kept_.clear();
+  kept_.assign(kept_.size(), Record{});
   keptMatrices_.clear();
   neverKept_.assign(neverKept_.size(), false);
 }
@@ -265,7 +264,7 @@ void Evaluator::ForgetTimes() {
 
 bool Evaluator::Keeps(const sim::Stream& stream) const {
   const std::optional<int> handle = index_->HandleOf(stream);
-  return handle && kept_.count(*handle) != 0;
+  return handle && kept_[*handle].id != 0;
 }
 
 sim::Value Evaluator::OwnValue(const StreamEntry& entry, double time) {
@@ -293,9 +292,9 @@ Evaluator::Memo Evaluator::Computed(const StreamEntry& entry, int handle, double
   if (const Memo* memo = memo_.Find(handle, time)) {
     return *memo;
   }
-  if (auto kept = kept_.find(handle); kept != kept_.end()) {
+  if (const KeptId id = kept_[handle].id; id != 0) {
     Replay replay(*this);
-    if (replay.Value(handle, time, kept->second.id) && replay.Commit()) {
+    if (replay.Value(handle, time, id) && replay.Commit()) {
       return *memo_.Find(handle, time);
     }
   }
@@ -343,7 +342,7 @@ Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time
     }
     out->error = StopText(std::get<Stopped>(result).reason, limits_);
     neverKept_[handle] = true;
-    kept_.erase(handle);
+    kept_[handle] = Record{};
     cannotVary = false;
   } else if (sticky) {
     out->error = std::move(sticky);

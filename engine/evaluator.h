@@ -150,7 +150,7 @@ class Evaluator {
   ReplayScratch scratch_;
   std::vector<Recorder> recorders_;
   KeptId lastId_ = 0;
-  std::unordered_map<int, Record> kept_;                          // by handle
+  std::vector<Record> kept_;  // by handle; id 0 where none is kept
   std::map<std::pair<A_long, bool>, MatrixRecord> keptMatrices_;  // by layer uid and pre
   std::vector<bool> neverKept_;  // by handle: stopped once, evaluated again at every time
 };
