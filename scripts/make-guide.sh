@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the user's guide's pictures from the scenes in docs/scenes, and the parts of docs/guide.md
-# that come from the tool: the control table, the palettes, what Create builds and the messages.
+# that come from the tool: the control table, the palettes, what Create builds and the messages;
+# then checks each claim of the guide's prose marked `<!-- checked: NAME -->` (guide_claims.py).
 #
 #   bash scripts/make-guide.sh                        build the tool, rewrite docs/guide-pictures
 #                                                     and the guide's generated parts
@@ -18,7 +19,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --tool) tool="$2"; shift 2 ;;
     --check) check=true; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "make-guide: unknown option $1" >&2; exit 4 ;;
     *) out="$1"; shift ;;
   esac
@@ -54,10 +55,15 @@ fail() {
 
 # picture NAME SCENE [preview options]
 picture() {
-  local name="$1" scene="$2"
+  local name="$1" scene="$2" status=0
   shift 2
-  "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null ||
-    fail "$name.png: chainrig preview $scene ended with status $?"
+  "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null 2>"$work/preview.txt" ||
+    status=$?
+  # A rig the guide shows failing must still fail: preview draws it and ends with 5.
+  local expected=0
+  [ "${failing_rig:-}" = "$name" ] && expected=5
+  [ "$status" -eq "$expected" ] ||
+    fail "$name.png: chainrig preview $scene ended with status $status, not $expected"
   echo "$name.png" >>"$work/pictures.txt"
 }
 
@@ -84,6 +90,7 @@ picture after-rename "$scenes/after-rename.json" "${small[@]}"
 picture after-move-key "$scenes/after-move-key.json" "${sheet[@]}"
 picture helix-vitamin-c "$root/examples/helix.json" "${one[@]}"
 picture closed-loop "$scenes/closed-loop.json" "${small[@]}"
+failing_rig=same-place picture same-place "$scenes/same-place.json" "${small[@]}"
 picture steep-flat "$scenes/steep-flat.json" "${small[@]}"
 picture steep-depth "$scenes/steep-depth.json" "${small[@]}"
 picture spiral-flat "$scenes/spiral-flat.json" --size 400x225
@@ -143,7 +150,7 @@ for scene in uprez-1 uprez-4; do
 done
 
 if $check; then
-  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work"
+  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work" "$tool"
 else
-  python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work"
+  python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work" "$tool"
 fi
