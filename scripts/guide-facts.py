@@ -128,11 +128,14 @@ def controls_block(controls):
     return "\n".join(rows) + "\n"
 
 
-def palettes_block(controls):
-    rows = ["| palette | its five colours | on twelve segments |", "|---|---|---|"]
+def palettes_block(work, controls):
+    rows = ["| palette | its five colours | red, green, blue | on twelve segments |",
+            "|---|---|---|---|"]
     for name in palette_names(controls):
         s = slug(name)
-        rows.append(f"| {name} | ![{name}](guide-pictures/palette-{s}.png) "
+        values = "<br>".join(f"{k + 1}: {color_text(c)}"
+                             for k, c in enumerate(solid_colors(work, f"palette-{s}")))
+        rows.append(f"| {name} | ![{name}](guide-pictures/palette-{s}.png) | {values} "
                     f"| ![{name} on twelve segments](guide-pictures/palette-{s}-rig.png) |")
     return "\n".join(rows) + "\n"
 
@@ -324,7 +327,7 @@ def generated(work, tool, controls, name):
     if name == "controls":
         return controls_block(controls)
     if name == "palettes":
-        return palettes_block(controls)
+        return palettes_block(work, controls)
     if name == "create-stack":
         return stack_block(work)
     if name == "create-folders":

@@ -341,7 +341,58 @@ def claim_comp_name_example(tool):
     return []
 
 
+def claim_closed_no_joint(tool):
+    """The ring's last segment ends, and its first starts, square: each corner half the ribbon's
+    width from the keyframe where they meet."""
+    scene = tool.scene("closed-loop")
+    keys, width = keys_of(scene), scene["controls"]["Width"]
+    segments = tool.eval("closed-loop")["segments"]
+    corners = segments[-1]["corners"][1::2] + segments[0]["corners"][0::2]
+    far = [math.dist(c, keys[0]) for c in corners]
+    if any(abs(d - width / 2) > 0.01 for d in far):
+        return [f"where the ring's ends meet, the corners lie {far} px from the keyframe, not "
+                f"{width / 2:g}: a joint was made"]
+    return []
+
+
+def claim_closed_left_joint(tool):
+    """The ring's leftmost joint, where it turns through vertical, is cut along an upright line
+    through its keyframe, 84 px to either side of it, which leaves the keyframe on the ribbon's
+    edge."""
+    keys = keys_of(tool.scene("closed-loop"))
+    k = min(range(len(keys)), key=lambda i: keys[i][0])
+    segments = tool.eval("closed-loop")["segments"]
+    corners = segments[k - 1]["corners"][1::2] + segments[k]["corners"][0::2]
+    problems = [f"the leftmost joint's corner {c} is not upright over keyframe {k + 1}"
+                for c in corners if abs(c[0] - keys[k][0]) > 0.01]
+    reach = sorted(round(math.dist(c, keys[k])) for c in corners)
+    if reach != [84] * 4:
+        problems.append(f"the leftmost joint's corners lie {reach} px from their keyframe")
+    return problems
+
+
+# The palette colours the guide names as near-black: (palette, colour from 1).
+NEAR_BLACK = (("1944 Mustang", 1), ("Oddend", 1), ("Sea Wolf", 4), ("Sea Wolf", 5))
+
+
+def claim_palette_near_black(tool):
+    problems = []
+    for palette, k in NEAR_BLACK:
+        scene = tool.scene("palette-strip")
+        scene["controls"]["Color Theme"] = palette
+        dump, _ = tool.build("palette-" + palette.lower().replace(" ", "-"), scene)
+        solids = [i for i in dump["items"] if i["type"] == "solid" and
+                  i["name"].startswith("Segment ")]
+        color = [round(255 * c) for c in solids[k - 1]["color"][1:]]
+        if max(color) > 64:
+            problems.append(f"{palette}'s colour {k} is {color}, not near black")
+    return problems
+
+
 CLAIMS = {
+    "closed-no-joint": claim_closed_no_joint,
+    "closed-left-joint": claim_closed_left_joint,
+    "palette-near-black": claim_palette_near_black,
     "steep-reach": claim_steep_reach,
     "steep-flat-clean": claim_steep_flat_clean,
     "steep-upright-cut": claim_steep_upright_cut,

@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --tool) tool="$2"; shift 2 ;;
     --check) check=true; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "make-guide: unknown option $1" >&2; exit 4 ;;
     *) out="$1"; shift ;;
   esac
@@ -107,7 +107,14 @@ python3 "$root/scripts/guide-facts.py" palettes "$work/params.json" |
         >"$work/palette.json"
       suffix=""
       [ "$kind" = rig ] && suffix="-rig"
-      picture "palette-$slug$suffix" "$work/palette.json" $([ "$kind" = rig ] && echo --size 200x112)
+      if [ "$kind" = rig ]; then
+        picture "palette-$slug$suffix" "$work/palette.json" "${one[@]}"
+      else
+        picture "palette-$slug$suffix" "$work/palette.json" --size 540x120
+        # Its five solids' colours, which the guide prints beside the picture.
+        "$tool" build "$work/palette.json" -o "$work/palette-$slug" "${clock[@]}" >/dev/null ||
+          fail "build palette-strip.json with $name ended with status $?"
+      fi
     done
   done
 
