@@ -7,8 +7,9 @@
 #                                                     and the guide's generated parts
 #   bash scripts/make-guide.sh --tool T --check OUT   (the test command) the pictures into OUT; fails
 #                                                     when a scene no longer builds, a picture
-#                                                     cannot be made or the guide no longer says
-#                                                     what the tool says
+#                                                     cannot be made or differs from the one in
+#                                                     docs/, or the guide no longer says what
+#                                                     the tool says
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --tool) tool="$2"; shift 2 ;;
     --check) check=true; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "make-guide: unknown option $1" >&2; exit 4 ;;
     *) out="$1"; shift ;;
   esac
@@ -65,6 +66,19 @@ picture() {
   [ "$status" -eq "$expected" ] ||
     fail "$name.png: chainrig preview $scene ended with status $status, not $expected"
   echo "$name.png" >>"$work/pictures.txt"
+  echo "$out/$name.png docs/guide-pictures/$name.png" >>"$work/drawn.txt"
+}
+
+# The README's contact sheet is drawn and checked with the guide's pictures, so it cannot go stale.
+# readme_picture NAME SCENE [preview options]
+readme_picture() {
+  local name="$1" scene="$2" file="$root/docs/$1.png"
+  shift 2
+  $check && file="$out/readme/$name.png"
+  mkdir -p "$(dirname "$file")"
+  "$tool" preview "$scene" -o "$file" "${clock[@]}" "$@" >/dev/null ||
+    fail "$name.png: chainrig preview $scene ended with status $?"
+  echo "$file docs/$name.png" >>"$work/drawn.txt"
 }
 
 one=(--size 480x270)
@@ -96,6 +110,7 @@ picture steep-depth "$scenes/steep-depth.json" "${small[@]}"
 picture spiral-flat "$scenes/spiral-flat.json" --size 400x225
 picture spiral-drift "$scenes/spiral-drift.json" --size 400x225
 picture turn-vertical "$scenes/turn-vertical.json" "${small[@]}"
+readme_picture helix-contact-sheet "$root/examples/helix_reveal.json" --frames 0:8.25:12
 
 # The controls as the effect registers them; the palettes are the Color Theme items after the
 # separator, each drawn on five segments (its five colours) and on twelve (what a longer path gets).
@@ -157,7 +172,18 @@ for scene in uprez-1 uprez-4; do
 done
 
 if $check; then
-  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work" "$tool"
-else
-  python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work" "$tool"
+  # Every picture is drawn the same, byte for byte, from the same scene and tool: one that differs
+  # from the file in docs/ is stale.
+  stale=0
+  while read -r drawn kept; do
+    if ! cmp -s "$drawn" "$root/$kept"; then
+      echo "make-guide: $kept differs from what the tool draws (bash scripts/make-guide.sh redraws it)" >&2
+      stale=1
+    fi
+  done <"$work/drawn.txt"
+  status=0
+  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work" "$tool" || status=$?
+  [ "$stale" -eq 0 ] || exit 1
+  exit "$status"
 fi
+python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work" "$tool"
