@@ -69,6 +69,12 @@ picture() {
   echo "$out/$name.png docs/guide-pictures/$name.png" >>"$work/drawn.txt"
 }
 
+# The top of the Effect Controls panel as the host shows it: the banner the effect draws. The
+# tool draws no other control, so neither does the guide.
+"$tool" banner "$out/banner.png" >/dev/null || fail "banner.png: chainrig banner ended with status $?"
+echo "banner.png" >>"$work/pictures.txt"
+echo "$out/banner.png docs/guide-pictures/banner.png" >>"$work/drawn.txt"
+
 # The README's contact sheet is drawn and checked with the guide's pictures, so it cannot go stale.
 # readme_picture NAME SCENE [preview options]
 readme_picture() {
