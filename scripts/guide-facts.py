@@ -21,6 +21,7 @@ import re
 import sys
 
 import guide_claims
+import guide_tool
 
 SEPARATOR = "(-"
 SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "scenes")
@@ -407,7 +408,7 @@ def main(argv):
         return 0
     if len(argv) == 5 and argv[1] in ("write", "check"):
         guide_path, work, tool_path = argv[2:]
-        tool = guide_claims.Tool(tool_path, work)
+        tool = guide_tool.Tool(tool_path, work)
         old, new, problems = rewrite(guide_path, work, tool)
         problems += pictures_problems(new, work) + warnings_problems(new, work)
         problems += claims_problems(new, tool)

@@ -1,0 +1,100 @@
+"""Runs `chainrig` on the guide's scenes for its checks, and reads what it answers."""
+import json
+import math
+import os
+import subprocess
+
+SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "scenes")
+CLOCK = ["--clock", "1700000000"]
+# What `chainrig eval` ends with when an expression failed; its answer is still complete.
+EVAL_FAILED = 5
+
+
+class Tool:
+    """Runs `chainrig` on scenes, a scene file under docs/scenes by its name or a scene made here,
+    and keeps each answer, since several claims read the same rig."""
+
+    def __init__(self, path, work):
+        self.path = path
+        self.work = os.path.join(work, "claims")
+        os.makedirs(self.work, exist_ok=True)
+        self.cache = {}
+
+    def scene(self, name):
+        with open(os.path.join(SCENES, name + ".json"), encoding="utf-8") as f:
+            return json.load(f)
+
+    def _file(self, name, scene):
+        if scene is None:
+            return os.path.join(SCENES, name + ".json")
+        path = os.path.join(self.work, name + ".json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(scene, f)
+        return path
+
+    def _run(self, args):
+        return subprocess.run([self.path] + args, capture_output=True, text=True, check=False)
+
+    def build(self, name, scene=None, options=()):
+        """The dump and the exit status of building the scene, with the session's options."""
+        key = ("build", name, tuple(options))
+        if key not in self.cache:
+            out = os.path.join(self.work, name + "".join(options).replace("/", "-"))
+            done = self._run(["build", self._file(name, scene), "-o", out, "-q"] + CLOCK +
+                             list(options))
+            if done.returncode not in (0, 1, 2):
+                raise RuntimeError(f"chainrig build {name}: status {done.returncode}: {done.stderr}")
+            with open(os.path.join(out, "project.json"), encoding="utf-8") as f:
+                self.cache[key] = (json.load(f), done.returncode)
+        return self.cache[key]
+
+    def eval(self, name, time=0.0, scene=None):
+        """The evaluation document of the scene's rig at one time."""
+        key = ("eval", name, time)
+        if key not in self.cache:
+            done = self._run(["eval", self._file(name, scene), "--json", "--time", repr(time)] +
+                             CLOCK)
+            if done.returncode not in (0, EVAL_FAILED):
+                raise RuntimeError(f"chainrig eval {name}: status {done.returncode}: {done.stderr}")
+            self.cache[key] = json.loads(done.stdout)
+        return self.cache[key]
+
+
+def path_layer(scene):
+    for comp in scene["project"]["comps"]:
+        for layer in comp.get("layers", []):
+            if layer.get("effect"):
+                return layer
+    raise ValueError("the scene has no motion path layer")
+
+
+def keys_of(scene):
+    return [k["value"] for k in path_layer(scene)["position"]["keys"]]
+
+
+def rig_comp(dump):
+    return next(i for i in dump["items"] if i["type"] == "comp" and
+                any(l["name"].startswith("Chainrig [") for l in i.get("layers", [])))
+
+
+def failures(report):
+    return [s for s in report["streams"] if s["error"] is not None]
+
+
+def farthest_corner(keys, segments):
+    """The farthest any corner of a segment lies from the nearer of its two keyframes: half the
+    ribbon's width where the joints are tight."""
+    return max(min(math.dist(c, keys[k]), math.dist(c, keys[k + 1]))
+               for k, s in enumerate(segments) for c in s["corners"])
+
+
+def ends(segment):
+    """The middle of a segment's start edge and of its end edge."""
+    ul, ur, ll, lr = segment["corners"]
+    return [(a + b) / 2 for a, b in zip(ul, ll)], [(a + b) / 2 for a, b in zip(ur, lr)]
+
+
+def rig_layers(dump):
+    layers = rig_comp(dump)["layers"]
+    start = next(i for i, l in enumerate(layers) if l["name"].startswith("Chainrig ["))
+    return layers, start
