@@ -48,6 +48,15 @@ class Tool:
                 self.cache[key] = (json.load(f), done.returncode)
         return self.cache[key]
 
+    def params(self):
+        """The controls as the effect registers them."""
+        if "params" not in self.cache:
+            done = self._run(["params", "--json"])
+            if done.returncode != 0:
+                raise RuntimeError(f"chainrig params: status {done.returncode}: {done.stderr}")
+            self.cache["params"] = json.loads(done.stdout)["controls"]
+        return self.cache["params"]
+
     def eval(self, name, time=0.0, scene=None):
         """The evaluation document of the scene's rig at one time."""
         key = ("eval", name, time)
@@ -98,3 +107,14 @@ def rig_layers(dump):
     layers = rig_comp(dump)["layers"]
     start = next(i for i, l in enumerate(layers) if l["name"].startswith("Chainrig ["))
     return layers, start
+
+
+def solid_colors(dump):
+    """The segments' solids' colours, red, green and blue from 0 to 255, in segment order."""
+    return [[255 * c for c in i["color"][1:]] for i in dump["items"]
+            if i["type"] == "solid" and i["name"].startswith("Segment ")]
+
+
+def effect_param(layer, match, name):
+    effect = next(e for e in layer["effects"] if e["matchName"] == match)
+    return next(p for p in effect["params"] if p["name"] == name)
