@@ -787,7 +787,68 @@ def claim_renamed_reveal_stays(tool):
     return span_problems(tool, "after-rename-move-key", [(0, 1), (1, 2), (2, 3), (3, 4)])
 
 
+def claim_stretches_straight(tool):
+    """Each segment runs straight from its keyframe to the next, in time order."""
+    keys = keys_of(tool.scene("create"))
+    problems = []
+    for k, segment in enumerate(tool.eval("create")["segments"]):
+        for end, key in zip(ends(segment), keys[k:k + 2]):
+            if math.dist(end, key) > 0.01:
+                problems.append(f"{segment['name']} ends at {end}, not at keyframe {key}")
+    return problems
+
+
+def claim_joints_close(tool):
+    """With a corner pin, each segment's end edge is the next one's start edge."""
+    problems = []
+    for name in ("joint-power-pin", "joint-corner-pin", "create"):
+        s = tool.eval(name)["segments"]
+        for a, b in zip(s, s[1:]):
+            gap = max(math.dist(a["corners"][1], b["corners"][0]),
+                      math.dist(a["corners"][3], b["corners"][2]))
+            if gap > 0.01:
+                problems.append(f"{name}: {a['name']} and {b['name']} meet {gap:.2f} px apart")
+    return problems
+
+
+def claim_helix_palette(tool):
+    """Vitamin C on the helix's 39 segments: colours 2, 3 and 4 on none of them, most mixes."""
+    five = solid_colors(tool.build("palette-strip")[0])
+    helix = solid_colors(tool.build("helix", tool.example("helix"))[0])
+    counts = [sum(close(c, f) for c in helix) for f in five]
+    problems = [] if counts[1:4] == [0, 0, 0] else [f"colours 1 to 5 on {counts} segments"]
+    if 2 * sum(counts) >= len(helix):
+        problems.append(f"{sum(counts)} of {len(helix)} segments are palette colours")
+    return problems
+
+
+def claim_steep_example(tool):
+    """The steep scene as the guide tells it: 0.86° off vertical, within 42 px flat, 2,000 px out
+    with 0.01 px of depth on its last two keyframes."""
+    angle, deep, flat, width = steep_rows(tool)[0]
+    keys = keys_of(steep_scene(tool, None, flat=False))
+    depths = [k[2] for k in keys]
+    problems = []
+    if round(angle, 2) != 0.86 or width != 60 or depths != [0, 0, 0.01, 0.01]:
+        problems.append(f"the scene: {angle:.2f}°, {width} px, depths {depths}")
+    if round(flat) > 42 or round(deep, -2) != 2000:
+        problems.append(f"flat {flat:.1f} px, with depth {deep:.1f} px")
+    return problems
+
+
+def claim_ring(tool):
+    keys = keys_of(tool.scene("closed-loop"))
+    if len(keys) != 9 or keys[-1] != keys[0]:
+        return [f"the ring has {len(keys)} keyframes, the last at {keys[-1]}"]
+    return []
+
+
 CLAIMS = {
+    "stretches-straight": claim_stretches_straight,
+    "joints-close": claim_joints_close,
+    "helix-palette": claim_helix_palette,
+    "steep-example": claim_steep_example,
+    "ring": claim_ring,
     "path-too-long-example": claim_path_too_long_example,
     "scene-keys": claim_scene_keys,
     "width-follows": claim_width_follows,

@@ -4,7 +4,8 @@ import math
 import os
 import subprocess
 
-SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "scenes")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+SCENES = os.path.join(ROOT, "docs", "scenes")
 CLOCK = ["--clock", "1700000000"]
 # What `chainrig eval` ends with when an expression failed; its answer is still complete.
 EVAL_FAILED = 5
@@ -22,6 +23,10 @@ class Tool:
 
     def scene(self, name):
         with open(os.path.join(SCENES, name + ".json"), encoding="utf-8") as f:
+            return json.load(f)
+
+    def example(self, name):
+        with open(os.path.join(ROOT, "examples", name + ".json"), encoding="utf-8") as f:
             return json.load(f)
 
     def _file(self, name, scene):
