@@ -350,7 +350,9 @@ def claim_points_at_keys(tool):
     """A 3-D null per keyframe, named from 0, at its keyframe, right below the motion path layer."""
     keys = keys_of(tool.scene("create"))
     _, points, _ = rig_parts(tool.build("create")[0])
-    problems = [] if len(points) == len(keys) else [f"{len(points)} point layers for {len(keys)} keys"]
+    problems = []
+    if len(points) != len(keys):
+        problems.append(f"{len(points)} point layers for {len(keys)} keys")
     for k, (point, key) in enumerate(zip(points, keys)):
         if not (point["null"] and point["flags"]["layerIs3D"]):
             problems.append(f"point layer {k} is not a 3-D null")
@@ -389,7 +391,9 @@ def claim_segment_layers(tool):
 
 def claim_one_undo_step(tool):
     groups = tool.build("create")[0]["undoGroups"]
-    return [] if groups == [{"name": "Chainrig", "closed": True}] else [f"the undo groups: {groups}"]
+    if groups != [{"name": "Chainrig", "closed": True}]:
+        return [f"the undo groups: {groups}"]
+    return []
 
 
 WARNING_SCENES = ("message-keyframes", "message-segment-too-long", "message-path-too-long",
@@ -456,7 +460,8 @@ def claim_precomp_size(tool):
         factor = int(scene["controls"].get("Uprez Factor", "1"))
         length = sum(math.dist(a, b) for a, b in zip(keys, keys[1:])) * factor
         comp = next(i for i in tool.build(name)[0]["items"] if i["name"] == "Path Precomp")
-        if abs(comp["width"] - length) > factor or comp["height"] != scene["controls"]["Width"] * factor:
+        height = scene["controls"]["Width"] * factor
+        if abs(comp["width"] - length) > factor or comp["height"] != height:
             problems.append(f"{name}: the Path Precomp is {comp['width']} × {comp['height']} for a "
                             f"path of {length:.1f} px")
     return problems
@@ -526,7 +531,9 @@ def claim_theme_gradient(tool):
     colors = solid_colors(tool.build("theme-gradient")[0])
     n = len(colors)
     want = [[x + (y - x) * k / (n - 1) for x, y in zip(a, b)] for k in range(n)]
-    return [] if all(close(c, w, 0.5) for c, w in zip(colors, want)) else [f"the colours are {colors}"]
+    if not all(close(c, w, 0.5) for c, w in zip(colors, want)):
+        return [f"the colours are {colors}"]
+    return []
 
 
 def claim_theme_hue_shift(tool):
@@ -534,7 +541,8 @@ def claim_theme_hue_shift(tool):
     problems = []
     for k, c in enumerate(colors):
         h, l, s = colorsys.rgb_to_hls(*(v / 255 for v in c))
-        if abs(h * 360 - 360 * k / len(colors)) > 0.5 or abs(l - 0.5) > 0.005 or abs(s - 0.5) > 0.005:
+        hue = 360 * k / len(colors)
+        if abs(h * 360 - hue) > 0.5 or abs(l - 0.5) > 0.005 or abs(s - 0.5) > 0.005:
             problems.append(f"segment {k + 1} has hue {h * 360:.1f}, lightness {l:.3f}, "
                             f"saturation {s:.3f}")
     return problems
@@ -561,7 +569,9 @@ def claim_color_alpha_unused(tool):
     scene = tool.scene("theme-single")
     scene["controls"]["Start Color"] = control_color(tool, scene, "Start Color") + [0]
     clear = solid_colors(tool.build("theme-single-alpha-0", scene)[0])
-    return [] if clear == solid_colors(tool.build("theme-single")[0]) else ["alpha 0 changed the colours"]
+    if clear != solid_colors(tool.build("theme-single")[0]):
+        return ["alpha 0 changed the colours"]
+    return []
 
 
 def claim_palette_mixes(tool):
@@ -586,7 +596,8 @@ def span_problems(tool, name, spans):
                 continue
             got = tool.eval(name, round(time, 6))["segments"][k]["shown"]
             if abs(got - want) > 0.001:
-                problems.append(f"{name}: at {time:g} s Segment {k + 1} shows {got:.3f}, not {want}")
+                problems.append(f"{name}: at {time:g} s Segment {k + 1} shows {got:.3f}, "
+                                f"not {want}")
     return problems
 
 
@@ -640,7 +651,8 @@ def claim_limit_counts_uprez(tool):
 
 
 def claim_joints_alike(tool):
-    """ADBE Corner Pin and CC Power Pin close the joints alike; CC Power Pin's fifth parameter is 0."""
+    """ADBE Corner Pin and CC Power Pin close the joints alike; CC Power Pin's fifth parameter is
+    0."""
     a = tool.eval("joint-corner-pin")["segments"]
     b = tool.eval("joint-power-pin")["segments"]
     off = max(math.dist(p, q) for s, t in zip(a, b) for p, q in zip(s["corners"], t["corners"]))
@@ -657,7 +669,9 @@ def claim_no_pin_no_joint(tool):
     """Without the chosen effect installed: no corner pin, no message, and the joint is open."""
     dump, status = tool.build("joint-none")
     _, _, segments = rig_parts(dump)
-    problems = [] if status == 0 and not dump["message"] else [f"status {status}, {dump['message']!r}"]
+    problems = []
+    if status != 0 or dump["message"]:
+        problems.append(f"status {status}, {dump['message']!r}")
     if any(l.get("effects") for l in segments):
         problems.append("a segment layer has an effect")
     s = tool.eval("joint-none")["segments"]
@@ -739,7 +753,8 @@ def claim_path_too_long_example(tool):
     keys = keys_of(scene)
     stretches = [round(math.dist(a, b)) for a, b in zip(keys, keys[1:])]
     factor = int(scene.get("controls", {}).get("Uprez Factor", "1"))
-    current = int(re.search(r"Current: (\d+)", tool.build("message-path-too-long")[0]["message"]).group(1))
+    message = tool.build("message-path-too-long")[0]["message"]
+    current = int(re.search(r"Current: (\d+)", message).group(1))
     if stretches != [20000, 20000] or factor != 1 or current != 40000:
         return [f"stretches {stretches} at factor {factor}, Current: {current}"]
     return []
@@ -774,7 +789,8 @@ def claim_width_follows(tool):
 
 def claim_linked_keeps_own(tool):
     """After the motion path layer is renamed, a linked option shows the segment's own value."""
-    layers = next(i for i in tool.build("after-rename")[0]["items"] if i["name"] == "Main")["layers"]
+    items = tool.build("after-rename")[0]["items"]
+    layers = next(i for i in items if i["name"] == "Main")["layers"]
     own = {l["name"]: l["streams"]["ambient"]["value"] for l in layers
            if l["name"].startswith("Segment ")}
     shown = {v["name"]: v["value"] for v in tool.eval("after-rename")["streams"]
@@ -906,7 +922,8 @@ CLAIMS = {
 
 def problems(tool, cited):
     """What the claims cited in the guide find wrong, and the markers that name no claim."""
-    found = [f"the guide cites the check {n!r}, which does not exist" for n in sorted(cited - set(CLAIMS))]
+    found = [f"the guide cites the check {n!r}, which does not exist"
+             for n in sorted(cited - set(CLAIMS))]
     found += [f"the check {n!r} is cited nowhere in the guide" for n in sorted(set(CLAIMS) - cited)]
     for name in sorted(cited & set(CLAIMS)):
         try:

@@ -48,7 +48,8 @@ class Tool:
             done = self._run(["build", self._file(name, scene), "-o", out, "-q"] + CLOCK +
                              list(options))
             if done.returncode not in (0, 1, 2):
-                raise RuntimeError(f"chainrig build {name}: status {done.returncode}: {done.stderr}")
+                raise RuntimeError(f"chainrig build {name}: status {done.returncode}: "
+                                   f"{done.stderr}")
             with open(os.path.join(out, "project.json"), encoding="utf-8") as f:
                 self.cache[key] = (json.load(f), done.returncode)
         return self.cache[key]

@@ -58,20 +58,23 @@ fail() {
 picture() {
   local name="$1" scene="$2" status=0
   shift 2
-  "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null 2>"$work/preview.txt" ||
-    status=$?
+  "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null \
+    2>"$work/preview.txt" || status=$?
   # A rig the guide shows failing must still fail: preview draws it and ends with 5.
   local expected=0
   [ "${failing_rig:-}" = "$name" ] && expected=5
-  [ "$status" -eq "$expected" ] ||
+  if [ "$status" -ne "$expected" ]; then
+    cat "$work/preview.txt" >&2
     fail "$name.png: chainrig preview $scene ended with status $status, not $expected"
+  fi
   echo "$name.png" >>"$work/pictures.txt"
   echo "$out/$name.png docs/guide-pictures/$name.png" >>"$work/drawn.txt"
 }
 
 # The top of the Effect Controls panel as the host shows it: the banner the effect draws. The
 # tool draws no other control, so neither does the guide.
-"$tool" banner "$out/banner.png" >/dev/null || fail "banner.png: chainrig banner ended with status $?"
+"$tool" banner "$out/banner.png" >/dev/null ||
+  fail "banner.png: chainrig banner ended with status $?"
 echo "banner.png" >>"$work/pictures.txt"
 echo "$out/banner.png docs/guide-pictures/banner.png" >>"$work/drawn.txt"
 
@@ -183,7 +186,8 @@ if $check; then
   stale=0
   while read -r drawn kept; do
     if ! cmp -s "$drawn" "$root/$kept"; then
-      echo "make-guide: $kept differs from what the tool draws (bash scripts/make-guide.sh redraws it)" >&2
+      echo "make-guide: $kept differs from what the tool draws" \
+        "(bash scripts/make-guide.sh redraws it)" >&2
       stale=1
     fi
   done <"$work/drawn.txt"
