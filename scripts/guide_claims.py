@@ -859,7 +859,23 @@ def claim_ring(tool):
     return []
 
 
+def claim_upright_depth_with_height(tool):
+    """On a path that goes deeper as it goes down, every joint is cut upright through its
+    keyframe."""
+    keys = keys_of(tool.scene("depth-with-height"))
+    segments = tool.eval("depth-with-height")["segments"]
+    problems = []
+    for k in range(1, len(keys) - 1):
+        corners = segments[k - 1]["corners"][1::2] + segments[k]["corners"][0::2]
+        off = max(abs(c[0] - keys[k][0]) for c in corners)
+        if off > 0.01:
+            problems.append(f"the joint at keyframe {k + 1} is not upright: a corner is "
+                            f"{off:.2f} px beside it")
+    return problems
+
+
 CLAIMS = {
+    "upright-depth-with-height": claim_upright_depth_with_height,
     "stretches-straight": claim_stretches_straight,
     "joints-close": claim_joints_close,
     "helix-palette": claim_helix_palette,
