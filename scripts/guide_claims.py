@@ -874,7 +874,41 @@ def claim_upright_depth_with_height(tool):
     return problems
 
 
+LINKED = ("Width", "Light Transmission", "Ambient", "Diffuse", "Specular Intensity",
+          "Specular Shininess", "Metal", "Reflection Intensity", "Reflection Sharpness",
+          "Reflection Rolloff", "Transparency", "Transparency Rolloff", "Index of Refraction")
+
+
+def claim_others_left_alone(tool):
+    """Every control but the linked ones, changed after Create, leaves the rig as it was: its
+    items, its layers' streams and effects, and what the composition shows."""
+    scene = tool.scene("after-set-others")
+    changed = scene["press"][-1]["set"]
+    problems = [f"the scene changes the linked control {n}" for n in changed if n in LINKED]
+    before, after = tool.build("create")[0], tool.build("after-set-others")[0]
+
+    def rig(dump):
+        _, points, segments = rig_parts(dump)
+        items = [{k: v for k, v in i.items() if k != "layers"} for i in dump["items"]]
+        return items, points + segments
+
+    # The changes reached the effect, or the check would prove nothing.
+    same = [n for n in changed
+            if effect_param(rig_parts(before)[0], "KF Chainrig", n)["value"] ==
+            effect_param(rig_parts(after)[0], "KF Chainrig", n)["value"]]
+    if same:
+        problems.append(f"the scene's change of {same} did not reach the effect")
+    if rig(before) != rig(after):
+        problems.append("the rig's items or layers changed")
+    a, b = tool.eval("create")["segments"], tool.eval("after-set-others")["segments"]
+    if [s["corners"] for s in a] != [s["corners"] for s in b] or \
+            [s["shown"] for s in a] != [s["shown"] for s in b]:
+        problems.append("the composition shows another rig")
+    return problems
+
+
 CLAIMS = {
+    "others-left-alone": claim_others_left_alone,
     "upright-depth-with-height": claim_upright_depth_with_height,
     "stretches-straight": claim_stretches_straight,
     "joints-close": claim_joints_close,
