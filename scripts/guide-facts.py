@@ -3,15 +3,17 @@
 
   guide-facts.py palettes PARAMS.json          each palette's file name and name, tab-separated
   guide-facts.py scene TEMPLATE.json PALETTE   the template scene with that Color Theme
-  guide-facts.py write GUIDE.md WORK TOOL  rewrite the guide's generated parts
-  guide-facts.py check GUIDE.md WORK TOOL  fail when they differ from what the tool says
+  guide-facts.py write GUIDE.md WORK TOOL      rewrite the guide's generated parts
+  guide-facts.py check GUIDE.md WORK TOOL      fail when they differ from what the tool says
 
-WORK holds what make-guide.sh had the tool write: pictures.txt (the pictures made), params.json, about.txt, create.txt and
-create/project.json, message-*/project.json and message-banner.txt. A generated part stands between
-`<!-- begin generated: NAME -->` and `<!-- end generated: NAME -->`; everything else is the guide's
-own. Both also fail when the guide shows a picture that was not made or a picture made is not in
-the guide, or when it does not quote one of the warnings in rig/builder/path_messages.h (a
-warning no scene can show, too), or when a claim of its prose fails its check (guide_claims.py).
+WORK holds what make-guide.sh had the tool write: pictures.txt (the pictures made), params.json,
+about.txt, create.txt and create/project.json, message-*/project.json, message-banner.txt and each
+palette's five-segment rig; TOOL is the `chainrig` the checks of the prose and the steep-stretch
+figures run on their scenes. A generated part stands between `<!-- begin generated: NAME -->` and
+`<!-- end generated: NAME -->`; everything else is the guide's own. Both also fail when the guide
+shows a picture that was not made or a picture made is not in the guide, when it does not quote
+one of the warnings in rig/builder/path_messages.h (a warning no scene can show, too), or when a
+claim of its prose fails its check (guide_claims.py).
 """
 import difflib
 import json
