@@ -380,7 +380,14 @@ CITED = re.compile(r"<!-- checked: (?P<name>[a-z0-9-]+) -->")
 
 
 def claims_problems(guide, tool):
-    return guide_claims.problems(tool, {m.group("name") for m in CITED.finditer(guide)})
+    prose = re.sub(r"`[^`\n]*`", "", guide)  # a marker quoted as code is no citation
+    problems = [f"a marker the check cannot read: {line.strip()!r} (write it on one line as "
+                f"<!-- checked: NAME -->)" for line in prose.splitlines()
+                if line.count("<!-- checked:") != len(CITED.findall(line))]
+    # A comment that begins a line would end the paragraph around it when the guide is shown.
+    problems += [f"a marker begins a line: {line.strip()!r}" for line in prose.splitlines()
+                 if re.match(r"\s*<!-- (not )?checked", line)]
+    return problems + guide_claims.problems(tool, {m.group("name") for m in CITED.finditer(guide)})
 
 
 def rewrite(guide_path, work, tool):
