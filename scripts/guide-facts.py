@@ -23,6 +23,7 @@ import re
 import sys
 
 import guide_claims
+import guide_claims_joints
 import guide_tool
 
 SEPARATOR = "(-"
@@ -314,7 +315,7 @@ def palette_figures(work):
 
 def generated(work, tool, controls, name):
     if name == "figures-steep":
-        return guide_claims.steep_figures(tool)
+        return guide_claims_joints.steep_figures(tool)
     if name == "figures-reveal":
         return reveal_figures(work)
     if name == "figures-joints":

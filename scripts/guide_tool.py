@@ -2,6 +2,7 @@
 import json
 import math
 import os
+import re
 import subprocess
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -124,3 +125,50 @@ def solid_colors(dump):
 def effect_param(layer, match, name):
     effect = next(e for e in layer["effects"] if e["matchName"] == match)
     return next(p for p in effect["params"] if p["name"] == name)
+
+
+TAG = re.compile(r"Chainrig \[[A-Z0-9]{4}\]")
+
+
+def rig_parts(dump):
+    """The motion path layer, the point layers and the segment layers of the newest rig."""
+    layers, start = rig_layers(dump)
+    points = []
+    k = start + 1
+    while k < len(layers) and layers[k]["name"] == str(len(points)):
+        points.append(layers[k])
+        k += 1
+    segments = []
+    while k < len(layers) and layers[k]["name"] == f"Segment {len(segments) + 1}":
+        segments.append(layers[k])
+        k += 1
+    return layers[start], points, segments
+
+
+def expressions(layer):
+    texts = [s["expression"] for s in layer["streams"].values() if "expression" in s]
+    for effect in layer.get("effects", []):
+        texts += [p["expression"] for p in effect["params"] if "expression" in p]
+    return texts
+
+
+def close(a, b, tolerance=0.01):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def span_problems(tool, name, spans):
+    """Each segment shows nothing before its span, half in its middle and all after it (Linear)."""
+    problems = []
+    for k, (a, b) in enumerate(spans):
+        for time, want in ((a - 0.1, 0.0), ((a + b) / 2, 0.5), (b + 0.1, 1.0)):
+            if time < 0:
+                continue
+            got = tool.eval(name, round(time, 6))["segments"][k]["shown"]
+            if abs(got - want) > 0.001:
+                problems.append(f"{name}: at {time:g} s Segment {k + 1} shows {got:.3f}, "
+                                f"not {want}")
+    return problems
+
+
+def shown_at(tool, name, time):
+    return [s["shown"] for s in tool.eval(name, time)["segments"]]

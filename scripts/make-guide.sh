@@ -46,6 +46,8 @@ trap 'rm -rf "$work"' EXIT
 # The same clock and time zone every time, so the rig tag, the random colours and the elements
 # folder's time stamp come out the same.
 export TZ=UTC
+# The checks' Python modules sit in scripts/; compiled copies would litter the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 clock=(--clock 1700000000)
 scenes="$root/docs/scenes"
 
