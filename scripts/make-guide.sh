@@ -118,6 +118,7 @@ picture closed-loop "$scenes/closed-loop.json" "${small[@]}"
 failing_rig=same-place picture same-place "$scenes/same-place.json" "${small[@]}"
 picture steep-flat "$scenes/steep-flat.json" "${small[@]}"
 picture steep-depth "$scenes/steep-depth.json" "${small[@]}"
+picture depth-with-height "$scenes/depth-with-height.json" "${small[@]}"
 picture spiral-flat "$scenes/spiral-flat.json" --size 400x225
 picture spiral-drift "$scenes/spiral-drift.json" --size 400x225
 picture turn-vertical "$scenes/turn-vertical.json" "${small[@]}"
