@@ -3,15 +3,17 @@
 
   guide-facts.py palettes PARAMS.json          each palette's file name and name, tab-separated
   guide-facts.py scene TEMPLATE.json PALETTE   the template scene with that Color Theme
-  guide-facts.py write GUIDE.md WORK  rewrite the guide's generated parts
-  guide-facts.py check GUIDE.md WORK  fail when they differ from what the tool says
+  guide-facts.py write GUIDE.md WORK TOOL      rewrite the guide's generated parts
+  guide-facts.py check GUIDE.md WORK TOOL      fail when they differ from what the tool says
 
-WORK holds what make-guide.sh had the tool write: pictures.txt (the pictures made), params.json, about.txt, create.txt and
-create/project.json, message-*/project.json and message-banner.txt. A generated part stands between
-`<!-- begin generated: NAME -->` and `<!-- end generated: NAME -->`; everything else is the guide's
-own. Both also fail when the guide shows a picture that was not made or a picture made is not in
-the guide, or when it does not quote one of the warnings in rig/builder/path_messages.h (a
-warning no scene can show, too).
+WORK holds what make-guide.sh had the tool write: pictures.txt (the pictures made), params.json,
+about.txt, create.txt and create/project.json, message-*/project.json, message-banner.txt and each
+palette's five-segment rig; TOOL is the `chainrig` the checks of the prose and the steep-stretch
+figures run on their scenes. A generated part stands between `<!-- begin generated: NAME -->` and
+`<!-- end generated: NAME -->`; everything else is the guide's own. Both also fail when the guide
+shows a picture that was not made or a picture made is not in the guide, when it does not quote
+one of the warnings in rig/builder/path_messages.h (a warning no scene can show, too), or when a
+claim of its prose fails its check (guide_claims.py).
 """
 import difflib
 import json
@@ -19,6 +21,10 @@ import math
 import os
 import re
 import sys
+
+import guide_claims
+import guide_claims_joints
+import guide_tool
 
 SEPARATOR = "(-"
 SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "scenes")
@@ -126,11 +132,14 @@ def controls_block(controls):
     return "\n".join(rows) + "\n"
 
 
-def palettes_block(controls):
-    rows = ["| palette | its five colours | on twelve segments |", "|---|---|---|"]
+def palettes_block(work, controls):
+    rows = ["| palette | its five colours | red, green, blue | on twelve segments |",
+            "|---|---|---|---|"]
     for name in palette_names(controls):
         s = slug(name)
-        rows.append(f"| {name} | ![{name}](guide-pictures/palette-{s}.png) "
+        values = "<br>".join(f"{k + 1}: {color_text(c)}"
+                             for k, c in enumerate(solid_colors(work, f"palette-{s}")))
+        rows.append(f"| {name} | ![{name}](guide-pictures/palette-{s}.png) | {values} "
                     f"| ![{name} on twelve segments](guide-pictures/palette-{s}-rig.png) |")
     return "\n".join(rows) + "\n"
 
@@ -304,7 +313,9 @@ def palette_figures(work):
     return "\n".join(rows) + "\n"
 
 
-def generated(work, controls, name):
+def generated(work, tool, controls, name):
+    if name == "figures-steep":
+        return guide_claims_joints.steep_figures(tool)
     if name == "figures-reveal":
         return reveal_figures(work)
     if name == "figures-joints":
@@ -320,7 +331,7 @@ def generated(work, controls, name):
     if name == "controls":
         return controls_block(controls)
     if name == "palettes":
-        return palettes_block(controls)
+        return palettes_block(work, controls)
     if name == "create-stack":
         return stack_block(work)
     if name == "create-folders":
@@ -366,7 +377,21 @@ def pictures_problems(guide, work):
     return problems
 
 
-def rewrite(guide_path, work):
+CITED = re.compile(r"<!-- checked: (?P<name>[a-z0-9-]+) -->")
+
+
+def claims_problems(guide, tool):
+    prose = re.sub(r"`[^`\n]*`", "", guide)  # a marker quoted as code is no citation
+    problems = [f"a marker the check cannot read: {line.strip()!r} (write it on one line as "
+                f"<!-- checked: NAME -->)" for line in prose.splitlines()
+                if line.count("<!-- checked:") != len(CITED.findall(line))]
+    # A comment that begins a line would end the paragraph around it when the guide is shown.
+    problems += [f"a marker begins a line: {line.strip()!r}" for line in prose.splitlines()
+                 if re.match(r"\s*<!-- (not )?checked", line)]
+    return problems + guide_claims.problems(tool, {m.group("name") for m in CITED.finditer(guide)})
+
+
+def rewrite(guide_path, work, tool):
     controls = controls_of(os.path.join(work, "params.json"))
     with open(guide_path, encoding="utf-8") as f:
         guide = f.read()
@@ -375,7 +400,7 @@ def rewrite(guide_path, work):
     asked = {m.group("name") for m in BLOCK.finditer(guide)}
     problems = [f"the guide does not quote {m} (add a generated part for it)"
                 for m in sorted(messages - asked)]
-    text = BLOCK.sub(lambda m: m.group(1) + generated(work, controls, m.group("name")) + m.group(4),
+    text = BLOCK.sub(lambda m: m.group(1) + generated(work, tool, controls, m.group("name")) + m.group(4),
                      guide)
     return guide, text, problems
 
@@ -391,10 +416,12 @@ def main(argv):
         scene.setdefault("controls", {})["Color Theme"] = argv[3]
         print(json.dumps(scene, indent=2))
         return 0
-    if len(argv) == 4 and argv[1] in ("write", "check"):
-        guide_path, work = argv[2:]
-        old, new, problems = rewrite(guide_path, work)
+    if len(argv) == 5 and argv[1] in ("write", "check"):
+        guide_path, work, tool_path = argv[2:]
+        tool = guide_tool.Tool(tool_path, work)
+        old, new, problems = rewrite(guide_path, work, tool)
         problems += pictures_problems(new, work) + warnings_problems(new, work)
+        problems += claims_problems(new, tool)
         if argv[1] == "write":
             if new != old:
                 with open(guide_path, "w", encoding="utf-8") as f:

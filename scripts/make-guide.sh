@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Makes the user's guide's pictures from the scenes in docs/scenes, and the parts of docs/guide.md
-# that come from the tool: the control table, the palettes, what Create builds and the messages.
+# that come from the tool: the control table, the palettes, what Create builds and the messages;
+# then checks each claim of the guide's prose marked `<!-- checked: NAME -->` (guide_claims.py).
 #
 #   bash scripts/make-guide.sh                        build the tool, rewrite docs/guide-pictures
 #                                                     and the guide's generated parts
 #   bash scripts/make-guide.sh --tool T --check OUT   (the test command) the pictures into OUT; fails
 #                                                     when a scene no longer builds, a picture
-#                                                     cannot be made or the guide no longer says
-#                                                     what the tool says
+#                                                     cannot be made or differs from the one in
+#                                                     docs/, or the guide no longer says what
+#                                                     the tool says
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -18,7 +20,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --tool) tool="$2"; shift 2 ;;
     --check) check=true; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "make-guide: unknown option $1" >&2; exit 4 ;;
     *) out="$1"; shift ;;
   esac
@@ -44,6 +46,8 @@ trap 'rm -rf "$work"' EXIT
 # The same clock and time zone every time, so the rig tag, the random colours and the elements
 # folder's time stamp come out the same.
 export TZ=UTC
+# The checks' Python modules sit in scripts/; compiled copies would litter the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 clock=(--clock 1700000000)
 scenes="$root/docs/scenes"
 
@@ -54,11 +58,38 @@ fail() {
 
 # picture NAME SCENE [preview options]
 picture() {
-  local name="$1" scene="$2"
+  local name="$1" scene="$2" status=0
   shift 2
-  "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null ||
-    fail "$name.png: chainrig preview $scene ended with status $?"
+  "$tool" preview "$scene" -o "$out/$name.png" "${clock[@]}" "$@" >/dev/null \
+    2>"$work/preview.txt" || status=$?
+  # A rig the guide shows failing must still fail: preview draws it and ends with 5.
+  local expected=0
+  [ "${failing_rig:-}" = "$name" ] && expected=5
+  if [ "$status" -ne "$expected" ]; then
+    cat "$work/preview.txt" >&2
+    fail "$name.png: chainrig preview $scene ended with status $status, not $expected"
+  fi
   echo "$name.png" >>"$work/pictures.txt"
+  echo "$out/$name.png docs/guide-pictures/$name.png" >>"$work/drawn.txt"
+}
+
+# The top of the Effect Controls panel as the host shows it: the banner the effect draws. The
+# tool draws no other control, so neither does the guide.
+"$tool" banner "$out/banner.png" >/dev/null ||
+  fail "banner.png: chainrig banner ended with status $?"
+echo "banner.png" >>"$work/pictures.txt"
+echo "$out/banner.png docs/guide-pictures/banner.png" >>"$work/drawn.txt"
+
+# The README's contact sheet is drawn and checked with the guide's pictures, so it cannot go stale.
+# readme_picture NAME SCENE [preview options]
+readme_picture() {
+  local name="$1" scene="$2" file="$root/docs/$1.png"
+  shift 2
+  $check && file="$out/readme/$name.png"
+  mkdir -p "$(dirname "$file")"
+  "$tool" preview "$scene" -o "$file" "${clock[@]}" "$@" >/dev/null ||
+    fail "$name.png: chainrig preview $scene ended with status $?"
+  echo "$file docs/$name.png" >>"$work/drawn.txt"
 }
 
 one=(--size 480x270)
@@ -84,11 +115,14 @@ picture after-rename "$scenes/after-rename.json" "${small[@]}"
 picture after-move-key "$scenes/after-move-key.json" "${sheet[@]}"
 picture helix-vitamin-c "$root/examples/helix.json" "${one[@]}"
 picture closed-loop "$scenes/closed-loop.json" "${small[@]}"
+failing_rig=same-place picture same-place "$scenes/same-place.json" "${small[@]}"
 picture steep-flat "$scenes/steep-flat.json" "${small[@]}"
 picture steep-depth "$scenes/steep-depth.json" "${small[@]}"
+picture depth-with-height "$scenes/depth-with-height.json" "${small[@]}"
 picture spiral-flat "$scenes/spiral-flat.json" --size 400x225
 picture spiral-drift "$scenes/spiral-drift.json" --size 400x225
 picture turn-vertical "$scenes/turn-vertical.json" "${small[@]}"
+readme_picture helix-contact-sheet "$root/examples/helix_reveal.json" --frames 0:8.25:12
 
 # The controls as the effect registers them; the palettes are the Color Theme items after the
 # separator, each drawn on five segments (its five colours) and on twelve (what a longer path gets).
@@ -100,7 +134,14 @@ python3 "$root/scripts/guide-facts.py" palettes "$work/params.json" |
         >"$work/palette.json"
       suffix=""
       [ "$kind" = rig ] && suffix="-rig"
-      picture "palette-$slug$suffix" "$work/palette.json" $([ "$kind" = rig ] && echo --size 200x112)
+      if [ "$kind" = rig ]; then
+        picture "palette-$slug$suffix" "$work/palette.json" "${one[@]}"
+      else
+        picture "palette-$slug$suffix" "$work/palette.json" --size 540x120
+        # Its five solids' colours, which the guide prints beside the picture.
+        "$tool" build "$work/palette.json" -o "$work/palette-$slug" "${clock[@]}" >/dev/null ||
+          fail "build palette-strip.json with $name ended with status $?"
+      fi
     done
   done
 
@@ -143,7 +184,19 @@ for scene in uprez-1 uprez-4; do
 done
 
 if $check; then
-  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work"
-else
-  python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work"
+  # Every picture is drawn the same, byte for byte, from the same scene and tool: one that differs
+  # from the file in docs/ is stale.
+  stale=0
+  while read -r drawn kept; do
+    if ! cmp -s "$drawn" "$root/$kept"; then
+      echo "make-guide: $kept differs from what the tool draws" \
+        "(bash scripts/make-guide.sh redraws it)" >&2
+      stale=1
+    fi
+  done <"$work/drawn.txt"
+  status=0
+  python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work" "$tool" || status=$?
+  [ "$stale" -eq 0 ] || exit 1
+  exit "$status"
 fi
+python3 "$root/scripts/guide-facts.py" write "$root/docs/guide.md" "$work" "$tool"
