@@ -12,6 +12,7 @@
 #include "cli/progress.h"
 #include "cli/scene_run.h"
 #include "cli/session_report.h"
+#include "cli/tool_fault.h"
 #include "sim/host/session.h"
 #include "sim/host/session_dump.h"
 #include "sim/io/dump.h"
@@ -55,6 +56,7 @@ void PrintSummary(const sim::Session& session, bool quiet) {
 // Writes the dump and prints the summary.
 void Finish(const sim::Session& session, const BuildOptions& options, OutputFile& dump,
             Progress& progress) {
+  const Doing writing("writing the dump " + Printable(dump.path().string()));
   sim::WriteDump(dump.stream(), session.HostProject(), sim::SessionHeader(session),
                  [&](std::uint64_t bytes) { progress.Written(bytes); });
   dump.Commit();

@@ -12,6 +12,8 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/standard_output.h"
+#include "cli/tool_fault.h"
+#include "sim/host/library_loader.h"
 
 namespace {
 
@@ -71,6 +73,10 @@ int Run(int argc, char** argv) {
     return Usage(e.what());
   } catch (const ToolExit& e) {
     return Exit(e);
+  } catch (const std::exception& e) {
+    return Exit(ToolFault("the command line's reader", &e));
+  } catch (...) {
+    return Exit(ToolFault("the command line's reader", nullptr));
   }
   const std::vector<CLI::App*> chosen = tool.get_subcommands();
   if (chosen.empty()) {
@@ -83,13 +89,19 @@ int Run(int argc, char** argv) {
     }
     return Usage("unknown command " + rest.front() + " (commands: " + CommandNames() + ")");
   }
+  const std::string running = "`chainrig " + chosen.front()->get_name() + "`";
   try {
     runs.at(chosen.front())();
     return kExitBuilt;
   } catch (const ToolExit& e) {
     return Exit(e);
+  } catch (const chainrig::sim::LibraryError& e) {
+    return Exit(FileError(e.what()));  // --effect named a file that is no effect library
   } catch (const std::exception& e) {
-    return Exit(ToolExit(kExitUsage, e.what()));
+    // Every fault of the input or the system is a ToolExit; anything else is the tool's own.
+    return Exit(ToolFault(running, &e));
+  } catch (...) {
+    return Exit(ToolFault(running, nullptr));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/sheet_layout.h"
+#include "cli/tool_fault.h"
 #include "viewer/page_assets.h"
 
 namespace chainrig::cli {
@@ -134,6 +135,7 @@ void WriteBase64(std::ostream& out, const std::vector<float>& values) {
 }  // namespace
 
 void WritePage(std::ostream& out, const PageData& data) {
+  const Doing writing("writing the page");
   const std::string_view page = viewer::kPageTemplate;
   std::size_t from = 0;
   for (std::size_t open = page.find("{{"); open != std::string_view::npos;

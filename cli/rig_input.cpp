@@ -9,6 +9,7 @@
 #include "cli/message_text.h"
 #include "cli/seconds_text.h"
 #include "cli/session_report.h"
+#include "cli/tool_fault.h"
 #include "engine/rig_report.h"
 #include "sim/model/host_numbers.h"
 
@@ -74,6 +75,7 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
     throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + kTakes);
   }
   if (format) {
+    const Doing reading("reading the dump " + Printable(options.path));
     // A dump is read back, not run: an option that shapes a session would be silently ignored.
     for (const CLI::Option* option : options.sessionOnly) {
       if (option->count() != 0) {

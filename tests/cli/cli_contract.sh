@@ -187,6 +187,9 @@ row clock-bound-two-presses 4 "--clock: 32535215999 with 2 presses of Create rea
 row clock-below-bound-two-presses 0 "error code: 0" "$work/two-presses.json" --clock 32535215998
 row clock-bound 0 "error code: 0" "$zigzag" --clock 32535215999
 row clock-negative 4 "--clock: -1 is before 1970" "$zigzag" --clock -1
+# An --effect that is no effect library is the user's file, not a fault of the tool.
+row effect-missing 4 "cannot load effect library $work/no-such.so" "$zigzag" --effect "$work/no-such.so"
+row effect-not-a-library 4 "cannot load effect library $zigzag" "$zigzag" --effect "$zigzag"
 
 # eval and preview of a scene end as build ends that scene: a session that fails, declines or never
 # presses Create has no rig to evaluate or draw, so nothing is printed on standard output or drawn.
@@ -314,6 +317,31 @@ output=$("$tool" build "$work/control-characters.json" -o "$work/out-control-cha
 case "$output" in *'Layers of "Ma\x1b[2Jin\r":'*) ;; *) fail "control characters: $output" ;; esac
 case "$output" in *$'\e'* | *$'\r'*) fail "control characters printed raw" ;; esac
 
+# A fault of the tool's own (planted through its testing seam, where a bug would throw) has its own
+# status, not the user's 4: the message says it is the tool's, what it was doing and to report it,
+# and nothing is left half-written.
+"$tool" build "$zigzag" -o "$work/fault-dump" >/dev/null || fail "fault: build"
+while IFS='|' read -r name planted doing args; do
+  IFS=';' read -ra words <<<"$args"
+  output=$(CHAINRIG_TOOL_FAULT=$planted "$tool" "${words[@]}" 2>&1)
+  status=$?
+  [ "$status" -eq 6 ] || fail "fault $name: exit $status, expected 6: $output"
+  case "$output" in
+    *"chainrig: a fault in the tool while $doing: a fault planted by CHAINRIG_TOOL_FAULT"*"This is a fault in chainrig, not in the scene, dump or command line it was given: please report it"*) ;;
+    *) fail "fault $name: $output" ;;
+  esac
+  [ ! -e "$work/fault-out" ] || fail "fault $name: something was written"
+done <<EOF_CASES
+build-reading|reading the scene|reading the scene $zigzag in \`chainrig build\`|build;$zigzag;-o;$work/fault-out
+build-session|running the scene's session|running the scene's session in \`chainrig build\`|build;$zigzag;-o;$work/fault-out
+build-writing|writing the dump|writing the dump $work/fault-out/project.json in \`chainrig build\`|build;$zigzag;-o;$work/fault-out
+eval-reading|reading the dump|reading the dump $work/fault-dump/project.json in \`chainrig eval\`|eval;$work/fault-dump/project.json
+eval-evaluating|evaluating the rig|evaluating the rig in \`chainrig eval\`|eval;$zigzag
+preview-evaluating|evaluating the rig|evaluating the rig in \`chainrig preview\`|preview;$zigzag;-o;$work/fault-out/x.png
+preview-drawing|drawing the picture|drawing the picture in \`chainrig preview\`|preview;$zigzag;-o;$work/fault-out/x.png
+view-writing|writing the page|writing the page in \`chainrig view\`|view;$zigzag;-o;$work/fault-out/x.html;--time;1
+EOF_CASES
+
 # The panel with the banner, as a PNG file, into a directory made for it.
 "$tool" banner "$work/panel/new/panel.png" >/dev/null || fail "banner: expected success"
 [ "$(head -c 8 "$work/panel/new/panel.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
@@ -411,8 +439,8 @@ cmp -s "$work/replaced/view.png" "$work/replaced/view-before.png" ||
 # The statuses the help lists are the README's: each row of its table begins with the tool's words.
 readme=$examples/../README.md
 "$tool" help | sed -n 's/^  \([0-9]\)  \(.*\)$/\1|\2/p' >"$work/statuses"
-[ "$(wc -l <"$work/statuses")" -eq 6 ] || fail "help: not the six statuses: $(cat "$work/statuses")"
-[ "$(grep -c '^| [0-9] |' "$readme")" -eq 6 ] || fail "README: not six status rows"
+[ "$(wc -l <"$work/statuses")" -eq 7 ] || fail "help: not the seven statuses: $(cat "$work/statuses")"
+[ "$(grep -c '^| [0-9] |' "$readme")" -eq 7 ] || fail "README: not seven status rows"
 while IFS='|' read -r status meaning; do
   grep -qF "| $status | $meaning" "$readme" || fail "README: status $status is not '$meaning'"
 done <"$work/statuses"
@@ -425,6 +453,11 @@ done < <(sed -n 's/^| \([0-9]\) |.*/\1/p' "$examples/../docs/formats.md")
 "$tool" build --help | grep -qF "  2  $(sed -n 's/^2|//p' "$work/statuses")" ||
   fail "build --help: status 2 not in the table's words"
 "$tool" banner --help | grep -q "^  5  " && fail "banner --help: lists status 5, which it never gives"
+# Any command can meet a fault of the tool's own, so every help lists its status.
+for command in about params banner build eval preview view help; do
+  "$tool" "$command" --help | grep -qF "  6  $(sed -n 's/^6|//p' "$work/statuses")" ||
+    fail "$command --help: no status 6 in the table's words"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2
