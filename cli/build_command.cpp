@@ -89,7 +89,8 @@ void EndSession(std::unique_ptr<sim::Session> session) {
 
 void RunBuild(const BuildOptions& options) {
   sim::Scene scene =
-      ReadScene(options.scenePath, "build takes a scene (eval and preview read dumps)");
+      ReadScene(options.scenePath, CommandsReading(Reads::kScene) + " takes a scene (" +
+                                       CommandsReading(Reads::kDumpOrScene) + " read dumps)");
   CheckClock(options.clock, scene);
   OutputFile dump(std::filesystem::path(options.outDir) / "project.json");
   Progress progress;

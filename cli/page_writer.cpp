@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/document_kind.h"
 #include "cli/sheet_layout.h"
 #include "cli/tool_fault.h"
 #include "viewer/page_assets.h"
@@ -54,7 +55,7 @@ ordered_json RigJson(const PageData& data) {
   const Camera camera = data.camera();
   const PictureSize start = DefaultPictureSize(comp.width, comp.height, 1);
   ordered_json rig;
-  rig["format"] = "chainrig-view";
+  rig["format"] = kViewFormat;
   rig["version"] = 1;
   rig["comp"] = {{"name", comp.name},           {"id", comp.id},
                  {"width", comp.width},         {"height", comp.height},

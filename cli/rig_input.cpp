@@ -3,7 +3,9 @@
 #include <CLI/App.hpp>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 
+#include "cli/commands.h"
 #include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
@@ -16,7 +18,9 @@
 namespace chainrig::cli {
 namespace {
 
-constexpr const char* kTakes = "eval, preview and view take a project dump or a scene";
+std::string Takes() {
+  return CommandsReading(Reads::kDumpOrScene) + " take a project dump or a scene";
+}
 
 ToolExit BadDump(const std::string& path, const std::string& problem) {
   return ToolExit(kExitBadScene, Printable(path) + ": " + Printable(problem));
@@ -72,7 +76,7 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   const std::string text = ReadFile(options.path);
   const std::optional<std::string> format = FormatOf(text);
   if (format && *format != sim::kDumpFormat) {
-    throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + kTakes);
+    throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + Takes());
   }
   if (format) {
     const Doing reading("reading the dump " + Printable(options.path));
@@ -97,7 +101,7 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
       throw BadDump(options.path, e.what());
     }
   }
-  sim::Scene scene = ReadScene(options.path, kTakes);
+  sim::Scene scene = ReadScene(options.path, Takes());
   CheckClock(options.clock, scene);
   RigInput input{RunScene(options.session, options.path, std::move(scene), options.clock, progress),
                  nullptr};
@@ -112,7 +116,26 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   return input;
 }
 
-const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& options) {
+namespace {
+
+// A composition without a rig evaluates and draws, but shows no segment; the note says so and
+// names the composition that holds one, which is most likely what was meant.
+void NoteNoRig(const sim::Project& project, const sim::Item& comp) {
+  if (engine::HoldsRig(project, comp)) {
+    return;
+  }
+  std::cerr << "chainrig: note: the composition \"" << Printable(comp.name) << "\" holds no rig";
+  for (const sim::Item* item : project.ProjectOrder()) {
+    if (item->type == sim::ItemType::kComp && engine::HoldsRig(project, *item)) {
+      std::cerr << "; \"" << Printable(item->name) << "\" holds one (--comp \""
+                << Printable(item->name) << "\")\n";
+      return;
+    }
+  }
+  std::cerr << ", nor does any other of the project\n";
+}
+
+const sim::Item& CompNamed(const sim::Project& project, const RigInputOptions& options) {
   if (options.comp) {
     for (const sim::Item* item : project.ProjectOrder()) {
       if (item->type == sim::ItemType::kComp && item->name == *options.comp) {
@@ -125,6 +148,14 @@ const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& 
     return *comp;
   }
   throw UsageError("no layer carries the effect: name a composition with --comp");
+}
+
+}  // namespace
+
+const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& options) {
+  const sim::Item& comp = CompNamed(project, options);
+  NoteNoRig(project, comp);
+  return comp;
 }
 
 }  // namespace chainrig::cli

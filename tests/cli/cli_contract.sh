@@ -366,6 +366,25 @@ run no-command 4 "no command given"
 run build-no-out 4 "--out is required" build "$zigzag"
 run fail-call-two-names 4 "not expected: AEGP_AddLayer" build "$zigzag" --fail-call AEGP_CreateComp \
   AEGP_AddLayer -o "$work/x"
+# The nearest right word: an unknown command or option is named first, with the nearest known one
+# (by the scene reader's measure), and an unknown option is told before what it may have caused, an
+# argument missing or a value left over.
+while IFS='|' read -r name told args; do
+  IFS=';' read -ra words <<<"$args"
+  output=$("$tool" "${words[@]}" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 4 ] || fail "$name: exit $status, expected 4: $output"
+  [ "$(head -n 1 <<<"$output")" = "chainrig: $told" ] || fail "$name: told '$output', expected '$told'"
+done <<EOF_CASES
+misspelt-command|unknown command biuld; did you mean build? (commands: about, params, banner, build, eval, preview, view, help)|biuld
+misspelt-option|unknown option --tme; did you mean --time?|eval;$zigzag;--tme;2
+misspelt-option-with-value|unknown option --tme; did you mean --time?|eval;$zigzag;--tme=2
+misspelt-first-of-two|unknown option --tme; did you mean --time?|eval;$zigzag;--tme;2;--frmes;0:1:2
+misspelt-short-option|unknown option -x; did you mean -h?|build;$zigzag;-x
+unknown-before-missing|unknown option --halp; did you mean --help?|build;--halp
+unknown-before-missing-out|unknown option --qiet; did you mean --quiet?|build;$zigzag;--qiet
+misspelt-tool-option|unknown option --verison; did you mean --version?|--verison
+EOF_CASES
 
 # Layers are numbered one way everywhere, from 1 as the host and its expressions number them; times
 # print exactly enough to be typed back; the controls' flags are named, and a control the host
