@@ -63,9 +63,9 @@ void Finish(const sim::Session& session, const BuildOptions& options, OutputFile
   progress.Done();
   PrintSummary(session, options.quiet);
   std::cout << "dump: " << Printable(dump.path().string()) << "\n";
-  const sim::FaultPlan& faults = options.session.faults;
-  if (faults.failAt != 0 && !session.FaultReached()) {
-    std::cout << "fault point " << faults.failAt << " not reached\n";
+  if (const std::optional<std::string> unreached =
+          UnreachedFault(session, options.session.faults)) {
+    std::cout << *unreached << "\n";
   }
 }
 

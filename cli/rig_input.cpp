@@ -106,6 +106,7 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   RigInput input{RunScene(options.session, options.path, std::move(scene), options.clock, progress),
                  nullptr};
   const sim::Session& session = *input.run->session;
+  NoteUnreachedFault(session, options.session.faults);
   // The same status as `build` gives the scene: what a failed or declined session left is no rig
   // to evaluate or draw.
   if (const ExitStatus status = StatusOf(session, input.run->err); status != kExitBuilt) {

@@ -166,6 +166,23 @@ case "$output" in *"not reached"*) fail "last-call: fault point $calls not reach
 row past-last-call 0 "fault point $((calls + 1)) not reached" "$zigzag" --clock 1700000000 \
   --fail-at "$((calls + 1))"
 row late-fault-point 0 "fault point 99999999 not reached" "$zigzag" --fail-at 99999999
+# Every other command that takes the fault options tells an unreached fault point in build's words,
+# on standard error, where it leaves standard output to what the command prints.
+while IFS='|' read -r name args; do
+  IFS=';' read -ra words <<<"$args"
+  err=$("$tool" "${words[@]}" --fail-at 99999999 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 0 ] || fail "unreached $name: exit $status, expected 0: $err"
+  [ "$err" = "chainrig: note: fault point 99999999 not reached" ] || fail "unreached $name: said '$err'"
+done <<EOF_CASES
+about|about
+params|params
+params-json|params;--json
+banner|banner;$work/unreached.png
+eval|eval;$zigzag
+preview|preview;$zigzag;-o;$work/unreached.png
+view|view;$zigzag;-o;$work/unreached.html;--time;1
+EOF_CASES
 
 # Fault options and the clock: checked before anything runs.
 row unknown-call 4 "--fail-call: the host has no function NoSuchCall; its functions are:" \
