@@ -223,6 +223,8 @@ bool LayerField(JSContext* cx, unsigned argc, JS::Value* vp) {
       args.rval().setInt32(entry.index);
     } else if (what == "name") {
       SetString(cx, args, layer.name);
+    } else if (what == "quotedName") {  // for the runtime's messages, quoted as every message is
+      SetString(cx, args, Quoted(layer.name));
     } else if (what == "width") {
       args.rval().setInt32(width);
     } else if (what == "height") {

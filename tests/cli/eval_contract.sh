@@ -134,6 +134,36 @@ case "$table" in
   *) fail "the table does not show the thrown text escaped: $table" ;;
 esac
 
+# A name or a text that an engine message quotes is kept whole, its control characters escaped as
+# the table escapes them: a NUL no longer cuts the message, in the document or the table. A text's
+# own thrown message is its own, whole in the document and escaped in the table.
+# DOCUMENT, where given, is the document's error as a Python literal; else it is the table's.
+while IFS='|' read -r name text told document; do
+  # Main's Segment 2 opacity evaluates the text; Main's first layer has an odd name.
+  python3 - "$dump" "$work/whole-names.json" "$text" <<'PY'
+import json, sys
+dump = json.load(open(sys.argv[1]))
+main = next(item for item in dump["items"] if item["name"] == "Main")
+main["layers"][0]["name"] = "Back\u0085drop\u0000"
+segment = next(layer for layer in main["layers"] if layer["name"] == "Segment 2")
+segment["streams"]["opacity"]["expression"] = sys.argv[3]
+json.dump(dump, open(sys.argv[2], "w"))
+PY
+  table=$("$tool" eval "$work/whole-names.json" --time 1 | sed -n 's/.*"Segment 2" opacity at 1 s: //p')
+  [ "$table" = "$told" ] || fail "whole names $name: the table says '$table', expected '$told'"
+  "$tool" eval "$work/whole-names.json" --time 1 --json | python3 -c '
+import ast, json, sys
+errors = [s["error"] for s in json.load(sys.stdin)["streams"] if s["error"]]
+want = ast.literal_eval(sys.argv[2]) if sys.argv[2] else sys.argv[1]
+assert errors == [want], (errors, want)' "$told" "$document" || fail "whole names $name: the document"
+done <<'EOF_CASES'
+layer|thisComp.layer("Segment 2\0junk").index|Error: no layer named "Segment 2\x00junk" in composition "Main" (line 1)|
+comp|comp("M\u001b[2Jx")|Error: no composition named "M\x1b[2Jx" (line 1)|
+effect|thisLayer.effect("x\ny")|Error: layer "Segment 2" has no effect "x\ny" (line 1)|
+parent|thisComp.layer(1).parent|Error: layer "Back\u0085drop\x00" has no parent (line 1)|
+thrown|throw new Error("x\0y")|Error: x\x00y (line 1)|'Error: x\x00y (line 1)'
+EOF_CASES
+
 expect_status() {  # status, text the message must contain, arguments...
   local want=$1 text=$2 err status
   shift 2
