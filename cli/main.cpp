@@ -87,13 +87,13 @@ int Run(int argc, char** argv) {
   } catch (...) {
     return Exit(ToolFault("the command line's reader", nullptr));
   }
+  // A word before the command that the tool does not know is told, also when a command follows.
+  if (const std::vector<std::string> rest = tool.remaining(); !rest.empty()) {
+    return Usage(UnknownOptionOf(tool, words).value_or(UnknownCommand(rest.front())));
+  }
   const std::vector<CLI::App*> chosen = tool.get_subcommands();
   if (chosen.empty()) {
-    const std::vector<std::string> rest = tool.remaining();
-    if (rest.empty()) {
-      return Usage("no command given (commands: " + CommandNames() + ")");
-    }
-    return Usage(UnknownOptionOf(tool, words).value_or(UnknownCommand(rest.front())));
+    return Usage("no command given (commands: " + CommandNames() + ")");
   }
   const std::string running = "`chainrig " + chosen.front()->get_name() + "`";
   try {

@@ -377,7 +377,6 @@ run build-help-out 0 "-o,--out OUTDIR" build --help
 run help 0 "docs/formats.md" help
 run help-flag 0 "Commands:" --help
 run version 0 "chainrig 1." --version
-run help-unknown 4 "help: no command frobnicate" help frobnicate
 run unknown-command 4 "unknown command frobnicate" frobnicate
 run no-command 4 "no command given"
 run build-no-out 4 "--out is required" build "$zigzag"
@@ -401,6 +400,9 @@ misspelt-short-option|unknown option -x; did you mean -h?|build;$zigzag;-x
 unknown-before-missing|unknown option --halp; did you mean --help?|build;--halp
 unknown-before-missing-out|unknown option --qiet; did you mean --quiet?|build;$zigzag;--qiet
 misspelt-tool-option|unknown option --verison; did you mean --version?|--verison
+unknown-before-a-command|unknown option --halp; did you mean --help?|--halp;about
+unknown-word-before-a-command|unknown command abuot; did you mean about? (commands: about, params, banner, build, eval, preview, view, help)|abuot;about
+misspelt-help-topic|help: unknown command biuld; did you mean build? (commands: about, params, banner, build, eval, preview, view, help)|help;biuld
 EOF_CASES
 
 # Layers are numbered one way everywhere, from 1 as the host and its expressions number them; times
