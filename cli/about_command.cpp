@@ -15,6 +15,7 @@ void RunAbout(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
   const PF_Err err = session.About();
+  NoteUnreachedFault(session, options.faults);
   std::cout << ShownMessage(session.Message()) << "\n";
   if (err != PF_Err_NONE) {
     throw ToolExit(kExitHostError, HostErrorText(session, err));

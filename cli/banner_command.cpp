@@ -29,6 +29,7 @@ void RunBanner(const BannerOptions& options) {
     PF_EventExtra event = session.DrawEvent();
     err = session.Event(event);
   }
+  NoteUnreachedFault(session, options.session.faults);
   if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {
     throw ToolExit(status, SessionEndText(session, err, true));
   }

@@ -12,6 +12,7 @@
 #include "cli/progress.h"
 #include "cli/scene_run.h"
 #include "cli/session_report.h"
+#include "cli/tool_fault.h"
 #include "sim/host/session.h"
 #include "sim/host/session_dump.h"
 #include "sim/io/dump.h"
@@ -55,15 +56,16 @@ void PrintSummary(const sim::Session& session, bool quiet) {
 // Writes the dump and prints the summary.
 void Finish(const sim::Session& session, const BuildOptions& options, OutputFile& dump,
             Progress& progress) {
+  const Doing writing("writing the dump " + Printable(dump.path().string()));
   sim::WriteDump(dump.stream(), session.HostProject(), sim::SessionHeader(session),
                  [&](std::uint64_t bytes) { progress.Written(bytes); });
   dump.Commit();
   progress.Done();
   PrintSummary(session, options.quiet);
   std::cout << "dump: " << Printable(dump.path().string()) << "\n";
-  const sim::FaultPlan& faults = options.session.faults;
-  if (faults.failAt != 0 && !session.FaultReached()) {
-    std::cout << "fault point " << faults.failAt << " not reached\n";
+  if (const std::optional<std::string> unreached =
+          UnreachedFault(session, options.session.faults)) {
+    std::cout << *unreached << "\n";
   }
 }
 
@@ -87,7 +89,8 @@ void EndSession(std::unique_ptr<sim::Session> session) {
 
 void RunBuild(const BuildOptions& options) {
   sim::Scene scene =
-      ReadScene(options.scenePath, "build takes a scene (eval and preview read dumps)");
+      ReadScene(options.scenePath, CommandsReading(Reads::kScene) + " takes a scene (" +
+                                       CommandsReading(Reads::kDumpOrScene) + " read dumps)");
   CheckClock(options.clock, scene);
   OutputFile dump(std::filesystem::path(options.outDir) / "project.json");
   Progress progress;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace CLI {
@@ -16,12 +17,22 @@ namespace chainrig::cli {
 // throws ToolExit otherwise.
 using CommandRun = std::function<void()>;
 
+// The document a command reads, for the messages that say which command takes what.
+enum class Reads { kNothing, kScene, kDumpOrScene };
+
 struct Command {
   const char* name;
   const char* summary;  // one line, shown in the list of commands
   CommandRun (*define)(CLI::App& command);
+  Reads reads;
 };
 
 const std::vector<Command>& Commands();
+
+// Every command's name: "about, params, ...".
+std::string CommandNames();
+
+// The commands that read that kind of document, as words: "eval, preview and view".
+std::string CommandsReading(Reads reads);
 
 }  // namespace chainrig::cli

@@ -1,5 +1,6 @@
 #include "cli/document_kind.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "cli/message_text.h"
@@ -69,7 +70,20 @@ class FormatFinder : public json::json_sax_t {
 std::optional<std::string> FormatOf(const std::string& text) {
   FormatFinder finder;
   json::sax_parse(text, &finder);
-  return finder.format;
+  if (finder.format) {
+    return finder.format;
+  }
+  // A page is HTML, no JSON: the format is that of the data inside it.
+  const std::size_t rig = text.find(kPageRigElement);
+  if (rig != std::string::npos) {
+    FormatFinder inPage;
+    json::sax_parse(text.begin() + static_cast<std::ptrdiff_t>(rig + std::strlen(kPageRigElement)),
+                    text.end(), &inPage);
+    if (inPage.format == kViewFormat) {
+      return inPage.format;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string DocumentName(const std::string& format) {
@@ -78,6 +92,9 @@ std::string DocumentName(const std::string& format) {
   }
   if (format == kEvalFormat) {
     return "an eval document (what `eval --json` writes)";
+  }
+  if (format == kViewFormat) {
+    return "a page chainrig view wrote";
   }
   return "a \"" + Printable(format) + "\" document";
 }

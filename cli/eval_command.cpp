@@ -12,6 +12,7 @@
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
 #include "cli/seconds_text.h"
+#include "cli/tool_fault.h"
 #include "sim/io/dump.h"
 
 namespace chainrig::cli {
@@ -121,6 +122,7 @@ void RunEval(const EvalOptions& options) {
     }
   };
   count();
+  const Doing evaluating("evaluating the rig");
   ReportEachTime(input.project(), comp, times, options.sweep, [&](const engine::RigReport& report) {
     failures += report.Failures();
     progress.Clear();

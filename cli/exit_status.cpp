@@ -16,6 +16,9 @@ const char* StatusMeaning(ExitStatus status) {
       return "a bad command line or file, or an output that cannot be written";
     case kExitExpressionFailed:
       return "eval, preview, view: an expression failed; the output is complete";
+    case kExitToolFault:
+      return "a fault in the tool itself, not in its input: what it was doing is named; please "
+             "report it";
   }
   return "";
 }
@@ -25,7 +28,8 @@ std::string StatusHelp(std::initializer_list<ExitStatus> statuses) {
   for (const ExitStatus status : statuses) {
     text += "  " + std::to_string(static_cast<int>(status)) + "  " + StatusMeaning(status) + "\n";
   }
-  return text;
+  return text + "  " + std::to_string(static_cast<int>(kExitToolFault)) + "  " +
+         StatusMeaning(kExitToolFault) + "\n";
 }
 
 std::string StatusHelp() {

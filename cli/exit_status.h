@@ -15,13 +15,15 @@ enum ExitStatus : int {
   kExitBadScene = 3,          // the scene was refused; nothing was written
   kExitUsage = 4,             // the command line or a file could not be used
   kExitExpressionFailed = 5,  // eval, preview: an expression failed; the output is complete
+  kExitToolFault = 6,         // a fault of the tool's own (a bug): no input could have caused it
 };
 
 // What a status means, in one line: the help texts list these and the README's table begins each
 // row with them.
 const char* StatusMeaning(ExitStatus status);
 
-// "Exit status:" and a line per status, for a command's help.
+// "Exit status:" and a line per status, for a command's help; the status of a fault of the tool
+// ends every list, since any command can meet one.
 std::string StatusHelp(std::initializer_list<ExitStatus> statuses);
 // Every status, for the tool's own help.
 std::string StatusHelp();

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/unknown_words.h"
 
 namespace chainrig::cli {
 
@@ -28,7 +29,7 @@ CommandRun DefineHelp(CLI::App& command) {
         return;
       }
     }
-    throw UsageError("help: no command " + *topic);
+    throw UsageError("help: " + UnknownCommand(*topic));
   };
 }
 

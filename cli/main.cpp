@@ -4,7 +4,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "chainrig/effect_identity.h"
 #include "cli/commands.h"
@@ -12,18 +14,13 @@
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/standard_output.h"
+#include "cli/tool_fault.h"
+#include "cli/unknown_words.h"
+#include "sim/host/library_loader.h"
 
 namespace {
 
 using namespace chainrig::cli;
-
-std::string CommandNames() {
-  std::string names;
-  for (const Command& command : Commands()) {
-    names += (names.empty() ? "" : ", ") + std::string(command.name);
-  }
-  return names;
-}
 
 // The one place a command's end is told: its message, once, and its status.
 int Exit(const ToolExit& exit) {
@@ -41,7 +38,19 @@ int Usage(const std::string& problem) {
   return Exit(UsageError(problem));
 }
 
+// The first unknown option of the command chosen, else of the tool.
+std::optional<std::string> UnknownOptionOf(const CLI::App& tool,
+                                           const std::vector<std::string>& words) {
+  for (const CLI::App* command : tool.get_subcommands()) {
+    if (auto unknown = UnknownOption(*command, words)) {
+      return unknown;
+    }
+  }
+  return UnknownOption(tool, words);
+}
+
 int Run(int argc, char** argv) {
+  const std::vector<std::string> words(argv + 1, argv + argc);
   CLI::App tool(
       std::string("Runs the ") + chainrig::kEffectName + " effect inside the substitute host.",
       "chainrig");
@@ -68,28 +77,37 @@ int Run(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return tool.exit(e);
   } catch (const CLI::ParseError& e) {
-    return Usage(e.what());
+    // An unknown option is told first, before what it may have caused (an argument missing, a
+    // value left over).
+    return Usage(UnknownOptionOf(tool, words).value_or(e.what()));
   } catch (const ToolExit& e) {
     return Exit(e);
+  } catch (const std::exception& e) {
+    return Exit(ToolFault("the command line's reader", &e));
+  } catch (...) {
+    return Exit(ToolFault("the command line's reader", nullptr));
+  }
+  // A word before the command that the tool does not know is told, also when a command follows.
+  if (const std::vector<std::string> rest = tool.remaining(); !rest.empty()) {
+    return Usage(UnknownOptionOf(tool, words).value_or(UnknownCommand(rest.front())));
   }
   const std::vector<CLI::App*> chosen = tool.get_subcommands();
   if (chosen.empty()) {
-    const std::vector<std::string> rest = tool.remaining();
-    if (rest.empty()) {
-      return Usage("no command given (commands: " + CommandNames() + ")");
-    }
-    if (!rest.front().empty() && rest.front()[0] == '-') {
-      return Usage("unknown option " + rest.front());
-    }
-    return Usage("unknown command " + rest.front() + " (commands: " + CommandNames() + ")");
+    return Usage("no command given (commands: " + CommandNames() + ")");
   }
+  const std::string running = "`chainrig " + chosen.front()->get_name() + "`";
   try {
     runs.at(chosen.front())();
     return kExitBuilt;
   } catch (const ToolExit& e) {
     return Exit(e);
+  } catch (const chainrig::sim::LibraryError& e) {
+    return Exit(FileError(e.what()));  // --effect named a file that is no effect library
   } catch (const std::exception& e) {
-    return Exit(ToolExit(kExitUsage, e.what()));
+    // Every fault of the input or the system is a ToolExit; anything else is the tool's own.
+    return Exit(ToolFault(running, &e));
+  } catch (...) {
+    return Exit(ToolFault(running, nullptr));
   }
 }
 

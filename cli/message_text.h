@@ -7,7 +7,7 @@ namespace chainrig::cli {
 
 // The text with its control characters (C0, DEL, C1) and bytes that are no UTF-8 as escapes
 // (\r, \n, \t, \xHH, \u0080 to \u009f), so that a name cannot move the cursor, recolour the
-// terminal or hide what follows it.
+// terminal or hide what follows it: the escapes of the names that messages quote (sim::Escaped).
 std::string Printable(const std::string& text);
 
 // Lines of text, each made printable, with line breaks between them.

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/document_kind.h"
 #include "cli/sheet_layout.h"
+#include "cli/tool_fault.h"
 #include "viewer/page_assets.h"
 
 namespace chainrig::cli {
@@ -53,7 +55,7 @@ ordered_json RigJson(const PageData& data) {
   const Camera camera = data.camera();
   const PictureSize start = DefaultPictureSize(comp.width, comp.height, 1);
   ordered_json rig;
-  rig["format"] = "chainrig-view";
+  rig["format"] = kViewFormat;
   rig["version"] = 1;
   rig["comp"] = {{"name", comp.name},           {"id", comp.id},
                  {"width", comp.width},         {"height", comp.height},
@@ -134,6 +136,7 @@ void WriteBase64(std::ostream& out, const std::vector<float>& values) {
 }  // namespace
 
 void WritePage(std::ostream& out, const PageData& data) {
+  const Doing writing("writing the page");
   const std::string_view page = viewer::kPageTemplate;
   std::size_t from = 0;
   for (std::size_t open = page.find("{{"); open != std::string_view::npos;

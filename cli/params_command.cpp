@@ -94,6 +94,7 @@ void RunParams(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
   PF_Err err = ApplyEffect(session);
+  NoteUnreachedFault(session, options.faults);
   for (const PF_ParamDef& def : session.RegisteredParams()) {
     const sim::ControlKind& kind = sim::KindOf(def);
     char head[80];
@@ -127,6 +128,7 @@ void RunParamsJson(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
   PF_Err err = ApplyEffect(session);
+  NoteUnreachedFault(session, options.faults);
   std::cout << sim::DumpText(ParamsJson(session.RegisteredParams(), session.OutData().num_params));
   if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {
     throw ToolExit(status, SessionEndText(session, err, true));

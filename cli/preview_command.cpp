@@ -11,6 +11,7 @@
 #include "cli/rig_input.h"
 #include "cli/rig_picture.h"
 #include "cli/rig_times.h"
+#include "cli/tool_fault.h"
 
 namespace chainrig::cli {
 namespace {
@@ -104,6 +105,7 @@ void RunPreview(const PreviewOptions& options) {
     }
   };
   count();
+  const Doing evaluating("evaluating the rig");
   ReportEachTime(input.project(), comp, times, options.sweep, [&](const engine::RigReport& report) {
     failures += report.Failures();
     frames.push_back(Frame(report));

@@ -3,19 +3,24 @@
 #include <CLI/App.hpp>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 
+#include "cli/commands.h"
 #include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
 #include "cli/seconds_text.h"
 #include "cli/session_report.h"
+#include "cli/tool_fault.h"
 #include "engine/rig_report.h"
 #include "sim/model/host_numbers.h"
 
 namespace chainrig::cli {
 namespace {
 
-constexpr const char* kTakes = "eval, preview and view take a project dump or a scene";
+std::string Takes() {
+  return CommandsReading(Reads::kDumpOrScene) + " take a project dump or a scene";
+}
 
 ToolExit BadDump(const std::string& path, const std::string& problem) {
   return ToolExit(kExitBadScene, Printable(path) + ": " + Printable(problem));
@@ -71,9 +76,10 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   const std::string text = ReadFile(options.path);
   const std::optional<std::string> format = FormatOf(text);
   if (format && *format != sim::kDumpFormat) {
-    throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + kTakes);
+    throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + Takes());
   }
   if (format) {
+    const Doing reading("reading the dump " + Printable(options.path));
     // A dump is read back, not run: an option that shapes a session would be silently ignored.
     for (const CLI::Option* option : options.sessionOnly) {
       if (option->count() != 0) {
@@ -95,11 +101,12 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
       throw BadDump(options.path, e.what());
     }
   }
-  sim::Scene scene = ReadScene(options.path, kTakes);
+  sim::Scene scene = ReadScene(options.path, Takes());
   CheckClock(options.clock, scene);
   RigInput input{RunScene(options.session, options.path, std::move(scene), options.clock, progress),
                  nullptr};
   const sim::Session& session = *input.run->session;
+  NoteUnreachedFault(session, options.session.faults);
   // The same status as `build` gives the scene: what a failed or declined session left is no rig
   // to evaluate or draw.
   if (const ExitStatus status = StatusOf(session, input.run->err); status != kExitBuilt) {
@@ -110,7 +117,26 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   return input;
 }
 
-const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& options) {
+namespace {
+
+// A composition without a rig evaluates and draws, but shows no segment; the note says so and
+// names the composition that holds one, which is most likely what was meant.
+void NoteNoRig(const sim::Project& project, const sim::Item& comp) {
+  if (engine::HoldsRig(project, comp)) {
+    return;
+  }
+  std::cerr << "chainrig: note: the composition \"" << Printable(comp.name) << "\" holds no rig";
+  for (const sim::Item* item : project.ProjectOrder()) {
+    if (item->type == sim::ItemType::kComp && engine::HoldsRig(project, *item)) {
+      std::cerr << "; \"" << Printable(item->name) << "\" holds one (--comp \""
+                << Printable(item->name) << "\")\n";
+      return;
+    }
+  }
+  std::cerr << ", nor does any other of the project\n";
+}
+
+const sim::Item& CompNamed(const sim::Project& project, const RigInputOptions& options) {
   if (options.comp) {
     for (const sim::Item* item : project.ProjectOrder()) {
       if (item->type == sim::ItemType::kComp && item->name == *options.comp) {
@@ -123,6 +149,14 @@ const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& 
     return *comp;
   }
   throw UsageError("no layer carries the effect: name a composition with --comp");
+}
+
+}  // namespace
+
+const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& options) {
+  const sim::Item& comp = CompNamed(project, options);
+  NoteNoRig(project, comp);
+  return comp;
 }
 
 }  // namespace chainrig::cli

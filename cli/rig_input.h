@@ -46,7 +46,8 @@ struct RigInput {
 RigInput LoadRigInput(const RigInputOptions& options, Progress* progress = nullptr);
 
 // The composition to look at: --comp by name, else the one holding the motion path layer. Throws
-// UsageError when there is none.
+// UsageError when there is none. One that holds no rig is noted on standard error, with the name
+// of a composition that holds one.
 const sim::Item& ChosenComp(const sim::Project& project, const RigInputOptions& options);
 
 }  // namespace chainrig::cli

@@ -13,6 +13,7 @@
 
 #include "cli/frame_label.h"
 #include "cli/point_marks.h"
+#include "cli/tool_fault.h"
 
 namespace chainrig::cli {
 namespace {
@@ -214,6 +215,7 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 }  // namespace
 
 void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, PictureSize size) {
+  const Doing drawing("drawing the picture");
   const FontCaches releasedLast;
   const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
   const Context cr(cairo_create(surface.get()));

@@ -8,6 +8,7 @@
 #include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
+#include "cli/tool_fault.h"
 #include "sim/host/scene_controls.h"
 #include "sim/io/scene.h"
 
@@ -37,6 +38,7 @@ long CreatePresses(const sim::Scene& scene) {
 }  // namespace
 
 sim::Scene ReadScene(const std::string& scenePath, const std::string& takes) {
+  const Doing reading("reading the scene " + Printable(scenePath));
   const std::string text = ReadFile(scenePath);
   if (const std::optional<std::string> format = FormatOf(text)) {
     throw ToolExit(kExitBadScene,
@@ -85,6 +87,7 @@ struct ClearedAtEnd {
 SceneRun RunScene(const SessionOptions& options, const std::string& scenePath, sim::Scene scene,
                   const std::optional<long long>& clock, Progress* progress) {
   const ClearedAtEnd cleared{progress};
+  const Doing running("running the scene's session");
   auto owned = std::make_unique<sim::Session>(options.effectPath);
   sim::Session& session = *owned;
   // The tool tells the number of host calls and the first that failed, never the calls themselves:

@@ -1,5 +1,7 @@
 #include "cli/session_report.h"
 
+#include <iostream>
+
 #include "cli/message_text.h"
 #include "cli/options.h"
 
@@ -10,6 +12,20 @@ ExitStatus StatusOf(const sim::Session& session, PF_Err result) {
     return kExitHostError;
   }
   return session.Message().empty() ? kExitBuilt : kExitRefused;
+}
+
+std::optional<std::string> UnreachedFault(const sim::Session& session,
+                                          const sim::FaultPlan& faults) {
+  if (faults.failAt == 0 || session.FaultReached()) {
+    return std::nullopt;
+  }
+  return "fault point " + std::to_string(faults.failAt) + " not reached";
+}
+
+void NoteUnreachedFault(const sim::Session& session, const sim::FaultPlan& faults) {
+  if (const std::optional<std::string> unreached = UnreachedFault(session, faults)) {
+    std::cerr << "chainrig: note: " << *unreached << "\n";
+  }
 }
 
 std::string SessionEndText(const sim::Session& session, PF_Err result, bool withMessage) {

@@ -2,6 +2,7 @@
 // host error, which command failed with which code after which host call.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/exit_status.h"
@@ -20,6 +21,13 @@ std::string SessionEndText(const sim::Session& session, PF_Err result, bool with
 
 // "global setup", "parameter setup", "the press of \"Create\"", "the change of \"Width\"", ...
 std::string LastCommandName(const sim::Session& session);
+
+// "fault point K not reached" where the session made fewer host calls than --fail-at asked to fail
+// one of; nullopt otherwise. Every command that takes the option tells it in these words.
+std::optional<std::string> UnreachedFault(const sim::Session& session,
+                                          const sim::FaultPlan& faults);
+// The same, as a note on standard error, for a command whose standard output holds its result.
+void NoteUnreachedFault(const sim::Session& session, const sim::FaultPlan& faults);
 
 // "the press of "Create" ended with error 516 after AEGP_GetNewLayerStream returned 516", naming
 // the first host call of the command that failed where one did.

@@ -16,6 +16,7 @@
 #include "cli/rig_input.h"
 #include "cli/rig_times.h"
 #include "cli/seconds_text.h"
+#include "cli/tool_fault.h"
 
 namespace chainrig::cli {
 namespace {
@@ -64,6 +65,7 @@ void RunView(const ViewOptions& options) {
   PageData data(input.project(), comp,
                 input.run ? &input.run->session->RegisteredParams() : nullptr);
   progress.Counted("evaluating the rig", 0, times.size(), "times");
+  const Doing evaluating("evaluating the rig");
   ReportEachTime(input.project(), comp, times, options.sweep, [&](const engine::RigReport& report) {
     data.Add(report);
     progress.Counted("evaluating the rig", data.times().size(), times.size(), "times");

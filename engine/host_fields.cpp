@@ -12,10 +12,11 @@ using Names = std::initializer_list<std::pair<const char*, Field>>;
 const Names<PropertyField> kPropertyFields = {{"propertyIndex", PropertyField::kPropertyIndex},
                                               {"name", PropertyField::kName}};
 const Names<LayerField> kLayerFields = {
-    {"index", LayerField::kIndex},         {"name", LayerField::kName},
-    {"width", LayerField::kWidth},         {"height", LayerField::kHeight},
-    {"startTime", LayerField::kStartTime}, {"inPoint", LayerField::kInPoint},
-    {"outPoint", LayerField::kOutPoint},   {"parent", LayerField::kParent}};
+    {"index", LayerField::kIndex},           {"name", LayerField::kName},
+    {"quotedName", LayerField::kQuotedName}, {"width", LayerField::kWidth},
+    {"height", LayerField::kHeight},         {"startTime", LayerField::kStartTime},
+    {"inPoint", LayerField::kInPoint},       {"outPoint", LayerField::kOutPoint},
+    {"parent", LayerField::kParent}};
 const Names<SourceField> kSourceFields = {{"name", SourceField::kName},
                                           {"width", SourceField::kWidth},
                                           {"height", SourceField::kHeight},
@@ -44,6 +45,23 @@ bool AddFields(JSContext* cx, JS::HandleObject fields, const char* kind, Names<F
 }
 
 }  // namespace
+
+template <>
+int FieldCount<PropertyField>() {
+  return static_cast<int>(kPropertyFields.size());
+}
+template <>
+int FieldCount<LayerField>() {
+  return static_cast<int>(kLayerFields.size());
+}
+template <>
+int FieldCount<SourceField>() {
+  return static_cast<int>(kSourceFields.size());
+}
+template <>
+int FieldCount<CompField>() {
+  return static_cast<int>(kCompFields.size());
+}
 
 JSObject* NewHostFields(JSContext* cx) {
   JS::RootedObject fields(cx, JS_NewPlainObject(cx));

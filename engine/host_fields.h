@@ -8,7 +8,17 @@
 namespace chainrig::engine {
 
 enum class PropertyField { kPropertyIndex, kName };
-enum class LayerField { kIndex, kName, kWidth, kHeight, kStartTime, kInPoint, kOutPoint, kParent };
+enum class LayerField {
+  kIndex,
+  kName,
+  kQuotedName,  // its name as every message quotes it
+  kWidth,
+  kHeight,
+  kStartTime,
+  kInPoint,
+  kOutPoint,
+  kParent
+};
 enum class SourceField { kName, kWidth, kHeight, kPixelAspect, kDuration };
 enum class CompField {
   kName,
@@ -19,6 +29,10 @@ enum class CompField {
   kFrameDuration,
   kNumLayers
 };
+
+// How many fields of that kind the table names, each numbered from 0.
+template <typename Field>
+int FieldCount();
 
 // {property, layer, source, comp}, each mapping a field's name to its number, in the current
 // realm; nullptr when the engine is out of memory.

@@ -63,6 +63,21 @@ std::string Describe(JSContext* cx, JS::HandleValue v) {
   return "an object";
 }
 
+// The error's message, whole: the report's copy ends at the first NUL, where a text's own message
+// may hold one. The error's own data property is read, which runs no code; where a text made it
+// anything else, the report's copy is what is left.
+std::string MessageOf(JSContext* cx, JS::HandleObject error, const JSErrorReport& report) {
+  JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> own(cx);
+  if (!js::IsProxy(error) && JS_GetOwnPropertyDescriptor(cx, error, "message", &own) &&
+      own.isSome() && own->isDataDescriptor() && own->value().isString()) {
+    if (std::optional<std::string> text = Utf8(cx, own->value().toString())) {
+      return *text;
+    }
+  }
+  JS_ClearPendingException(cx);
+  return report.message() ? report.message().c_str() : "";
+}
+
 }  // namespace
 
 std::optional<std::string> Utf8(JSContext* cx, JSString* string) {
@@ -87,8 +102,9 @@ std::string TakeErrorText(JSContext* cx) {
   std::string text;
   unsigned line = TextLine(cx, thrown.stack());
   JSErrorReport* report = nullptr;
+  JS::RootedObject error(cx);
   if (thrown.exception().isObject()) {
-    JS::RootedObject error(cx, &thrown.exception().toObject());
+    error = &thrown.exception().toObject();
     report = JS_ErrorFromException(cx, error);
     if (line == 0) {
       // An error object carries the stack it was made on: a host function's error, the line that
@@ -101,7 +117,7 @@ std::string TakeErrorText(JSContext* cx) {
     JSLinearString* name = ::js::GetErrorTypeName(cx, report->exnType);
     text = (name != nullptr ? Utf8(cx, JS_FORGET_STRING_LINEARNESS(name)).value_or("Error")
                             : std::string("Error")) +
-           ": " + (report->message() ? report->message().c_str() : "");
+           ": " + MessageOf(cx, error, *report);
     if (line == 0 && report->filename != nullptr && report->filename == kTextFile) {
       line = report->lineno;
     }

@@ -212,9 +212,9 @@ bool Key(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // A field's number as runtime.js was handed it.
 template <typename Field>
-Field FieldArg(const JS::CallArgs& args, unsigned i, int count) {
+Field FieldArg(const JS::CallArgs& args, unsigned i) {
   const int number = IntArg(args, i, "the field");
-  if (number < 0 || number >= count) {
+  if (number < 0 || number >= FieldCount<Field>()) {
     throw BadArgument("no field " + std::to_string(number));
   }
   return static_cast<Field>(number);
@@ -223,7 +223,7 @@ Field FieldArg(const JS::CallArgs& args, unsigned i, int count) {
 bool StreamInfo(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const StreamEntry& entry = StreamArg(ev, args);
-    switch (FieldArg<PropertyField>(args, 1, 2)) {
+    switch (FieldArg<PropertyField>(args, 1)) {
       case PropertyField::kPropertyIndex:
         args.rval().setInt32(entry.propertyIndex);
         break;
@@ -238,12 +238,15 @@ bool LayerFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const LayerEntry& entry = LayerArg(ev, args);
     const Layer& layer = *entry.layer;
-    switch (FieldArg<LayerField>(args, 1, 8)) {
+    switch (FieldArg<LayerField>(args, 1)) {
       case LayerField::kIndex:
         args.rval().setInt32(entry.index);
         break;
       case LayerField::kName:
         SetString(cx, args, layer.name);
+        break;
+      case LayerField::kQuotedName:  // for the runtime's messages, quoted as every message is
+        SetString(cx, args, Quoted(layer.name));
         break;
       case LayerField::kWidth:
         args.rval().setInt32(ev.Index().project().LayerSize(layer).first);
@@ -274,7 +277,7 @@ bool SourceFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (source == nullptr) {
       throw BadArgument("layer " + Quoted(layer.name) + " has no source");
     }
-    switch (FieldArg<SourceField>(args, 1, 5)) {
+    switch (FieldArg<SourceField>(args, 1)) {
       case SourceField::kName:
         SetString(cx, args, source->name);
         break;
@@ -401,7 +404,7 @@ bool Xform(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool CompFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const Item& comp = CompArg(ev, args);
-    switch (FieldArg<CompField>(args, 1, 7)) {
+    switch (FieldArg<CompField>(args, 1)) {
       case CompField::kName:
         SetString(cx, args, comp.name);
         break;

@@ -94,6 +94,11 @@ const Item* MotionPathComp(const sim::Project& project) {
   return nullptr;
 }
 
+bool HoldsRig(const sim::Project& project, const Item& comp) {
+  return std::any_of(comp.layers.begin(), comp.layers.end(),
+                     [&](const auto& layer) { return SegmentParts(project, *layer).has_value(); });
+}
+
 std::vector<std::pair<const Item*, std::vector<double>>> CompOffsets(const sim::Project& project,
                                                                      const Item& comp) {
   std::map<A_long, std::vector<double>> chains;

@@ -56,6 +56,9 @@ struct RigReport {
 // The composition that holds the layer carrying the effect, or nullptr.
 const sim::Item* MotionPathComp(const sim::Project& project);
 
+// Whether the composition holds a segment layer of a rig, which ReportRig reports.
+bool HoldsRig(const sim::Project& project, const sim::Item& comp);
+
 // Each composition's time when `comp` is at `time`: a composition shown inside another through a
 // layer with start time s runs s behind it, through the first such layer from the top. Every
 // composition in project order, with the start times on the way to it (none where it is not shown

@@ -13,6 +13,7 @@
 #include <js/Promise.h>
 #include <js/PropertyAndElement.h>
 #include <js/PropertySpec.h>
+#include <js/Proxy.h>
 #include <js/SavedFrameAPI.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>

@@ -371,7 +371,7 @@
     get parent() {
       const p = N.layer(this.#u, LAYER.parent);
       if (p === 0) {
-        throw new Error('layer "' + this.name + '" has no parent');
+        throw new Error('layer ' + N.layer(this.#u, LAYER.quotedName) + ' has no parent');
       }
       return new Layer(p, made);
     }

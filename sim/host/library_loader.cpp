@@ -66,7 +66,7 @@ void* Find(void* handle, const char* name) {
 LoadedLibrary::LoadedLibrary(const std::string& path) : path_(path) {
   handle_ = Open(path);
   if (handle_ == nullptr) {
-    throw std::runtime_error("cannot load effect library " + path + ": " + OpenError());
+    throw LibraryError("cannot load effect library " + path + ": " + OpenError());
   }
 }
 
@@ -79,7 +79,7 @@ LoadedLibrary::~LoadedLibrary() {
 void* LoadedLibrary::Symbol(const char* name) const {
   void* symbol = Find(handle_, name);
   if (symbol == nullptr) {
-    throw std::runtime_error("effect library " + path_ + " does not export " + name);
+    throw LibraryError("effect library " + path_ + " does not export " + name);
   }
   return symbol;
 }

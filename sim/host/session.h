@@ -24,8 +24,8 @@ class LoadedLibrary;
 
 class Session {
  public:
-  // Loads the library and finds its EntryPointFunc; throws std::runtime_error naming the problem,
-  // also when another Session exists.
+  // Loads the library and finds its EntryPointFunc; throws LibraryError (library_loader.h) for a
+  // library that does not load or lacks it, std::runtime_error when another Session exists.
   explicit Session(const std::string& effectLibraryPath);
   ~Session();
   Session(const Session&) = delete;

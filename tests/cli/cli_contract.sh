@@ -166,6 +166,23 @@ case "$output" in *"not reached"*) fail "last-call: fault point $calls not reach
 row past-last-call 0 "fault point $((calls + 1)) not reached" "$zigzag" --clock 1700000000 \
   --fail-at "$((calls + 1))"
 row late-fault-point 0 "fault point 99999999 not reached" "$zigzag" --fail-at 99999999
+# Every other command that takes the fault options tells an unreached fault point in build's words,
+# on standard error, where it leaves standard output to what the command prints.
+while IFS='|' read -r name args; do
+  IFS=';' read -ra words <<<"$args"
+  err=$("$tool" "${words[@]}" --fail-at 99999999 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 0 ] || fail "unreached $name: exit $status, expected 0: $err"
+  [ "$err" = "chainrig: note: fault point 99999999 not reached" ] || fail "unreached $name: said '$err'"
+done <<EOF_CASES
+about|about
+params|params
+params-json|params;--json
+banner|banner;$work/unreached.png
+eval|eval;$zigzag
+preview|preview;$zigzag;-o;$work/unreached.png
+view|view;$zigzag;-o;$work/unreached.html;--time;1
+EOF_CASES
 
 # Fault options and the clock: checked before anything runs.
 row unknown-call 4 "--fail-call: the host has no function NoSuchCall; its functions are:" \
@@ -187,6 +204,9 @@ row clock-bound-two-presses 4 "--clock: 32535215999 with 2 presses of Create rea
 row clock-below-bound-two-presses 0 "error code: 0" "$work/two-presses.json" --clock 32535215998
 row clock-bound 0 "error code: 0" "$zigzag" --clock 32535215999
 row clock-negative 4 "--clock: -1 is before 1970" "$zigzag" --clock -1
+# An --effect that is no effect library is the user's file, not a fault of the tool.
+row effect-missing 4 "cannot load effect library $work/no-such.so" "$zigzag" --effect "$work/no-such.so"
+row effect-not-a-library 4 "cannot load effect library $zigzag" "$zigzag" --effect "$zigzag"
 
 # eval and preview of a scene end as build ends that scene: a session that fails, declines or never
 # presses Create has no rig to evaluate or draw, so nothing is printed on standard output or drawn.
@@ -314,6 +334,31 @@ output=$("$tool" build "$work/control-characters.json" -o "$work/out-control-cha
 case "$output" in *'Layers of "Ma\x1b[2Jin\r":'*) ;; *) fail "control characters: $output" ;; esac
 case "$output" in *$'\e'* | *$'\r'*) fail "control characters printed raw" ;; esac
 
+# A fault of the tool's own (planted through its testing seam, where a bug would throw) has its own
+# status, not the user's 4: the message says it is the tool's, what it was doing and to report it,
+# and nothing is left half-written.
+"$tool" build "$zigzag" -o "$work/fault-dump" >/dev/null || fail "fault: build"
+while IFS='|' read -r name planted doing args; do
+  IFS=';' read -ra words <<<"$args"
+  output=$(CHAINRIG_TOOL_FAULT=$planted "$tool" "${words[@]}" 2>&1)
+  status=$?
+  [ "$status" -eq 6 ] || fail "fault $name: exit $status, expected 6: $output"
+  case "$output" in
+    *"chainrig: a fault in the tool while $doing: a fault planted by CHAINRIG_TOOL_FAULT"*"This is a fault in chainrig, not in the scene, dump or command line it was given: please report it"*) ;;
+    *) fail "fault $name: $output" ;;
+  esac
+  [ ! -e "$work/fault-out" ] || fail "fault $name: something was written"
+done <<EOF_CASES
+build-reading|reading the scene|reading the scene $zigzag in \`chainrig build\`|build;$zigzag;-o;$work/fault-out
+build-session|running the scene's session|running the scene's session in \`chainrig build\`|build;$zigzag;-o;$work/fault-out
+build-writing|writing the dump|writing the dump $work/fault-out/project.json in \`chainrig build\`|build;$zigzag;-o;$work/fault-out
+eval-reading|reading the dump|reading the dump $work/fault-dump/project.json in \`chainrig eval\`|eval;$work/fault-dump/project.json
+eval-evaluating|evaluating the rig|evaluating the rig in \`chainrig eval\`|eval;$zigzag
+preview-evaluating|evaluating the rig|evaluating the rig in \`chainrig preview\`|preview;$zigzag;-o;$work/fault-out/x.png
+preview-drawing|drawing the picture|drawing the picture in \`chainrig preview\`|preview;$zigzag;-o;$work/fault-out/x.png
+view-writing|writing the page|writing the page in \`chainrig view\`|view;$zigzag;-o;$work/fault-out/x.html;--time;1
+EOF_CASES
+
 # The panel with the banner, as a PNG file, into a directory made for it.
 "$tool" banner "$work/panel/new/panel.png" >/dev/null || fail "banner: expected success"
 [ "$(head -c 8 "$work/panel/new/panel.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
@@ -332,12 +377,33 @@ run build-help-out 0 "-o,--out OUTDIR" build --help
 run help 0 "docs/formats.md" help
 run help-flag 0 "Commands:" --help
 run version 0 "chainrig 1." --version
-run help-unknown 4 "help: no command frobnicate" help frobnicate
 run unknown-command 4 "unknown command frobnicate" frobnicate
 run no-command 4 "no command given"
 run build-no-out 4 "--out is required" build "$zigzag"
 run fail-call-two-names 4 "not expected: AEGP_AddLayer" build "$zigzag" --fail-call AEGP_CreateComp \
   AEGP_AddLayer -o "$work/x"
+# The nearest right word: an unknown command or option is named first, with the nearest known one
+# (by the scene reader's measure), and an unknown option is told before what it may have caused, an
+# argument missing or a value left over.
+while IFS='|' read -r name told args; do
+  IFS=';' read -ra words <<<"$args"
+  output=$("$tool" "${words[@]}" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 4 ] || fail "$name: exit $status, expected 4: $output"
+  [ "$(head -n 1 <<<"$output")" = "chainrig: $told" ] || fail "$name: told '$output', expected '$told'"
+done <<EOF_CASES
+misspelt-command|unknown command biuld; did you mean build? (commands: about, params, banner, build, eval, preview, view, help)|biuld
+misspelt-option|unknown option --tme; did you mean --time?|eval;$zigzag;--tme;2
+misspelt-option-with-value|unknown option --tme; did you mean --time?|eval;$zigzag;--tme=2
+misspelt-first-of-two|unknown option --tme; did you mean --time?|eval;$zigzag;--tme;2;--frmes;0:1:2
+misspelt-short-option|unknown option -x; did you mean -h?|build;$zigzag;-x
+unknown-before-missing|unknown option --halp; did you mean --help?|build;--halp
+unknown-before-missing-out|unknown option --qiet; did you mean --quiet?|build;$zigzag;--qiet
+misspelt-tool-option|unknown option --verison; did you mean --version?|--verison
+unknown-before-a-command|unknown option --halp; did you mean --help?|--halp;about
+unknown-word-before-a-command|unknown command abuot; did you mean about? (commands: about, params, banner, build, eval, preview, view, help)|abuot;about
+misspelt-help-topic|help: unknown command biuld; did you mean build? (commands: about, params, banner, build, eval, preview, view, help)|help;biuld
+EOF_CASES
 
 # Layers are numbered one way everywhere, from 1 as the host and its expressions number them; times
 # print exactly enough to be typed back; the controls' flags are named, and a control the host
@@ -411,8 +477,8 @@ cmp -s "$work/replaced/view.png" "$work/replaced/view-before.png" ||
 # The statuses the help lists are the README's: each row of its table begins with the tool's words.
 readme=$examples/../README.md
 "$tool" help | sed -n 's/^  \([0-9]\)  \(.*\)$/\1|\2/p' >"$work/statuses"
-[ "$(wc -l <"$work/statuses")" -eq 6 ] || fail "help: not the six statuses: $(cat "$work/statuses")"
-[ "$(grep -c '^| [0-9] |' "$readme")" -eq 6 ] || fail "README: not six status rows"
+[ "$(wc -l <"$work/statuses")" -eq 7 ] || fail "help: not the seven statuses: $(cat "$work/statuses")"
+[ "$(grep -c '^| [0-9] |' "$readme")" -eq 7 ] || fail "README: not seven status rows"
 while IFS='|' read -r status meaning; do
   grep -qF "| $status | $meaning" "$readme" || fail "README: status $status is not '$meaning'"
 done <"$work/statuses"
@@ -425,6 +491,11 @@ done < <(sed -n 's/^| \([0-9]\) |.*/\1/p' "$examples/../docs/formats.md")
 "$tool" build --help | grep -qF "  2  $(sed -n 's/^2|//p' "$work/statuses")" ||
   fail "build --help: status 2 not in the table's words"
 "$tool" banner --help | grep -q "^  5  " && fail "banner --help: lists status 5, which it never gives"
+# Any command can meet a fault of the tool's own, so every help lists its status.
+for command in about params banner build eval preview view help; do
+  "$tool" "$command" --help | grep -qF "  6  $(sed -n 's/^6|//p' "$work/statuses")" ||
+    fail "$command --help: no status 6 in the table's words"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2

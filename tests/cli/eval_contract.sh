@@ -134,6 +134,36 @@ case "$table" in
   *) fail "the table does not show the thrown text escaped: $table" ;;
 esac
 
+# A name or a text that an engine message quotes is kept whole, its control characters escaped as
+# the table escapes them: a NUL no longer cuts the message, in the document or the table. A text's
+# own thrown message is its own, whole in the document and escaped in the table.
+# DOCUMENT, where given, is the document's error as a Python literal; else it is the table's.
+while IFS='|' read -r name text told document; do
+  # Main's Segment 2 opacity evaluates the text; Main's first layer has an odd name.
+  python3 - "$dump" "$work/whole-names.json" "$text" <<'PY'
+import json, sys
+dump = json.load(open(sys.argv[1]))
+main = next(item for item in dump["items"] if item["name"] == "Main")
+main["layers"][0]["name"] = "Back\u0085drop\u0000"
+segment = next(layer for layer in main["layers"] if layer["name"] == "Segment 2")
+segment["streams"]["opacity"]["expression"] = sys.argv[3]
+json.dump(dump, open(sys.argv[2], "w"))
+PY
+  table=$("$tool" eval "$work/whole-names.json" --time 1 | sed -n 's/.*"Segment 2" opacity at 1 s: //p')
+  [ "$table" = "$told" ] || fail "whole names $name: the table says '$table', expected '$told'"
+  "$tool" eval "$work/whole-names.json" --time 1 --json | python3 -c '
+import ast, json, sys
+errors = [s["error"] for s in json.load(sys.stdin)["streams"] if s["error"]]
+want = ast.literal_eval(sys.argv[2]) if sys.argv[2] else sys.argv[1]
+assert errors == [want], (errors, want)' "$told" "$document" || fail "whole names $name: the document"
+done <<'EOF_CASES'
+layer|thisComp.layer("Segment 2\0junk").index|Error: no layer named "Segment 2\x00junk" in composition "Main" (line 1)|
+comp|comp("M\u001b[2Jx")|Error: no composition named "M\x1b[2Jx" (line 1)|
+effect|thisLayer.effect("x\ny")|Error: layer "Segment 2" has no effect "x\ny" (line 1)|
+parent|thisComp.layer(1).parent|Error: layer "Back\u0085drop\x00" has no parent (line 1)|
+thrown|throw new Error("x\0y")|Error: x\x00y (line 1)|'Error: x\x00y (line 1)'
+EOF_CASES
+
 expect_status() {  # status, text the message must contain, arguments...
   local want=$1 text=$2 err status
   shift 2
@@ -177,6 +207,28 @@ chainrig: note: 1 of the 3 times of --frames lies outside the composition "Main"
 |--time 10
 |--frames 0:10:11
 EOF_CASES
+# A composition with no rig is looked at as asked, with a note that names the one holding a rig,
+# or says that none does.
+python3 - "$dump" "$work/no-segments.json" <<'PY'
+import json, sys
+dump = json.load(open(sys.argv[1]))
+main = next(item for item in dump["items"] if item["name"] == "Main")
+main["layers"] = [layer for layer in main["layers"] if not layer["name"].startswith("Segment")]
+json.dump(dump, open(sys.argv[2], "w"))
+PY
+for command in eval preview view; do
+  where=()
+  [ "$command" = preview ] && where=(-o "$work/no-rig.png")
+  [ "$command" = view ] && where=(-o "$work/no-rig.html")
+  while IFS='|' read -r input note args; do
+    IFS=';' read -ra extra <<<"$args"
+    err=$("$tool" "$command" "$input" "${where[@]}" "${extra[@]}" 2>&1 >/dev/null)
+    [ "$(head -n 1 <<<"$err")" = "chainrig: note: $note" ] || fail "$command $input $args: said '$err'"
+  done <<EOF_CASES
+$dump|the composition "Path Precomp" holds no rig; "Main" holds one (--comp "Main")|--comp;Path Precomp
+$work/no-segments.json|the composition "Main" holds no rig, nor does any other of the project|--time;1
+EOF_CASES
+done
 # A dump is read back, not run: the options that shape a session are refused rather than ignored.
 for command in eval preview; do
   where=()
@@ -199,21 +251,30 @@ done
 head -c 3000 "$dump" >"$work/cut-dump.json"
 sed 's/"version": 1,/"version": 2,/' "$dump" >"$work/dump-v2.json"
 sed 's/"chainrig-project"/"chainrig-projekt"/' "$dump" >"$work/other-format.json"
+"$tool" view "$dump" -o "$work/page.html" --time 0 >/dev/null || fail "view: exit $?"
 evals="eval, preview and view take a project dump or a scene"
+builds="build takes a scene (eval, preview and view read dumps)"
 while IFS='|' read -r command file text; do
   where=()
   [ "$command" = build ] && where=(-o "$work/refused-out")
   [ "$command" = preview ] && where=(-o "$work/refused.png")
+  [ "$command" = view ] && where=(-o "$work/refused.html")
   expect_status 3 "$work/$file: $text" "$command" "$work/$file" "${where[@]}"
-  [ ! -e "$work/refused-out" ] && [ ! -e "$work/refused.png" ] || fail "$command $file: wrote"
+  [ ! -e "$work/refused-out" ] && [ ! -e "$work/refused.png" ] && [ ! -e "$work/refused.html" ] ||
+    fail "$command $file: wrote"
 done <<EOF_CASES
-build|from-dump.json|this is an eval document (what \`eval --json\` writes); build takes a scene
+build|from-dump.json|this is an eval document (what \`eval --json\` writes); $builds
+build|page.html|this is a page chainrig view wrote; $builds
+eval|page.html|this is a page chainrig view wrote; $evals
+preview|page.html|this is a page chainrig view wrote; $evals
+view|page.html|this is a page chainrig view wrote; $evals
+view|from-dump.json|this is an eval document (what \`eval --json\` writes); $evals
 eval|from-dump.json|this is an eval document (what \`eval --json\` writes); $evals
 preview|from-dump.json|this is an eval document (what \`eval --json\` writes); $evals
 build|other-format.json|this is a "chainrig-projekt" document; build takes a scene
 eval|other-format.json|this is a "chainrig-projekt" document; $evals
-build|reveal/project.json|this is a project dump; build takes a scene
-build|cut-dump.json|this is a project dump; build takes a scene
+build|reveal/project.json|this is a project dump; $builds
+build|cut-dump.json|this is a project dump; $builds
 eval|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON at line 136, column 16: the text ends early
 preview|cut-dump.json|this is a project dump, cut short or damaged: not valid JSON at line 136, column 16: the text ends early
 eval|dump-v2.json|this is a project dump of another version: version 2 cannot be read; this build reads 1
