@@ -111,6 +111,19 @@ export class RigFrames {
     return [this.values[at], this.values[at + 1], this.values[at + 2]];
   }
 
+  // Whether segment s shows the same at frames f and g: both its corners and its shown fraction
+  // held in one place.
+  segmentSame(f, g, s) {
+    return (
+      heldAt(this.cornerTracks, s, f) === heldAt(this.cornerTracks, s, g) &&
+      heldAt(this.shownTracks, s, f) === heldAt(this.shownTracks, s, g)
+    );
+  }
+
+  pointSame(f, g, p) {
+    return heldAt(this.pointTracks, p, f) === heldAt(this.pointTracks, p, g);
+  }
+
   // The expressions failing at frame f: { stream, message } with the stream's description.
   failuresAt(f) {
     const out = [];
