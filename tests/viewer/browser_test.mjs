@@ -254,17 +254,27 @@ describe('the page', () => {
       const evaluated = toolOk('eval', input, '--frames', rig.frames, '--json')
         .stdout.trim().split('\n').map((line) => JSON.parse(line));
       const page = await openPage(file);
-      const shown = await page.evaluate(() =>
-        chainrigView.times.map((t, f) => {
+      // Each time once, in turn and then by jumps of seven, since the page draws again only what
+      // differs from the time it shows.
+      const shown = await page.evaluate(() => {
+        const at = (f) => {
           chainrigView.setFrame(f);
           const segments = chainrigView.segments();
           const cuts = segments.map((s) => (s.shown > 0 ? chainrigView.cut(s.corners, s.shown) : null));
           return { time: chainrigView.time, segments, cuts };
-        }),
-      );
-      assert.deepEqual(shown.map((at) => at.time), evaluated.map((at) => at.time));
+        };
+        const n = chainrigView.times.length;
+        const inTurn = chainrigView.times.map((t, f) => at(f));
+        const jumping = new Array(n);
+        for (let k = 0; k < n; ++k) jumping[(k * 7) % n] = at((k * 7) % n);
+        return [...inTurn, ...jumping];
+      });
+      // Both walks against eval's times; 7 is prime to both counts of times, so each is visited.
+      const times = evaluated.length;
+      assert.deepEqual(shown.map((at) => at.time), [...evaluated, ...evaluated].map((at) => at.time));
       const single = (v) => Math.fround(v);
-      shown.forEach(({ time, segments, cuts }, f) => {
+      shown.forEach(({ time, segments, cuts }, i) => {
+        const f = i % times;
         assert.equal(segments.length, evaluated[f].segments.length);
         evaluated[f].segments.forEach((want, s) => {
           const got = segments[s];
@@ -284,7 +294,7 @@ describe('the page', () => {
       );
       assert.equal(moved.some(Boolean), rig.moving, `segments moving: ${moved}`);
       const held = JSON.parse(readFileSync(file, 'utf8').match(/id="chainrig-rig">(.*?)<\/script>/s)[1]).frames;
-      const middle = ([from, count]) => from > 0 && from + count < evaluated.length;
+      const middle = ([from, count]) => from > 0 && from + count < times;
       assert.ok(held[rig.partly].some(middle), JSON.stringify(held[rig.partly]));
       assert.deepEqual(page.problems, []);
       await page.close();
