@@ -1,5 +1,8 @@
 #include "cli/page_data.h"
 
+#include <array>
+#include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "chainrig/effect_identity.h"
@@ -87,6 +90,28 @@ PagePath PathOf(const sim::Project& project, const sim::Item& comp,
 
 }  // namespace
 
+void HeldTrack::Add(std::span<const float> numbers) {
+  const std::size_t time = times_++;
+  const bool same = !values_.empty() && std::memcmp(values_.data() + values_.size() - width_,
+                                                    numbers.data(), width_ * sizeof(float)) == 0;
+  if (values_.empty()) {
+    values_.assign(numbers.begin(), numbers.end());
+  } else if (same && values_.size() == width_) {
+    from_ = time;  // unchanged since the first time: no earlier one needs keeping
+  } else if (same) {
+    ++repeats_;
+  } else {
+    if (repeats_ != 0) {
+      const std::vector<float> last(values_.end() - static_cast<std::ptrdiff_t>(width_),
+                                    values_.end());
+      for (; repeats_ != 0; --repeats_) {
+        values_.insert(values_.end(), last.begin(), last.end());
+      }
+    }
+    values_.insert(values_.end(), numbers.begin(), numbers.end());
+  }
+}
+
 PageData::PageData(const sim::Project& project, const sim::Item& comp,
                    const std::vector<PF_ParamDef>* controls)
     : project_(&project), comp_(&comp), path_(PathOf(project, comp, controls)) {}
@@ -106,23 +131,34 @@ void PageData::Add(const engine::RigReport& report) {
     for (const engine::SegmentReport& s : report.segments) {
       const AEGP_ColorVal c = s.solid != nullptr ? s.solid->color : AEGP_ColorVal{1, 1, 1, 1};
       segments_.push_back({s.layer->name, s.layerIndex, {c.red, c.green, c.blue, c.alpha}});
+      corners_.emplace_back(12);
+      shown_.emplace_back(1);
     }
     for (const engine::PointReport& p : report.points) {
       points_.push_back({p.layer->name, static_cast<int>(project_->LayerIndex(*p.layer)) + 1});
+      positions_.emplace_back(3);
     }
   }
-  for (const engine::SegmentReport& s : report.segments) {
-    for (const engine::Vec3& corner : s.corners) {
-      values_.insert(values_.end(), {static_cast<float>(corner[0]), static_cast<float>(corner[1]),
-                                     static_cast<float>(corner[2])});
+  if (report.segments.size() != corners_.size() || report.points.size() != positions_.size()) {
+    throw std::logic_error("a time's report holds other segments or points than the first's");
+  }
+  for (std::size_t i = 0; i < report.segments.size(); ++i) {
+    const engine::SegmentReport& s = report.segments[i];
+    std::array<float, 12> corners;
+    for (std::size_t c = 0; c < 4; ++c) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        corners[3 * c + k] = static_cast<float>(s.corners[c][k]);
+      }
     }
+    corners_[i].Add(corners);
+    const float shown = static_cast<float>(s.shown);
+    shown_[i].Add({&shown, 1});
   }
-  for (const engine::SegmentReport& s : report.segments) {
-    values_.push_back(static_cast<float>(s.shown));
-  }
-  for (const engine::PointReport& p : report.points) {
-    values_.insert(values_.end(), {static_cast<float>(p.world[0]), static_cast<float>(p.world[1]),
-                                   static_cast<float>(p.world[2])});
+  for (std::size_t i = 0; i < report.points.size(); ++i) {
+    const engine::Vec3& p = report.points[i].world;
+    const std::array<float, 3> position{static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                        static_cast<float>(p[2])};
+    positions_[i].Add(position);
   }
   for (std::size_t h = 0; h < report.streams.size(); ++h) {
     const engine::StreamReport& s = report.streams[h];

@@ -1,12 +1,13 @@
 // What the 3-D page holds of a rig: the composition, the camera preview uses, each segment's and
-// point's name, and per evaluated time every segment's world corners and shown fraction, every
-// point's position and the expressions that failed. Gathered one time's report after the other,
-// so only the numbers the page needs are kept of each.
+// point's name, every segment's world corners and shown fraction and every point's position over
+// the evaluated times, and the expressions that failed. Gathered one time's report after the
+// other, so only the numbers the page needs are kept of each, and of those only where they change.
 #pragma once
 
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,32 @@ struct PagePath {
   std::optional<std::string> theme;
 };
 
+// One thing the page draws over the times, `width` numbers a time, kept only over the times where
+// it changes: from the time index `from()`, one set for each of `count()` times; before, the first
+// set stands, after, the last. On a rig most things stand still and a reveal moves each segment's
+// shown fraction over a few times only. Numbers compare by their bits, as the page holds them, so
+// the page shows exactly what one set per time would.
+class HeldTrack {
+ public:
+  explicit HeldTrack(std::size_t width) : width_(width) {}
+
+  // The numbers at the next time, times in order.
+  void Add(std::span<const float> numbers);
+
+  // A track that never changes is held from the first time, whichever time it was last seen at.
+  std::size_t from() const { return count() == 1 ? 0 : from_; }
+  std::size_t count() const { return values_.size() / width_; }
+  const std::vector<float>& values() const { return values_; }
+
+ private:
+  std::size_t width_;
+  std::size_t times_ = 0;
+  std::size_t from_ = 0;
+  std::vector<float> values_;
+  // Times since the last change that hold the last set again: stored only if it changes again.
+  std::size_t repeats_ = 0;
+};
+
 class PageData {
  public:
   // `controls`: the controls as the effect registered them, where a session ran.
@@ -72,9 +99,11 @@ class PageData {
   const std::vector<std::string>& messages() const { return messages_; }
   const std::vector<FailureRun>& failures() const { return runs_; }
   std::size_t failureCount() const { return failureCount_; }
-  // Per time: each segment's four corners (x, y, z), then each segment's shown fraction, then each
-  // point's position. Single precision: what the page draws with.
-  const std::vector<float>& values() const { return values_; }
+  // Per segment its four corners (x, y, z each, 12 numbers a time) and its shown fraction; per
+  // point its position. Single precision: what the page draws with.
+  const std::vector<HeldTrack>& cornerTracks() const { return corners_; }
+  const std::vector<HeldTrack>& shownTracks() const { return shown_; }
+  const std::vector<HeldTrack>& pointTracks() const { return positions_; }
 
  private:
   const sim::Project* project_;
@@ -90,7 +119,9 @@ class PageData {
   std::vector<FailureRun> runs_;
   std::map<std::size_t, std::size_t> lastRun_;  // streams_ index -> runs_
   std::size_t failureCount_ = 0;
-  std::vector<float> values_;
+  std::vector<HeldTrack> corners_;
+  std::vector<HeldTrack> shown_;
+  std::vector<HeldTrack> positions_;
 };
 
 }  // namespace chainrig::cli

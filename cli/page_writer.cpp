@@ -1,11 +1,12 @@
 #include "cli/page_writer.h"
 
+#include <array>
 #include <bit>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/document_kind.h"
 #include "cli/sheet_layout.h"
@@ -46,6 +47,14 @@ std::string HtmlText(std::string_view text) {
   return out;
 }
 
+// The kinds of track by their names in the rig's "frames", in their order in the frames element.
+using Tracks = const std::vector<HeldTrack>& (PageData::*)() const;
+constexpr std::array<std::pair<const char*, Tracks>, 3> kTrackKinds{{
+    {"corners", &PageData::cornerTracks},
+    {"shown", &PageData::shownTracks},
+    {"points", &PageData::pointTracks},
+}};
+
 ordered_json Color(const Rgba& c) {
   return ordered_json::array({c.red, c.green, c.blue});
 }
@@ -56,7 +65,7 @@ ordered_json RigJson(const PageData& data) {
   const PictureSize start = DefaultPictureSize(comp.width, comp.height, 1);
   ordered_json rig;
   rig["format"] = kViewFormat;
-  rig["version"] = 1;
+  rig["version"] = 2;
   rig["comp"] = {{"name", comp.name},           {"id", comp.id},
                  {"width", comp.width},         {"height", comp.height},
                  {"frameRate", comp.frameRate}, {"duration", comp.duration}};
@@ -93,6 +102,16 @@ ordered_json RigJson(const PageData& data) {
     failures.push_back({run.stream, run.message, run.from, run.to});
   }
   rig["failures"] = std::move(failures);
+  // Where each track stands in the frames element.
+  ordered_json frames = ordered_json::object();
+  for (const auto& [name, tracks] : kTrackKinds) {
+    ordered_json held = ordered_json::array();
+    for (const HeldTrack& track : (data.*tracks)()) {
+      held.push_back({track.from(), track.count()});
+    }
+    frames[name] = std::move(held);
+  }
+  rig["frames"] = std::move(frames);
   return rig;
 }
 
@@ -109,28 +128,64 @@ void WriteScriptJson(std::ostream& out, const ordered_json& json) {
   out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
 }
 
-void WriteBase64(std::ostream& out, const std::vector<float>& values) {
+// Base64 of bytes given in pieces, as one text: a piece's last one or two bytes wait for the next.
+class Base64Writer {
+ public:
+  explicit Base64Writer(std::ostream& out) : out_(out) {}
+
+  void Write(const std::vector<float>& values) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    for (std::size_t i = 0; i < values.size() * sizeof(float); ++i) {
+      group_[size_++] = bytes[i];
+      if (size_ == 3) {
+        Flush();
+      }
+    }
+  }
+
+  void Finish() {
+    if (size_ != 0) {
+      Flush();
+    }
+    out_ << text_;
+    text_.clear();
+  }
+
+ private:
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
-  const std::size_t size = values.size() * sizeof(float);
-  std::string chunk;
-  constexpr std::size_t kChunk = 3 * 4096;
-  for (std::size_t start = 0; start < size; start += kChunk) {
-    chunk.clear();
-    const std::size_t end = std::min(size, start + kChunk);
-    for (std::size_t i = start; i < end; i += 3) {
-      const unsigned a = bytes[i];
-      const unsigned b = i + 1 < end ? bytes[i + 1] : 0;
-      const unsigned c = i + 2 < end ? bytes[i + 2] : 0;
-      const unsigned triple = (a << 16) | (b << 8) | c;
-      chunk += kDigits[(triple >> 18) & 63];
-      chunk += kDigits[(triple >> 12) & 63];
-      chunk += i + 1 < end ? kDigits[(triple >> 6) & 63] : '=';
-      chunk += i + 2 < end ? kDigits[triple & 63] : '=';
+  static constexpr std::size_t kChunk = 4 * 4096;
+
+  void Flush() {
+    const unsigned a = group_[0];
+    const unsigned b = size_ > 1 ? group_[1] : 0;
+    const unsigned c = size_ > 2 ? group_[2] : 0;
+    const unsigned triple = (a << 16) | (b << 8) | c;
+    text_ += kDigits[(triple >> 18) & 63];
+    text_ += kDigits[(triple >> 12) & 63];
+    text_ += size_ > 1 ? kDigits[(triple >> 6) & 63] : '=';
+    text_ += size_ > 2 ? kDigits[triple & 63] : '=';
+    size_ = 0;
+    if (text_.size() >= kChunk) {
+      out_ << text_;
+      text_.clear();
     }
-    out << chunk;
   }
+
+  std::ostream& out_;
+  unsigned char group_[3] = {};
+  std::size_t size_ = 0;
+  std::string text_;
+};
+
+void WriteFrames(std::ostream& out, const PageData& data) {
+  Base64Writer base64(out);
+  for (const auto& [name, tracks] : kTrackKinds) {
+    for (const HeldTrack& track : (data.*tracks)()) {
+      base64.Write(track.values());
+    }
+  }
+  base64.Finish();
 }
 
 }  // namespace
@@ -152,7 +207,7 @@ void WritePage(std::ostream& out, const PageData& data) {
     } else if (key == "rig") {
       WriteScriptJson(out, RigJson(data));
     } else if (key == "frames") {
-      WriteBase64(out, data.values());
+      WriteFrames(out, data);
     } else if (key == "script") {
       out << viewer::kPageScript;
     } else {

@@ -1,8 +1,8 @@
 // The 3-D page that `chainrig view` writes, in Debian's Chromium, headless, driven by
 // puppeteer-core: it loads from a file with every other request blocked, starts with preview's
-// picture, draws what `eval` says, selects what is clicked, lists failing expressions, says when
-// there is no rig, and plays a rig of 1,000 segments (its figures printed, a generous bound
-// asserted). Exit 77 where Chromium is missing.
+// picture, draws at every time what `eval` says, also of a rig that moves, selects what is
+// clicked, lists failing expressions, says when there is no rig, and plays a rig of 1,000
+// segments (its figures printed, a generous bound asserted). Exit 77 where Chromium is missing.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -224,38 +224,88 @@ describe('the page', () => {
     }
   });
 
-  // Single precision holds seven digits: corners of a thousand pixels to about 6e-5. Within 1e-6
-  // of the value's size, then, and of 1 for values below 1, such as the shown fraction.
-  test('draws at time t the corners and shown fractions eval gives at t, cut as preview cuts', async () => {
-    const file = join(work, 'reveal.html');
-    toolOk('view', dump('helix_reveal'), '-o', file, '--frames', '0:8:33');
-    const page = await openPage(file);
-    const near = (a, b) => Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
-    for (const asked of [0, 1.25, 3.5, 8]) {
-      const t = await page.evaluate((x) => chainrigView.setTime(x), asked);
-      assert.equal(t, asked);
-      const drawn = await page.evaluate(() => chainrigView.segments());
-      const evaluated = JSON.parse(toolOk('eval', dump('helix_reveal'), '--time', String(t), '--json').stdout);
-      assert.equal(drawn.length, evaluated.segments.length);
-      evaluated.segments.forEach((want, s) => {
-        const got = drawn[s];
-        const where = `${want.name} at ${t} s`;
-        assert.equal(got.name, want.name, where);
-        assert.equal(got.layer, want.layer, where);
-        assert.ok(near(got.shown, want.shown), `${where}: shown ${got.shown}, eval ${want.shown}`);
-        want.corners.forEach((corner, c) =>
-          corner.forEach((v, k) =>
-            assert.ok(near(got.corners[c][k], v), `${where}: corner ${c} ${got.corners[c]} against ${corner}`),
-          ),
-        );
+  // The helix with point 5 standing still until 1 s, moving to 2 s, still again to 3 s, back by
+  // 4 s and still after, and point 12 moving all the time.
+  function movingHelix() {
+    const project = JSON.parse(readFileSync(dump('helix'), 'utf8'));
+    const main = project.items.find((item) => item.name === 'Main');
+    const position = (name) => main.layers.find((layer) => layer.name === name).streams.position;
+    position('5').expression = 'value + [0, 60 * Math.min(Math.max(time - 1, 0), 1, Math.max(4 - time, 0)), 0]';
+    position('12').expression = 'value + [30 * Math.sin(time * 3), 0, 0]';
+    const file = join(work, 'moving.json');
+    writeFileSync(file, JSON.stringify(project));
+    return file;
+  }
+
+  // The page holds single-precision floats of what eval gives: at every time it holds, each
+  // segment's shown fraction and corners are eval's rounded to single precision, and drawn cut by
+  // the page's cut. The page holds what stands still once, so a time served from the wrong place
+  // shows here.
+  const rigs = [
+    // `partly`: the tracks of which some are held over times in the middle only.
+    { name: 'helix_reveal', input: () => dump('helix_reveal'), frames: '0:8:33', moving: false, partly: 'shown' },
+    { name: 'moving', input: movingHelix, frames: '0:5:51', moving: true, partly: 'corners' },
+  ];
+  for (const rig of rigs) {
+    test(`draws at every time the corners and shown fractions eval gives (${rig.name})`, async () => {
+      const input = rig.input();
+      const file = join(work, `${rig.name}.html`);
+      toolOk('view', input, '-o', file, '--frames', rig.frames);
+      const evaluated = toolOk('eval', input, '--frames', rig.frames, '--json')
+        .stdout.trim().split('\n').map((line) => JSON.parse(line));
+      const page = await openPage(file);
+      // Each time once, in turn and then by jumps of seven, since the page draws again only what
+      // differs from the time it shows.
+      const shown = await page.evaluate(() => {
+        const at = (f) => {
+          chainrigView.setFrame(f);
+          const segments = chainrigView.segments();
+          const cuts = segments.map((s) => (s.shown > 0 ? chainrigView.cut(s.corners, s.shown) : null));
+          return { time: chainrigView.time, segments, cuts };
+        };
+        const n = chainrigView.times.length;
+        const inTurn = chainrigView.times.map((t, f) => at(f));
+        const jumping = new Array(n);
+        for (let k = 0; k < n; ++k) jumping[(k * 7) % n] = at((k * 7) % n);
+        return [...inTurn, ...jumping];
       });
-      // As drawn: the page's cut of those corners, nothing where the reveal shows nothing.
-      const cuts = await page.evaluate(() =>
-        chainrigView.segments().map((s) => (s.shown > 0 ? chainrigView.cut(s.corners, s.shown) : null)),
+      // Both walks against eval's times; 7 is prime to both counts of times, so each is visited.
+      const times = evaluated.length;
+      assert.deepEqual(shown.map((at) => at.time), [...evaluated, ...evaluated].map((at) => at.time));
+      const single = (v) => Math.fround(v);
+      shown.forEach(({ time, segments, cuts }, i) => {
+        const f = i % times;
+        assert.equal(segments.length, evaluated[f].segments.length);
+        evaluated[f].segments.forEach((want, s) => {
+          const got = segments[s];
+          const where = `${want.name} at ${time} s`;
+          assert.equal(got.name, want.name, where);
+          assert.equal(got.layer, want.layer, where);
+          assert.ok(got.shown === single(want.shown), `${where}: shown ${got.shown}, eval ${want.shown}`);
+          want.corners.forEach((corner, c) =>
+            assert.deepEqual(got.corners[c], corner.map(single), `${where}: corner ${c}`),
+          );
+        });
+        // As drawn: the page's cut of those corners, nothing where the reveal shows nothing.
+        assert.deepEqual(segments.map((s) => s.drawn), cuts, `drawn at ${time} s`);
+      });
+      const moved = evaluated[0].segments.map((first, s) =>
+        evaluated.some((at) => JSON.stringify(at.segments[s].corners) !== JSON.stringify(first.corners)),
       );
-      assert.deepEqual(drawn.map((s) => s.drawn), cuts);
+      assert.equal(moved.some(Boolean), rig.moving, `segments moving: ${moved}`);
+      const held = JSON.parse(readFileSync(file, 'utf8').match(/id="chainrig-rig">(.*?)<\/script>/s)[1]).frames;
+      const middle = ([from, count]) => from > 0 && from + count < times;
+      assert.ok(held[rig.partly].some(middle), JSON.stringify(held[rig.partly]));
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+  }
+
+  test('moves to the time asked, some segments part way revealed and some hidden', async () => {
+    const page = await openPage(join(work, 'helix_reveal.html'));
+    for (const asked of [0, 1.25, 3.5, 8]) {
+      assert.equal(await page.evaluate((x) => chainrigView.setTime(x), asked), asked);
     }
-    // The times looked at cut some segments part way and hide others.
     const shown = await page.evaluate(() => (chainrigView.setTime(3.5), chainrigView.segments().map((s) => s.shown)));
     assert.ok(shown.some((f) => f > 0 && f < 1) && shown.some((f) => f === 0), String(shown));
     assert.deepEqual(page.problems, []);
@@ -263,7 +313,7 @@ describe('the page', () => {
   });
 
   test("cuts each segment as preview's cut does (the shared table)", async () => {
-    const page = await openPage(join(work, 'reveal.html'));
+    const page = await openPage(join(work, 'helix_reveal.html'));
     const { cases } = JSON.parse(readFileSync(args.cases, 'utf8'));
     for (const c of cases) {
       const quad = await page.evaluate((k) => chainrigView.cut(k.corners, k.shown), c);
@@ -393,7 +443,7 @@ describe('the page', () => {
   // the host's up; reset is the start view again. The revealed helix is saved at three times from
   // the start view and from the side, to be looked at.
   test('turns to the front, top and side views and back to the start view', async () => {
-    const page = await openPage(join(work, 'reveal.html'), 1200, 700);
+    const page = await openPage(join(work, 'helix_reveal.html'), 1200, 700);
     const start = await page.evaluate(() => chainrigView.camera);
     const direction = (camera) => {
       const d = camera.target.map((v, k) => v - camera.position[k]);

@@ -2,7 +2,8 @@
 # chainrig view without a browser: a page for every example that builds a rig, every frame by
 # default and at most 600 times (said so), bad input refused as eval refuses it and before any
 # work, an output that cannot be written refused before the scene is read, a failing expression
-# listed in the page with exit 5, and the rig's names kept from ending the page's scripts.
+# listed in the page with exit 5, what stands still held once, and the rig's names kept from ending
+# the page's scripts.
 set -u
 tool=$1 examples=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
@@ -53,6 +54,52 @@ out=$("$tool" view "$work/dump-zigzag/project.json" -o "$work/one.html" --time 1
   fail "one time: exit $?"
 case "$out" in *", 1 time)"*) ;; *) fail "one time: '$out'" ;; esac
 grep -q '"times":\[1.5\]' "$work/one.html" || fail "one time: not at 1.5 s"
+
+# What stands still is held once: the helix's corners, shown fractions and points, and the
+# revealed helix's corners and points; its shown fractions only from the last time before they
+# change to the time they last change, as eval's figures rounded to single precision say. The
+# frames element holds just the numbers the tracks list.
+"$tool" view "$work/dump-helix_reveal/project.json" -o "$work/held.html" --frames 0:8:33 >/dev/null ||
+  fail "held: exit $?"
+"$tool" eval "$work/dump-helix_reveal/project.json" --frames 0:8:33 --json >"$work/held.jsonl" ||
+  fail "held: eval exit $?"
+python3 - "$work" <<'PY' || fail "held: the page holds more or other than what changes"
+import base64, json, re, struct, sys
+work = sys.argv[1]
+def page(name):
+    html = open(f"{work}/{name}.html").read()
+    rig = json.loads(re.search(r'id="chainrig-rig">(.*?)</script>', html, re.S).group(1))
+    frames = base64.b64decode(re.search(r'id="chainrig-frames">(.*?)</script>', html, re.S).group(1))
+    return rig, len(frames) // 4
+def held(values):
+    """[from, count] of a track whose numbers at each time are `values`."""
+    first = 0
+    while first + 1 < len(values) and values[first + 1] == values[0]:
+        first += 1
+    last = len(values) - 1
+    while last > 0 and values[last - 1] == values[-1]:
+        last -= 1
+    return [0, 1] if first >= last else [first, last - first + 1]
+single = lambda v: struct.pack("<f", v)
+times = [json.loads(line) for line in open(f"{work}/held.jsonl")]
+shown = [held([single(t["segments"][s]["shown"]) for t in times]) for s in range(len(times[0]["segments"]))]
+for name, still, want_shown in [("helix", ("corners", "shown", "points"), None),
+                                ("held", ("corners", "points"), shown)]:
+    rig, numbers = page(name)
+    tracks = rig["frames"]
+    for kind in still:
+        moving = [t for t in tracks[kind] if t != [0, 1]]
+        if moving:
+            sys.exit(f"{name}: {kind} held over {moving[:3]}")
+    if want_shown is not None and tracks["shown"] != want_shown:
+        sys.exit(f"{name}: shown held over {tracks['shown'][:5]}, not {want_shown[:5]}")
+    if want_shown is not None and all(t == [0, 1] for t in want_shown):
+        sys.exit(f"{name}: no reveal moves")
+    listed = sum(count * width for kind, width in (("corners", 12), ("shown", 1), ("points", 3))
+                 for _, count in tracks[kind])
+    if listed != numbers:
+        sys.exit(f"{name}: the frames hold {numbers} numbers, the tracks list {listed}")
+PY
 
 expect_refused() {  # name, status, text the message must contain, arguments
   local name=$1 want=$2 text=$3

@@ -28,17 +28,12 @@ export function startView(rig) {
 // The box around every corner and point at every time, for the other views.
 export function rigBounds(frames) {
   const box = new THREE.Box3();
-  const v = frames.values;
+  // Each corner the page holds stands at some time, and every time's corners are held.
+  const v = frames.heldCorners;
   const point = new THREE.Vector3();
-  for (let f = 0; f < frames.times.length; ++f) {
-    const base = f * frames.stride;
-    for (let s = 0; s < frames.segmentCount; ++s) {
-      for (let c = 0; c < 4; ++c) {
-        const at = base + s * 12 + c * 3;
-        point.set(v[at], v[at + 1], v[at + 2]);
-        if (Number.isFinite(point.x + point.y + point.z)) box.expandByPoint(point);
-      }
-    }
+  for (let at = 0; at < v.length; at += 3) {
+    point.set(v[at], v[at + 1], v[at + 2]);
+    if (Number.isFinite(point.x + point.y + point.z)) box.expandByPoint(point);
   }
   if (box.isEmpty()) {
     const { width, height } = frames.rig.comp;

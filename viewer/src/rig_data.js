@@ -1,10 +1,10 @@
-// The rig as the tool wrote it into the page: a JSON description and, per evaluated time, every
-// segment's four world corners and shown fraction and every point's position, as base64
-// single-precision floats.
+// The rig as the tool wrote it into the page: a JSON description and, as base64 single-precision
+// floats, every segment's four world corners and shown fraction and every point's position over
+// the evaluated times, each held only over the times where it changes.
 
 const DIGITS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
 
-// Tens of megabytes for a large rig: decoded by the browser where it can, else in one pass.
+// Decoded by the browser where it can, else in one pass.
 function decodeBase64(text) {
   if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
   const value = new Uint8Array(128);
@@ -32,18 +32,54 @@ export function readRig(doc) {
   return new RigFrames(rig, values);
 }
 
+// One kind of track as the rig's "frames" lists them, `width` numbers a time, laid one after the
+// other from `start`: where each track's numbers begin, the first time index they stand for and
+// the last of them.
+function trackTable(listed, width, start, timeCount, kind) {
+  const at = new Int32Array(listed.length);
+  const from = new Int32Array(listed.length);
+  const last = new Int32Array(listed.length);
+  let next = start;
+  listed.forEach(([first, count], i) => {
+    if (!(Number.isInteger(first) && Number.isInteger(count) && first >= 0 && count >= 1 &&
+          first + count <= timeCount)) {
+      throw new Error(`the page's ${kind} track ${i} holds times ${first} on for ${count}, of ${timeCount}`);
+    }
+    at[i] = next;
+    from[i] = first;
+    last[i] = count - 1;
+    next += count * width;
+  });
+  return { at, from, last, width, end: next };
+}
+
+// Where track i's numbers at frame f begin: before its first time its first set stands, after
+// its last time its last.
+function heldAt(table, i, f) {
+  const k = f - table.from[i];
+  const last = table.last[i];
+  return table.at[i] + (k <= 0 ? 0 : k >= last ? last : k) * table.width;
+}
+
 export class RigFrames {
   constructor(rig, values) {
     this.rig = rig;
     this.values = values;
     this.segmentCount = rig.segments.length;
     this.pointCount = rig.points.length;
-    this.shownAt = this.segmentCount * 12;
-    this.pointsAt = this.segmentCount * 13;
-    this.stride = this.pointsAt + this.pointCount * 3;
-    const expected = this.stride * rig.times.length;
-    if (values.length !== expected) {
-      throw new Error(`the page's frames hold ${values.length} numbers, not ${expected}`);
+    const held = rig.frames;
+    const timeCount = rig.times.length;
+    const kinds = [['corners', this.segmentCount], ['shown', this.segmentCount], ['points', this.pointCount]];
+    for (const [kind, count] of kinds) {
+      if (held[kind].length !== count) {
+        throw new Error(`the page holds ${held[kind].length} ${kind} tracks, not ${count}`);
+      }
+    }
+    this.cornerTracks = trackTable(held.corners, 12, 0, timeCount, 'corners');
+    this.shownTracks = trackTable(held.shown, 1, this.cornerTracks.end, timeCount, 'shown');
+    this.pointTracks = trackTable(held.points, 3, this.shownTracks.end, timeCount, 'points');
+    if (values.length !== this.pointTracks.end) {
+      throw new Error(`the page's frames hold ${values.length} numbers, not ${this.pointTracks.end}`);
     }
   }
 
@@ -51,9 +87,14 @@ export class RigFrames {
     return this.rig.times;
   }
 
+  // Every corner the page holds at any time, x, y, z one after the other.
+  get heldCorners() {
+    return this.values.subarray(0, this.cornerTracks.end);
+  }
+
   // Corner c (0 upper left, 1 upper right, 2 lower left, 3 lower right) of segment s at frame f.
   corner(f, s, c) {
-    const at = f * this.stride + s * 12 + c * 3;
+    const at = heldAt(this.cornerTracks, s, f) + c * 3;
     return [this.values[at], this.values[at + 1], this.values[at + 2]];
   }
 
@@ -62,12 +103,25 @@ export class RigFrames {
   }
 
   shown(f, s) {
-    return this.values[f * this.stride + this.shownAt + s];
+    return this.values[heldAt(this.shownTracks, s, f)];
   }
 
   point(f, p) {
-    const at = f * this.stride + this.pointsAt + p * 3;
+    const at = heldAt(this.pointTracks, p, f);
     return [this.values[at], this.values[at + 1], this.values[at + 2]];
+  }
+
+  // Whether segment s shows the same at frames f and g: both its corners and its shown fraction
+  // held in one place.
+  segmentSame(f, g, s) {
+    return (
+      heldAt(this.cornerTracks, s, f) === heldAt(this.cornerTracks, s, g) &&
+      heldAt(this.shownTracks, s, f) === heldAt(this.shownTracks, s, g)
+    );
+  }
+
+  pointSame(f, g, p) {
+    return heldAt(this.pointTracks, p, f) === heldAt(this.pointTracks, p, g);
   }
 
   // The expressions failing at frame f: { stream, message } with the stream's description.

@@ -173,21 +173,32 @@ export class RigScene {
     return this.markerSize[0];
   }
 
+  // Only what changes from the frame shown is cut and copied again: on a rig that is mostly
+  // the segments a reveal is passing.
   setFrame(f) {
     const { frames } = this;
     const target = this.positions.array;
+    const was = this.frame;
+    let moved = false;
     for (let s = 0; s < frames.segmentCount; ++s) {
+      if (was >= 0 && frames.segmentSame(was, f, s)) continue;
       const shown = frames.shown(f, s);
       const corners = frames.corners(f, s);
       const quad = shown > 0 ? revealedQuad(corners, shown) : null;
       this.drawn[s] = quad;
       for (let v = 0; v < 4; ++v) target.set(quad ? quad[v] : corners[0], s * 12 + v * 3);
+      moved = true;
     }
-    this.positions.needsUpdate = true;
-    this.ribbon.geometry.boundingSphere = null;
+    if (moved) {
+      this.positions.needsUpdate = true;
+      this.ribbon.geometry.boundingSphere = null;
+    }
     const points = this.points.geometry.attributes.position;
-    for (let p = 0; p < frames.pointCount; ++p) points.array.set(frames.point(f, p), p * 3);
-    points.needsUpdate = true;
+    for (let p = 0; p < frames.pointCount; ++p) {
+      if (was >= 0 && frames.pointSame(was, f, p)) continue;
+      points.array.set(frames.point(f, p), p * 3);
+      points.needsUpdate = true;
+    }
     this.frame = f;
     this.select(this.selected);
   }
