@@ -484,8 +484,12 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
   v.rotationZ = read(AEGP_LayerStream_ROTATION).n[0];
   v.is3D = layer.is3D;
   Mat4 world = LayerMatrix(v);
-  if (const sim::Layer* parent = project_.FindLayer(layer.parentUid);
-      parent != nullptr && depth < kMaxParentDepth) {
+  const sim::Layer* parent = project_.FindLayer(layer.parentUid);
+  if (parent != nullptr && depth >= kMaxParentDepth) {
+    // A cycle cut where it was entered: what it gives depends on who asked first.
+    NoteVaries();
+  }
+  if (parent != nullptr && depth < kMaxParentDepth) {
     const MatrixMemo up = LayerToWorld(*parent, time, depth + 1);
     Note({KeptRead::Kind::kMatrix, OwnTransformRunning(parent->uid), true, parent->uid, time,
           up.id});
