@@ -74,14 +74,15 @@ void BM_FirstFrame(benchmark::State& state) {
   }
 }
 
-// A sweep of the rig with a Linear reveal over its length, as `eval --frames` and `view` make
-// one: keeping what cannot vary from one time to the next, or (third argument 1) every time from
-// nothing. The compiled texts are kept, as a run's are after its first time.
+// A sweep of the rig over its length, as `eval --frames` and `view` make one: keeping what cannot
+// vary from one time to the next, or (third argument 1) every time from nothing; with a Linear
+// reveal, or (fourth argument 0) with none, so that nothing varies. The compiled texts are kept,
+// as a run's are after its first time.
 void BM_Sweep(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
   const int times = static_cast<int>(state.range(1));
   const bool everyFrame = state.range(2) != 0;
-  ReadySession ready = BuiltRig(segments, "Linear");
+  ReadySession ready = BuiltRig(segments, state.range(3) != 0 ? "Linear" : nullptr);
   if (!ready.problem.empty()) {
     state.SkipWithError(ready.problem.c_str());
     return;
@@ -135,12 +136,13 @@ void BM_BuildAndEvaluateOnce(benchmark::State& state) {
 
 BENCHMARK(BM_EvaluateFrame)->Arg(10)->Arg(100)->Arg(245)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sweep)
-    ->Args({10, 10, 0})
-    ->Args({10, 10, 1})
-    ->Args({245, 300, 0})
-    ->Args({245, 300, 1})
-    ->Args({1000, 600, 0})
-    ->Args({1000, 600, 1})
+    ->Args({10, 10, 0, 1})
+    ->Args({10, 10, 1, 1})
+    ->Args({245, 300, 0, 1})
+    ->Args({245, 300, 1, 1})
+    ->Args({245, 300, 0, 0})
+    ->Args({1000, 600, 0, 1})
+    ->Args({1000, 600, 1, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame)->Arg(10)->Arg(245)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndEvaluateOnce)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -159,7 +159,13 @@ class Evaluator::Replay {
       }
     }
     for (const auto& [key, record] : values_) {
-      ev_.memo_.Add(key.first, key.second, Memo{record->outcome, record->id});
+      // Mostly the slot still holds the very same from the time before.
+      const bool same = ev_.memo_.Restamp(key.first, key.second, [&](const Memo& held) {
+        return held.id == record->id && held.outcome == record->outcome;
+      });
+      if (!same) {
+        ev_.memo_.Add(key.first, key.second, Memo{record->outcome, record->id});
+      }
     }
     for (const auto& [key, record] : matrices_) {
       ev_.matrices_.Add(ev_.MatrixSlot(key.uid, key.pre), key.time,
@@ -288,7 +294,7 @@ Outcome Evaluator::Evaluate(int handle, double time) {
   return *Computed(entry, handle, time).outcome;
 }
 
-Evaluator::Memo Evaluator::Computed(const StreamEntry& entry, int handle, double time) {
+const Evaluator::Memo& Evaluator::Computed(const StreamEntry& entry, int handle, double time) {
   if (const Memo* memo = memo_.Find(handle, time)) {
     return *memo;
   }
@@ -302,8 +308,8 @@ Evaluator::Memo Evaluator::Computed(const StreamEntry& entry, int handle, double
   if (memo_.size() >= kMaxMemoised) {
     memo_.Clear();
   }
-  memo_.Add(handle, time, out);
-  return out;
+  memo_.Add(handle, time, std::move(out));
+  return *memo_.Find(handle, time);
 }
 
 Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time) {
@@ -431,7 +437,7 @@ Outcome Evaluator::Read(int handle, std::optional<double> time) {
     return {OwnValue(entry, t), std::nullopt};
   }
   // A failing expression leaves its own value for the readers; its error is its own.
-  const Memo memo = Computed(entry, handle, t);
+  const Memo& memo = Computed(entry, handle, t);
   Note({KeptRead::Kind::kValue, false, atOwnTime, handle, t, memo.id});
   return {memo.outcome->value, std::nullopt};
 }
@@ -470,7 +476,7 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
       NoteOwnValue(stream, true);
       return OwnValue(stream, time);
     }
-    const Memo memo = Computed(stream, handle, time);
+    const Memo& memo = Computed(stream, handle, time);
     Note({KeptRead::Kind::kDirect, false, true, handle, time, memo.id});
     return memo.outcome->value;
   };

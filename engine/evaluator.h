@@ -130,7 +130,8 @@ class Evaluator {
     std::vector<std::pair<MatrixKey, const MatrixRecord*>> matrices;
   };
 
-  Memo Computed(const StreamEntry& entry, int handle, double time);
+  // Held in the memo until it next changes: to be read at once.
+  const Memo& Computed(const StreamEntry& entry, int handle, double time);
   Memo Run(const StreamEntry& entry, int handle, double time);
   bool OwnTransformRunning(A_long layerUid) const;
   MatrixMemo LayerToWorld(const sim::Layer& layer, double time, int depth);

@@ -43,6 +43,20 @@ class TimedTable {
     ++size_;
   }
 
+  // Holds for that time again what the slot held at an earlier one, where `same` finds it to be
+  // what is to be added; false, with nothing done, where it cannot.
+  template <typename Same>
+  bool Restamp(std::size_t slot, double time, const Same& same) {
+    Slot& s = slots_[slot];
+    if (s.epoch == epoch_ || !same(static_cast<const Entry&>(s.entry))) {
+      return false;
+    }
+    s.time = time;
+    s.epoch = epoch_;
+    ++size_;
+    return true;
+  }
+
   std::size_t size() const { return size_; }
 
   void Clear() {
