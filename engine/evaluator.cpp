@@ -158,13 +158,15 @@ class Evaluator::Replay {
         ev_.recorders_.back().childSteps += steps_;
       }
     }
-    for (const auto& [key, record] : values_) {
+    for (const auto& found : values_) {
+      const ValueKey& key = found.first;
+      const Record& record = *found.second;
       // Mostly the slot still holds the very same from the time before.
       const bool same = ev_.memo_.Restamp(key.first, key.second, [&](const Memo& held) {
-        return held.id == record->id && held.outcome == record->outcome;
+        return held.id == record.id && held.outcome == record.outcome;
       });
       if (!same) {
-        ev_.memo_.Add(key.first, key.second, Memo{record->outcome, record->id});
+        ev_.memo_.Add(key.first, key.second, Memo{record.outcome, record.id});
       }
     }
     for (const auto& [key, record] : matrices_) {
