@@ -158,6 +158,52 @@ TEST_F(SweepTest, ADoorInABranchVariesWhereTheBranchIsTaken) {
   }
 }
 
+// A kept value costs the text that waits on it what it cost that text when it ran: one budget
+// serves an evaluation and all it waits on, at every time of a sweep as from nothing.
+struct Budget {
+  const char* what;
+  const char* waiting;  // on the motion path layer, above the point layers: it runs first
+  bool stopped;
+};
+
+class Budgets : public SweepTest, public ::testing::WithParamInterface<Budget> {};
+
+void PrintTo(const Budget& budget, std::ostream* os) {
+  *os << budget.what;
+}
+
+TEST_P(Budgets, AreSpentAsFromNothing) {
+  BuildExample("zigzag");
+  ASSERT_FALSE(HasFailure());
+  const sim::Layer& path = MotionPathLayer(project());
+  // Kept: it reads nothing that varies, and costs 600,000 steps.
+  Stream(*Layers().points.at(1), AEGP_LayerStream_ROTATION).expression =
+      "for (var i = 0; i < 600000; i++) {} 5";
+  Stream(path, AEGP_LayerStream_OPACITY).expression = GetParam().waiting;
+  ExpectSameAsEveryFrame({0.5, 1, 1.5});
+  Evaluator evaluator(project(), {}, Evaluator::Keep::kWhatCannotVary);
+  for (const double time : {0.5, 1.0, 1.5}) {
+    const engine::Outcome own = evaluator.Evaluate(Stream(path, AEGP_LayerStream_OPACITY), time);
+    EXPECT_EQ(own.error.has_value(), GetParam().stopped) << "at " << time;
+    evaluator.ForgetTimes();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Budgets,
+    ::testing::Values(Budget{"within the budget",
+                             "var r = thisComp.layer('1').transform.rotation.value; "
+                             "for (var i = 0; i < 300000; i++) {} time + r",
+                             false},
+                      Budget{"spent after the kept value",
+                             "var r = thisComp.layer('1').transform.rotation.value; "
+                             "for (var i = 0; i < 450000; i++) {} time + r",
+                             true},
+                      Budget{"spent before the kept value",
+                             "for (var i = 0; i < 450000; i++) {} "
+                             "time + thisComp.layer('1').transform.rotation.value",
+                             true}));
+
 // A rig keeps all but its reveal: what its segments stand on does not move.
 TEST_F(SweepTest, ARigKeepsAllButItsReveal) {
   BuildExample("reveal");
