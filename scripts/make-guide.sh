@@ -125,7 +125,9 @@ picture turn-vertical "$scenes/turn-vertical.json" "${small[@]}"
 readme_picture helix-contact-sheet "$root/examples/helix_reveal.json" --frames 0:8.25:12
 
 # The controls as the effect registers them; the palettes are the Color Theme items after the
-# separator, each drawn on five segments (its five colours) and on twelve (what a longer path gets).
+# separator, each drawn on five segments (its five colours) and on twelve (what a longer path gets),
+# on a mid grey where black shows as well as white, and with no marks over the colours.
+palette_style=(--background 128,128,128 --no-markers)
 "$tool" params --json >"$work/params.json" || fail "chainrig params --json ended with status $?"
 python3 "$root/scripts/guide-facts.py" palettes "$work/params.json" |
   while IFS=$'\t' read -r slug name; do
@@ -135,9 +137,9 @@ python3 "$root/scripts/guide-facts.py" palettes "$work/params.json" |
       suffix=""
       [ "$kind" = rig ] && suffix="-rig"
       if [ "$kind" = rig ]; then
-        picture "palette-$slug$suffix" "$work/palette.json" "${one[@]}"
+        picture "palette-$slug$suffix" "$work/palette.json" "${one[@]}" "${palette_style[@]}"
       else
-        picture "palette-$slug$suffix" "$work/palette.json" --size 540x120
+        picture "palette-$slug$suffix" "$work/palette.json" --size 540x120 "${palette_style[@]}"
         # Its five solids' colours, which the guide prints beside the picture.
         "$tool" build "$work/palette.json" -o "$work/palette-$slug" "${clock[@]}" >/dev/null ||
           fail "build palette-strip.json with $name ended with status $?"
