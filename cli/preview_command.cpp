@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/output_file.h"
+#include "cli/picture_style.h"
 #include "cli/progress.h"
 #include "cli/rig_input.h"
 #include "cli/rig_picture.h"
@@ -24,6 +25,7 @@ struct PreviewOptions {
   std::string outPath;
   std::optional<std::pair<int, int>> size;
   std::optional<FrameSpan> frames;
+  PictureStyle style;
   SweepKind sweep = SweepKind::kKeepWhatCannotVary;
 };
 
@@ -114,7 +116,7 @@ void RunPreview(const PreviewOptions& options) {
   const PictureSize size =
       options.size ? PictureSize{options.size->first, options.size->second}
                    : DefaultPictureSize(comp.width, comp.height, static_cast<int>(frames.size()));
-  WriteRigPicture(out.stream(), frames, size);
+  WriteRigPicture(out.stream(), frames, size, options.style);
   out.Commit();
   progress.Done();
   std::cout << "picture: " << Printable(options.outPath) << " (" << size.width << "x" << size.height
@@ -149,12 +151,14 @@ CommandRun DefinePreview(CLI::App& command) {
               ", as is a lone picture (default: the composition's, at most 960 wide, or 480 per "
               "sheet cell)")
       ->type_name("WxH");
+  AddPictureStyleOptions(command, options->style);
   command.footer(
       "Draws the composition as the host's default 3-D camera (the 50 mm preset) sees it: each\n"
       "segment as its corner-pinned quad in its solid's colour, only as far as its reveal shows\n"
       "it and cut where it passes behind the camera, back to front; the point layers as markers\n"
       "numbered along the path, the first in green (on a dense rig fewer and smaller); the user's\n"
-      "own layers (a backdrop) as blue outlines. Each frame is labelled with its time, e.g.\n"
+      "own layers (a backdrop) as blue outlines, on the composition's black background or the\n"
+      "--background colour. Each frame is labelled with its time, e.g.\n"
       "\"frame 12, 0.48 s\" (a fraction of a frame for a time between two). --clock, --effect and\n"
       "the fault options shape a scene's session; a dump runs none and refuses them. Not\n"
       "available in the Windows tool. A scene's session that declines or fails ends with the\n"

@@ -39,9 +39,8 @@ struct FontCaches {
   }
 };
 
-// The host's viewer: a grey pasteboard around the composition's black background.
+// The host's viewer: a grey pasteboard around the composition's background.
 constexpr Rgba kPasteboard{0.17, 0.17, 0.18, 1};
-constexpr Rgba kCompBackground{0.0, 0.0, 0.0, 1};
 constexpr Rgba kCompBorder{0.45, 0.45, 0.47, 1};
 constexpr Rgba kMarkerFill{0.95, 0.95, 0.95, 1};
 constexpr Rgba kMarkerRim{0.1, 0.1, 0.1, 1};
@@ -140,7 +139,7 @@ void DrawNumbers(cairo_t* cr, std::vector<PointNumber> numbers, int last, double
 
 // The frame inside its cell, in composition pixels scaled to the cell; nothing spills into the
 // next cell.
-void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell) {
+void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell, const PictureStyle& style) {
   const Rect area = FitComp(cell, frame.compWidth, frame.compHeight);
   const double scale = area.width / frame.compWidth;
   const auto device = [&](const Point2& p) {
@@ -149,7 +148,7 @@ void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell) {
   cairo_save(cr);
   cairo_rectangle(cr, cell.x, cell.y, cell.width, cell.height);
   cairo_clip(cr);
-  FillRect(cr, area, kCompBackground);
+  FillRect(cr, area, style.background);
   Source(cr, kCompBorder);
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, area.x + 0.5, area.y + 0.5, area.width - 1, area.height - 1);
@@ -171,7 +170,7 @@ void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell) {
       const Point2 d = device(shape.outline.front());
       if (shape.point == 0) {
         first = d;  // drawn last, over every other marker
-      } else if (marks.Marked(shape.point)) {
+      } else if (style.markers && marks.Marked(shape.point)) {
         DrawMarker(cr, d, marks.radius, kMarkerFill);
         if (marks.Numbered(shape.point)) {
           numbers.push_back({d, marks.radius, shape.point});
@@ -196,7 +195,7 @@ void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell) {
       cairo_stroke(cr);
     }
   }
-  if (first) {
+  if (first && style.markers) {
     DrawMarker(cr, *first, marks.firstRadius, kFirstMarkerFill);
     numbers.push_back({*first, marks.firstRadius, 0});
   }
@@ -214,7 +213,8 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 
 }  // namespace
 
-void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, PictureSize size) {
+void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, PictureSize size,
+                     const PictureStyle& style) {
   const Doing drawing("drawing the picture");
   const FontCaches releasedLast;
   const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
@@ -223,7 +223,7 @@ void WriteRigPicture(std::ostream& out, const std::vector<RigFrame>& frames, Pic
   const int count = static_cast<int>(frames.size());
   const std::vector<Rect> cells = SheetCells(size, count);
   for (int i = 0; i < count; ++i) {
-    DrawFrame(cr.get(), frames[i], cells[i]);
+    DrawFrame(cr.get(), frames[i], cells[i], style);
   }
   if (const cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS) {
     throw std::runtime_error(std::string("drawing the picture failed: ") +

@@ -25,6 +25,7 @@ import sys
 import guide_claims
 import guide_claims_joints
 import guide_tool
+from guide_tool import slug
 
 SEPARATOR = "(-"
 SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "scenes")
@@ -51,10 +52,6 @@ def find(controls, name):
 def palette_names(controls):
     items = find(controls, "Color Theme")["items"]
     return items[items.index(SEPARATOR) + 1:]
-
-
-def slug(name):
-    return re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
 
 
 def number(value):

@@ -47,6 +47,7 @@ CLAIMS = {
     "none-whole-from-first-key": controls.claim_none_whole_from_first_key,
     "palette-mixes": controls.claim_palette_mixes,
     "palette-near-black": controls.claim_palette_near_black,
+    "palette-pictures": controls.claim_palette_pictures,
     "reveal-follows-moved-key": controls.claim_reveal_follows_moved_key,
     "reveal-opens": controls.claim_reveal_opens,
     "theme-chosen-once": controls.claim_theme_chosen_once,

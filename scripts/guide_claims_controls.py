@@ -3,8 +3,8 @@ Motion Blur and the Uprez Factor."""
 import colorsys
 import math
 
-from guide_tool import (close, effect_param, path_layer, rig_parts, shown_at, solid_colors,
-                        span_problems)
+from guide_tool import (close, effect_param, path_layer, picture, rig_parts, shown_at, slug,
+                        solid_colors, span_problems)
 
 
 CANNOT_TIME_VARY = 0x2
@@ -116,21 +116,65 @@ def claim_palette_mixes(tool):
     return problems
 
 
-# The palette colours the guide names as near-black: (palette, colour from 1).
-NEAR_BLACK = (("1944 Mustang", 1), ("Oddend", 1), ("Sea Wolf", 4), ("Sea Wolf", 5))
+def palettes(tool):
+    items = next(c["items"] for c in tool.params() if c["name"] == "Color Theme")
+    return items[items.index("(-") + 1:]
+
+
+def palette_strip(tool, palette):
+    """The five colours of the palette's strip, in order."""
+    scene = tool.scene("palette-strip")
+    scene["controls"]["Color Theme"] = palette
+    dump, _ = tool.build("palette-" + slug(palette), scene)
+    return [[round(c) for c in color] for color in solid_colors(dump)]
+
+
+# The mid grey the palettes are drawn on, and the palette colours the guide names as near-black:
+# (palette, colour from 1).
+BACKDROP = (128, 128, 128)
+NEAR_BLACK = (("1944 Mustang", 1), ("Oddend", 1), ("Sea Wolf", 4), ("Sea Wolf", 5),
+              ("Zen and Tea", 1))
 
 
 def claim_palette_near_black(tool):
+    """Each is near black, and stands on the grey by at least a quarter of the scale."""
     problems = []
     for palette, k in NEAR_BLACK:
-        scene = tool.scene("palette-strip")
-        scene["controls"]["Color Theme"] = palette
-        dump, _ = tool.build("palette-" + palette.lower().replace(" ", "-"), scene)
-        solids = [i for i in dump["items"] if i["type"] == "solid" and
-                  i["name"].startswith("Segment ")]
-        color = [round(255 * c) for c in solids[k - 1]["color"][1:]]
+        color = palette_strip(tool, palette)[k - 1]
         if max(color) > 64:
             problems.append(f"{palette}'s colour {k} is {color}, not near black")
+        _, _, rows = picture("palette-" + slug(palette))
+        backdrop = rows[30][10]
+        if max(abs(a - b) for a, b in zip(color, backdrop)) < 64:
+            problems.append(f"{palette}'s colour {k}, {color}, on a backdrop of {list(backdrop)}")
+    return problems
+
+
+def strip_problems(name, colors, rows):
+    """The strip scene's segments, 60 px long on a 44 px ribbon from x 30 at y 50 in a 360 x 80
+    composition, drawn 1.5 times as large: each swatch, but for a pixel at its edges, shows its
+    colour alone, and the frame around them the backdrop."""
+    problems = []
+    for k, color in enumerate(colors):
+        x0, x1 = round(1.5 * (30 + 60 * k)) + 2, round(1.5 * (90 + 60 * k)) - 2
+        y0, y1 = round(1.5 * (50 - 22)) + 2, round(1.5 * (50 + 22)) - 2
+        covered = sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                      if not close(rows[y][x], color, 1))
+        if covered:
+            problems.append(f"{name}: {covered} pixels of colour {k + 1}'s swatch are not "
+                            f"{color}")
+    frame = [rows[y][x] for y in (25, 115) for x in range(10, 530)]
+    if any(not close(p, BACKDROP, 1) for p in frame):
+        problems.append(f"{name}: the frame around the swatches is not {list(BACKDROP)}")
+    return problems
+
+
+def claim_palette_pictures(tool):
+    """Every palette's strip: its swatches uncovered, on the grey."""
+    problems = []
+    for palette in palettes(tool):
+        name = "palette-" + slug(palette)
+        problems += strip_problems(name, palette_strip(tool, palette), picture(name)[2])
     return problems
 
 

@@ -4,9 +4,14 @@ import math
 import os
 import re
 import subprocess
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENES = os.path.join(ROOT, "docs", "scenes")
+# The guide's pictures; the check holds each to what the tool draws, byte for byte.
+PICTURES = os.path.join(ROOT, "docs", "guide-pictures")
+sys.path.insert(0, os.path.join(ROOT, "tests", "picture"))
+import png_probe  # noqa: E402  the contract's PNG reader, beside it
 CLOCK = ["--clock", "1700000000"]
 # What `chainrig eval` ends with when an expression failed; its answer is still complete.
 EVAL_FAILED = 5
@@ -74,6 +79,16 @@ class Tool:
                 raise RuntimeError(f"chainrig eval {name}: status {done.returncode}: {done.stderr}")
             self.cache[key] = json.loads(done.stdout)
         return self.cache[key]
+
+
+def slug(name):
+    """A name as the guide's file names give it: "Sea Wolf" is sea-wolf."""
+    return re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
+
+
+def picture(name):
+    """The guide's picture NAME: its width, height and rows of (red, green, blue)."""
+    return png_probe.read_png(os.path.join(PICTURES, name + ".png"))
 
 
 def path_layer(scene):

@@ -3,13 +3,15 @@
 # that come from the tool: the control table, the palettes, what Create builds and the messages;
 # then checks each claim of the guide's prose marked `<!-- checked: NAME -->` (guide_claims.py).
 #
-#   bash scripts/make-guide.sh                        build the tool, rewrite docs/guide-pictures
-#                                                     and the guide's generated parts
+#   bash scripts/make-guide.sh                        build the tool, rewrite docs/guide-pictures,
+#                                                     the guide's generated parts and the README's
+#                                                     pictures (the 3-D page's in Chromium)
 #   bash scripts/make-guide.sh --tool T --check OUT   (the test command) the pictures into OUT; fails
 #                                                     when a scene no longer builds, a picture
 #                                                     cannot be made or differs from the one in
-#                                                     docs/, or the guide no longer says what
-#                                                     the tool says
+#                                                     docs/, the 3-D page's was taken of a page
+#                                                     the tool no longer writes, or the guide no
+#                                                     longer says what the tool says
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -20,7 +22,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --tool) tool="$2"; shift 2 ;;
     --check) check=true; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "make-guide: unknown option $1" >&2; exit 4 ;;
     *) out="$1"; shift ;;
   esac
@@ -124,8 +126,30 @@ picture spiral-drift "$scenes/spiral-drift.json" --size 400x225
 picture turn-vertical "$scenes/turn-vertical.json" "${small[@]}"
 readme_picture helix-contact-sheet "$root/examples/helix_reveal.json" --frames 0:8.25:12
 
+# The README's picture of the 3-D page is a browser's screenshot, which no two browsers draw byte
+# for byte; what it shows is the page the tool writes and the steps of the shot. Those are kept
+# beside it in docs/viewer-helix.txt, and a page that is no longer the one photographed makes the
+# picture stale.
+viewer_scene="$root/examples/helix_reveal.json"
+viewer_shot=(--size 1200x700 --time 5 --drag 110,-25)
+"$tool" view "$viewer_scene" -o "$work/viewer-helix.html" "${clock[@]}" >/dev/null ||
+  fail "viewer-helix.png: chainrig view $viewer_scene ended with status $?"
+{
+  echo "docs/viewer-helix.png is headless Chromium's picture of the page"
+  echo "  chainrig view examples/helix_reveal.json ${clock[*]}"
+  echo "  sha256 $(sha256sum <"$work/viewer-helix.html" | cut -d' ' -f1)"
+  echo "taken by viewer/screenshot.mjs ${viewer_shot[*]}"
+} >"$work/viewer-helix.txt"
+if ! $check; then
+  node "$root/viewer/screenshot.mjs" "$work/viewer-helix.html" "$root/docs/viewer-helix.png" \
+    "${viewer_shot[@]}" || fail "viewer-helix.png: the screenshot failed"
+  cp "$work/viewer-helix.txt" "$root/docs/viewer-helix.txt"
+fi
+
 # The controls as the effect registers them; the palettes are the Color Theme items after the
-# separator, each drawn on five segments (its five colours) and on twelve (what a longer path gets).
+# separator, each drawn on five segments (its five colours) and on twelve (what a longer path gets),
+# on a mid grey where black shows as well as white, and with no marks over the colours.
+palette_style=(--background 128,128,128 --no-markers)
 "$tool" params --json >"$work/params.json" || fail "chainrig params --json ended with status $?"
 python3 "$root/scripts/guide-facts.py" palettes "$work/params.json" |
   while IFS=$'\t' read -r slug name; do
@@ -135,9 +159,9 @@ python3 "$root/scripts/guide-facts.py" palettes "$work/params.json" |
       suffix=""
       [ "$kind" = rig ] && suffix="-rig"
       if [ "$kind" = rig ]; then
-        picture "palette-$slug$suffix" "$work/palette.json" "${one[@]}"
+        picture "palette-$slug$suffix" "$work/palette.json" "${one[@]}" "${palette_style[@]}"
       else
-        picture "palette-$slug$suffix" "$work/palette.json" --size 540x120
+        picture "palette-$slug$suffix" "$work/palette.json" --size 540x120 "${palette_style[@]}"
         # Its five solids' colours, which the guide prints beside the picture.
         "$tool" build "$work/palette.json" -o "$work/palette-$slug" "${clock[@]}" >/dev/null ||
           fail "build palette-strip.json with $name ended with status $?"
@@ -194,6 +218,17 @@ if $check; then
       stale=1
     fi
   done <"$work/drawn.txt"
+  if ! cmp -s "$work/viewer-helix.txt" "$root/docs/viewer-helix.txt"; then
+    diff "$root/docs/viewer-helix.txt" "$work/viewer-helix.txt" >&2 || true
+    echo "make-guide: docs/viewer-helix.png was taken of another page than the tool writes now" \
+      "(bash scripts/make-guide.sh takes it again)" >&2
+    stale=1
+  fi
+  shot_size="$(python3 "$root/tests/picture/png_probe.py" "$root/docs/viewer-helix.png" size)"
+  if [ "$shot_size" != "${viewer_shot[1]}" ]; then
+    echo "make-guide: docs/viewer-helix.png is $shot_size, not the shot's ${viewer_shot[1]}" >&2
+    stale=1
+  fi
   status=0
   python3 "$root/scripts/guide-facts.py" check "$root/docs/guide.md" "$work" "$tool" || status=$?
   [ "$stale" -eq 0 ] || exit 1

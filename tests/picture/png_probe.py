@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Properties of a picture the tool wrote, so that the contract checks what a picture shows rather
-than its bytes.
+than its bytes; the guide's checks read its pictures with read_png.
 
   png_probe.py FILE size                          WIDTHxHEIGHT
   png_probe.py FILE count X0 Y0 X1 Y1 RRGGBB [TOLERANCE]
@@ -71,4 +71,5 @@ def main():
         raise SystemExit("unknown query " + query)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -82,6 +82,12 @@ no-output|--out|$scene
 no-scene|SCENE.json|-o $out
 two-scenes|not expected|$scene $scene -o $out
 unknown-comp|--comp|$scene -o $out --comp Nowhere
+background-two-channels|--background: expected R,G,B|$scene -o $out --background 1,2
+background-beyond-255|--background: expected R,G,B|$scene -o $out --background 0,0,256
+background-negative|--background: expected R,G,B|$scene -o $out --background -1,0,0
+background-a-word|--background: expected R,G,B|$scene -o $out --background grey
+background-hex|--background: expected R,G,B|$scene -o $out --background 808080
+background-trailing|--background: expected R,G,B|$scene -o $out --background 1,2,3,
 EOF_CASES
 
 # An output that cannot be written: status 4, a message naming it, nothing left behind.
@@ -161,6 +167,18 @@ draw plain 1 5
 expect_pixels "$work/plain.png" "the label's text" 20 0 0 120 24 $label 12
 # The path's first point (300, 540, 0 in the composition) has a marker of its own.
 expect_pixels "$work/plain.png" "the first point's marker" 10 90 170 110 190 $first 40
+# The composition's frame is the host's black, or the colour --background asks for, so that dark
+# segments show; --no-markers leaves the point layers out, and the segment shows where the first
+# point's marker was.
+expect_pixels "$work/plain.png" "the composition's black" 1000 600 0 640 40 000000 4
+"$tool" preview "$work/plain.json" --time 5 --size 640x360 -o "$work/styled.png" \
+  --background 128,64,32 --no-markers >/dev/null || fail "styled: no picture"
+expect_pixels "$work/styled.png" "the --background colour" 1000 600 0 640 40 804020 4
+unmarked=$($probe "$work/styled.png" count 90 170 110 190 $first 40)
+[ "$unmarked" -eq 0 ] || fail "styled: $unmarked pixels of the first point's marker with --no-markers"
+unmarked=$($probe "$work/styled.png" count 0 30 640 360 ffffff 40)  # below the label
+[ "$unmarked" -eq 0 ] || fail "styled: $unmarked white pixels of markers or numbers with --no-markers"
+expect_pixels "$work/styled.png" "the segment where the first marker was" 100 90 170 110 190 $pink 40
 # The user's card is outlined: its left edge runs at x 440, from y 242 to 332.
 expect_pixels "$work/plain.png" "the card's outline" 40 436 250 445 325 $outline 40
 # A key behind the camera (z -4000, the camera is at -2667) cuts the segments that reach it at the
