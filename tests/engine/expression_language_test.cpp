@@ -287,9 +287,9 @@ TEST_F(Expressions, ACircularReferenceIsAnErrorOnThePropertyThatClosesIt) {
   EXPECT_EQ(second.value.n[0], 100);
 }
 
-// Each layer's Opacity text reads the next layer's and adds 1; the last layer has none. A chain
-// of 64 texts is evaluated whole; in one of 65 the deepest is not run, and its reader sees the
-// stream's own value.
+// Each layer's Opacity text reads the next layer's and adds 1; the last layer has none. Where a
+// chain of 64 texts is evaluated whole, in one of 65 the deepest is not run: it fails, and its
+// reader sees the stream's own value.
 TEST_F(Expressions, ExpressionsWaitOnOneAnotherAtMost64Deep) {
   std::vector<sim::Layer*> chain = {&layer};
   for (int i = 1; i <= 65; ++i) {
@@ -299,12 +299,18 @@ TEST_F(Expressions, ExpressionsWaitOnOneAnotherAtMost64Deep) {
     Opacity(*chain[i]).expression =
         "thisComp.layer('" + chain[i + 1]->name + "').transform.opacity + 1";
   }
+  sim::Stream& deepest = Opacity(*chain[64]);
   for (const std::size_t first : {1, 0}) {
     SCOPED_TRACE(std::to_string(chain.size() - 1 - first) + " texts in a chain");
     engine::Evaluator evaluator(project);
-    const engine::Outcome out = evaluator.Evaluate(Opacity(*chain[first]), 0);
-    ASSERT_FALSE(out.error) << *out.error;
-    EXPECT_EQ(out.value.n[0], 100 + 64);
+    const engine::Outcome top = evaluator.Evaluate(Opacity(*chain[first]), 0);
+    ASSERT_FALSE(top.error) << *top.error;
+    EXPECT_EQ(top.value.n[0], 100 + 64);
+    // What the chain made of its deepest text at that time.
+    const engine::Outcome end = evaluator.Evaluate(deepest, 0);
+    EXPECT_EQ(end.error.value_or(""),
+              first == 1 ? "" : "expressions wait on one another more than 64 deep");
+    EXPECT_EQ(end.value.n[0], first == 1 ? 101 : 100);
   }
 }
 
