@@ -256,11 +256,13 @@ TEST_F(HostileText, MemoryRunsOutOnTheStreamThatTakesIt) {
 }
 
 // With the tool's memory bound and time to spare: a text that fills more than the bound is
-// stopped by it, however fast the machine.
+// stopped by it, however fast or loaded the machine. It goes on writing what it holds, in a loop
+// where the engine looks for a stop, so that the bound's watch has long to see it.
 TEST_F(HostileText, MemoryRunsOutAtTheToolsBound) {
   engine::Limits limits;
   limits.time = std::chrono::seconds(60);
-  hostile->expression = "new Uint8Array(1.3e9).fill(1).length";
+  hostile->expression =
+      "var a = new Uint8Array(1.3e9).fill(1); for (var i = 2; i < 6; i++) { a.fill(i); } a[0]";
   engine::Evaluator evaluator(project(), limits);
   const engine::Outcome out = evaluator.Evaluate(*hostile, 1.5);
   ASSERT_TRUE(out.error) << "value " << out.value.n[0];
