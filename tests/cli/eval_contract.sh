@@ -159,6 +159,7 @@ assert errors == [want], (errors, want)' "$told" "$document" || fail "whole name
 done <<'EOF_CASES'
 layer|thisComp.layer("Segment 2\0junk").index|Error: no layer named "Segment 2\x00junk" in composition "Main" (line 1)|
 comp|comp("M\u001b[2Jx")|Error: no composition named "M\x1b[2Jx" (line 1)|
+delete|comp("M\u007fx")|Error: no composition named "M\x7fx" (line 1)|
 effect|thisLayer.effect("x\ny")|Error: layer "Segment 2" has no effect "x\ny" (line 1)|
 parent|thisComp.layer(1).parent|Error: layer "Back\u0085drop\x00" has no parent (line 1)|
 thrown|throw new Error("x\0y")|Error: x\x00y (line 1)|'Error: x\x00y (line 1)'

@@ -170,6 +170,10 @@ TEST_F(EngineBehaviour, TheWorldMappingsTakeTheTimeTheyAreGiven) {
            {2, "l.fromWorld([52, 0, 0])", {1, 0, 0}},
            {2, "l.toWorld([1, 0, 0], 0)", {1, 0, 0}},
            {2, "l.fromWorld([1, 0, 0], 0)", {1, 0, 0}},
+           // The composition is the world here.
+           {0, "l.toComp([1, 0, 0], 2)", {52, 0, 0}},
+           {0, "l.fromComp([52, 0, 0], 2)", {1, 0, 0}},
+           {2, "l.fromComp([52, 0, 0])", {1, 0, 0}},
        }) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.time));
     ExpectClose(See(std::string("var l = thisComp.layer('L'); ") + c.text, c.time), c.expected);
@@ -354,6 +358,15 @@ TEST_F(EngineBehaviour, LongLoopsFinishAndEndlessOnesAreStopped) {
     EXPECT_EQ(read.value.n[0], 900000);
   }
 
+  // The bound is exact: a loop of as many turns as the budget holds finishes, one turn more is
+  // stopped.
+  for (const auto& [turns, stopped] : {std::pair{1'000'000, false}, std::pair{1'000'001, true}}) {
+    SCOPED_TRACE(std::to_string(turns) + " turns");
+    other.expression = "var n = 0; while (n < " + std::to_string(turns) + ") { n++; } n / 1e4";
+    const engine::Outcome out = engine::Evaluator(project).Evaluate(other, 0);
+    EXPECT_EQ(out.error.has_value(), stopped) << out.error.value_or("no error");
+  }
+
   opacity.expression = "thisComp.layer('Probe').transform.opacity + 1";
   for (const char* endless :
        {"while (true) {}", "for (;;) {}", "do {} while (true)",
@@ -412,7 +425,10 @@ TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
   for (const auto& [time, right] : {std::pair{0.0, 20.0}, std::pair{8.0, 100.0}}) {
     sim::Keyframe key;
     key.time = time;
-    key.value.mask.vertices = {{0, 0, 0, 0, 0, 0}, {right, 0, 0, 0, 0, 0}, {right, 20, 0, 0, 0, 0}};
+    // The mask reaches past the solid's left edge, as only a hand-edited dump's can: what lies
+    // beyond the edge is not shown.
+    key.value.mask.vertices = {
+        {-30, 0, 0, 0, 0, 0}, {right, 0, 0, 0, 0, 0}, {right, 20, 0, 0, 0, 0}};
     path.keys.push_back(key);
   }
   // The segment's composition runs from 1 s to 5 s; the mask is 0.5 s ahead of it.

@@ -113,9 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Expressions, NumbersAndStringsBehaveAsInJavaScript) {
   EXPECT_EQ(Eval(Opacity(layer), "'4' * '5' - 1").value.n[0], 19);
   EXPECT_EQ(Eval(Opacity(layer), "('1' + 2).length").value.n[0], 2);
-  const engine::Outcome text = Eval(Opacity(layer), "'a' + 1");
-  ASSERT_TRUE(text.error);
-  EXPECT_THAT(*text.error, HasSubstr("must be a number"));
+  for (const auto& [text, error] : std::vector<std::pair<const char*, const char*>>{
+           {"'a' + 1", "must be a number"}, {"0 / 0", "the result is not a finite number"}}) {
+    const engine::Outcome out = Eval(Opacity(layer), text);
+    ASSERT_TRUE(out.error) << text << ": value " << out.value.n[0];
+    EXPECT_THAT(*out.error, HasSubstr(error)) << text;
+  }
 }
 
 TEST_F(Expressions, NamesATextAssignsStayItsOwn) {
@@ -284,6 +287,33 @@ TEST_F(Expressions, ACircularReferenceIsAnErrorOnThePropertyThatClosesIt) {
   EXPECT_EQ(second.value.n[0], 100);
 }
 
+// Each layer's Opacity text reads the next layer's and adds 1; the last layer has none. Where a
+// chain of 64 texts is evaluated whole, in one of 65 the deepest is not run: it fails, and its
+// reader sees the stream's own value.
+TEST_F(Expressions, ExpressionsWaitOnOneAnotherAtMost64Deep) {
+  std::vector<sim::Layer*> chain = {&layer};
+  for (int i = 1; i <= 65; ++i) {
+    chain.push_back(&NewLayer("C" + std::to_string(i)));
+  }
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    Opacity(*chain[i]).expression =
+        "thisComp.layer('" + chain[i + 1]->name + "').transform.opacity + 1";
+  }
+  sim::Stream& deepest = Opacity(*chain[64]);
+  for (const std::size_t first : {1, 0}) {
+    SCOPED_TRACE(std::to_string(chain.size() - 1 - first) + " texts in a chain");
+    engine::Evaluator evaluator(project);
+    const engine::Outcome top = evaluator.Evaluate(Opacity(*chain[first]), 0);
+    ASSERT_FALSE(top.error) << *top.error;
+    EXPECT_EQ(top.value.n[0], 100 + 64);
+    // What the chain made of its deepest text at that time.
+    const engine::Outcome end = evaluator.Evaluate(deepest, 0);
+    EXPECT_EQ(end.error.value_or(""),
+              first == 1 ? "" : "expressions wait on one another more than 64 deep");
+    EXPECT_EQ(end.value.n[0], first == 1 ? 101 : 100);
+  }
+}
+
 TEST_F(Expressions, TheHostsObjects) {
   comp.frameRateRatio = A_Ratio{30000, 1001};
   sim::Item& other = project.NewComp("Other", 0, 640, 480, {2, 1}, 5.0, 24.0, std::nullopt);
@@ -301,8 +331,15 @@ TEST_F(Expressions, TheHostsObjects) {
       {"thisLayer.name.length + thisProperty.name.length", 5 + 7},
       {"time * 10", 15},
       {"thisComp.layer(1).transform.opacity.value", 100},
+      {"effect(1)(1) * 10 + effect(2)(1)", 73},
+      // A text's own function of a host name is the text's.
+      {"function time() { return 7 } time()", 7},
   };
-  sim::Stream& probe = Ambient(NewLayer("Probe"));
+  sim::Layer& probeLayer = NewLayer("Probe");
+  sim::Stream& probe = Ambient(probeLayer);
+  // Effects are numbered from 1, in the order they are applied.
+  project.ApplyEffect(probeLayer, "ADBE Gaussian Blur 2").params.at(0)->value.n[0] = 7;
+  project.ApplyEffect(probeLayer, "ADBE Fill").params.at(0)->value.n[0] = 3;
   for (const auto& [text, expected] : cases) {
     probe.expression = text;
     engine::Evaluator evaluator(project);

@@ -144,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Object.getPrototypeOf(function* () {}).constructor('for (;;) {}')().next()",
                     {},
                     "EvalError"},
+        HostileCase{"calls of an arrow with an expression body",
+                    "Array.from({length: 2e6}, () => 1).length",
+                    {},
+                    "stopped after 1000000 steps"},
         HostileCase{"regular expression backtracking",
                     "/(x+x+)+y/.test('x'.repeat(40000)) ? 1 : 0",
                     {},
@@ -206,8 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"the last match",
                     "var before = RegExp.$1; /(secret)/.exec('secret'); before === '' ? 6 : 0", 6},
         HostileCase{"the global frozen", "this.Math = null; globalThis.length = null; 6", 6},
+        HostileCase{"WebAssembly", "typeof WebAssembly == 'undefined' ? 7 : 0", 7},
         // Texts that must simply work, or fail with what they are.
         HostileCase{"a parenthesised statement", "var x = 2; (x * 3)", 6},
+        HostileCase{"a text's own object given its own toString",
+                    "var o = {}; o.toString = function () { return 'o'; }; "
+                    "Object.keys(o).length + ('' + o).length",
+                    2},
         HostileCase{"an error on line 3", "var x = 1;\n\nnull.x", {}, "(line 3)"},
         HostileCase{"a host error on line 2", "var x = 1;\nthisComp.layer(99)", {}, "(line 2)"},
         HostileCase{
@@ -244,6 +253,34 @@ TEST_F(HostileText, MemoryRunsOutOnTheStreamThatTakesIt) {
     EXPECT_THAT(*out.error, HasSubstr("out of memory"));
     EXPECT_EQ(Report(evaluator, 1.5).Failures(), 2u) << "the probe that fails on its own, and it";
   }
+}
+
+// With the tool's memory bound and time to spare: a text that fills more than the bound is
+// stopped by it, however fast or loaded the machine. It goes on writing what it holds, in a loop
+// where the engine looks for a stop, so that the bound's watch has long to see it.
+TEST_F(HostileText, MemoryRunsOutAtTheToolsBound) {
+  engine::Limits limits;
+  limits.time = std::chrono::seconds(60);
+  hostile->expression =
+      "var a = new Uint8Array(1.3e9).fill(1); for (var i = 2; i < 6; i++) { a.fill(i); } a[0]";
+  engine::Evaluator evaluator(project(), limits);
+  const engine::Outcome out = evaluator.Evaluate(*hostile, 1.5);
+  ASSERT_TRUE(out.error) << "value " << out.value.n[0];
+  EXPECT_THAT(*out.error, HasSubstr("out of memory: an expression may use 1024 MB"));
+}
+
+// What one text does to the built-ins that syntax reaches, such as the array iterator behind
+// for...of, another text does not see.
+TEST_F(HostileText, ABuiltInReachedBySyntaxStaysAsItWas) {
+  hostile->expression =
+      "try { Object.getPrototypeOf([][Symbol.iterator]()).next = "
+      "function () { return { done: true }; }; } catch (e) {} 1";
+  failing->expression = "var s = 0; for (const x of [1, 2, 3]) { s += x; } s";
+  engine::Evaluator evaluator(project());
+  ASSERT_FALSE(evaluator.Evaluate(*hostile, 0).error);
+  const engine::Outcome other = evaluator.Evaluate(*failing, 0);
+  ASSERT_FALSE(other.error) << *other.error;
+  EXPECT_EQ(other.value.n[0], 6);
 }
 
 // The same text on two streams is compiled once; what one evaluation leaves on the compiled

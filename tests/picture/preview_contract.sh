@@ -35,6 +35,7 @@ expect_picture tall 340x800 "$examples/reveal.json" --frames 1:5:3 --size 340x80
 # --size is the whole sheet's; each cell is at least 160x90, the smallest sheet that small.
 expect_picture smallest-sheet 338x198 "$examples/helix_reveal.json" --frames 0:5:4 --size 338x198
 expect_picture smallest-frame 160x90 "$examples/zigzag.json" --size 160x90
+expect_picture widest-frame 8192x90 "$examples/zigzag.json" --size 8192x90
 # A sheet of one is the time A, labelled as a picture is.
 expect_picture sheet-of-one 320x180 "$examples/zigzag.json" --frames 2:2:1 --size 320x180
 ls -A "$work" | grep -q partial && fail "a partial file was left beside the pictures"
@@ -61,6 +62,8 @@ size-one-number|--size|$scene -o $out --size 640
 size-no-height|--size|$scene -o $out --size 640x
 size-words|--size|$scene -o $out --size widexhigh
 size-huge|--size|$scene -o $out --size 9000x100
+size-just-too-wide|--size: expected WIDTHxHEIGHT, each 1 to 8192 pixels, got '8193x90'|$scene -o $out --size 8193x90
+size-just-too-tall|--size: expected WIDTHxHEIGHT, each 1 to 8192 pixels, got '160x8193'|$scene -o $out --size 160x8193
 size-negative|--size|$scene -o $out --size -640x360
 frames-two-parts|--frames|$scene -o $out --frames 0:1
 frames-backwards|--frames|$scene -o $out --frames 2:1:3

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <optional>
 
 #include "dump_samples.h"
@@ -152,6 +153,21 @@ TEST_F(DumpReader, RebuildsTheModelBehindTheText) {
   EXPECT_EQ(pin.params[0]->matchName, "ADBE Corner Pin-0001");
   EXPECT_EQ(pin.params[0]->kind, sim::ValueKind::kTwoD);
   EXPECT_EQ(pin.params[4]->kind, sim::ValueKind::kOneD);
+}
+
+// Where the layer time that the written time less the start time gives does not add up to the
+// written time again (4 - -1.376 + -1.376 is 3.9999999999999996), the key is still at 4 s.
+TEST_F(DumpReader, AKeyReadsBackAtTheCompositionTimeWritten) {
+  json& back = dump["items"][2]["layers"][1];
+  ASSERT_EQ(back["name"], "Back");
+  back["offset"] = -1.376;
+  back["streams"]["opacity"]["keys"][1]["time"] = 4.0;
+  sim::ProjectDump read = sim::ReadDump(dump);
+  sim::Layer& layer = *read.project.FindItem(4)->layers[1];
+  const sim::Stream& opacity = *read.project.LayerStream(layer, AEGP_LayerStream_OPACITY);
+  ASSERT_EQ(opacity.keys.size(), 2u);
+  const double compTime = opacity.keys[1].time + layer.offset;
+  EXPECT_EQ(compTime, 4.0) << std::setprecision(17) << compTime;
 }
 
 TEST_F(DumpReader, NewItemsTakeIdsAboveTheReadOnes) {

@@ -35,6 +35,9 @@ TEST_F(FakeSession, RegisteredControlsKeepTheirTextsAndValuesAreChecked) {
   EXPECT_THROW(session.SetParamValue(fake::kTheme, 3), std::invalid_argument);
   EXPECT_THROW(session.SetPopupItem(fake::kTheme, "(-"), std::invalid_argument);
   EXPECT_THROW(session.SetParamValue(fake::kAmount, 100.5), std::invalid_argument);
+  EXPECT_THAT([&] { session.SetParamValue(fake::kLeak, 2); },
+              ::testing::ThrowsMessage<std::invalid_argument>(
+                  ::testing::HasSubstr("a checkbox takes 0 or 1")));
   EXPECT_THROW(session.SetParamValue(fake::kCount + 1, 1), std::invalid_argument);
   EXPECT_EQ(session.Param(fake::kWidth).u.sd.value, 50);
 

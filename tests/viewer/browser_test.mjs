@@ -2,7 +2,8 @@
 // puppeteer-core: it loads from a file with every other request blocked, starts with preview's
 // picture, draws at every time what `eval` says, also of a rig that moves, selects what is
 // clicked, lists failing expressions, says when there is no rig, and plays a rig of 1,000
-// segments (its figures printed, a generous bound asserted). Exit 77 where Chromium is missing.
+// segments (its figures printed, a generous bound asserted). Its own functions are run in node
+// too, where the browser's decoder is missing. Exit 77 where Chromium is missing.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -11,6 +12,9 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
+
+import { jointMarks } from '../../viewer/src/joints.js';
+import { readRig } from '../../viewer/src/rig_data.js';
 
 const { values: args } = parseArgs({
   options: {
@@ -503,4 +507,98 @@ describe('the page', () => {
       await page.close();
     }
   });
+});
+
+// The page's own functions, in node, on pages the tool wrote: how it reads the rig, which frame a
+// time shows, which expressions fail at a frame, and which joints it marks.
+describe("the page's reading of the rig", () => {
+  // The page's two script elements, as a document gives them to the page.
+  function pageDocument(file) {
+    const html = readFileSync(file, 'utf8');
+    return {
+      getElementById: (id) => {
+        const found = html.match(new RegExp(`<script[^>]*id="${id}"[^>]*>([\\s\\S]*?)</script>`));
+        return found && { textContent: found[1] };
+      },
+    };
+  }
+
+  // Where the browser has no decoder of its own, the page's decodes as node's does, whatever the
+  // padding of the last group: the revealed rig's pages of one, two and four times end in none,
+  // two and one.
+  test('decodes the frames without the browser decoder', () => {
+    const native = Object.getOwnPropertyDescriptor(Uint8Array, 'fromBase64');
+    if (native) delete Uint8Array.fromBase64;
+    try {
+      const paddings = new Set();
+      for (const times of [['--time', '0'], ['--frames', '0:2:2'], ['--frames', '0:2:4']]) {
+        const file = join(work, `decoded-${times[1].replaceAll(':', '-')}.html`);
+        toolOk('view', dump('reveal'), '-o', file, ...times);
+        const doc = pageDocument(file);
+        const text = doc.getElementById('chainrig-frames').textContent.trim();
+        paddings.add(text.length - text.replace(/=+$/, '').length);
+        const bytes = Buffer.from(text, 'base64');
+        const want = new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+        assert.deepEqual(readRig(doc).values, want, times.join(' '));
+      }
+      assert.deepEqual([...paddings].sort(), [0, 1, 2]);
+    } finally {
+      if (native) Object.defineProperty(Uint8Array, 'fromBase64', native);
+    }
+  });
+
+  // Segment 2's opacity fails from 1 s to the end, Segment 3's at 0.5 s only.
+  test('lists the failing expressions at each frame of their runs, and finds the frame of a time', () => {
+    const project = JSON.parse(readFileSync(dump('zigzag'), 'utf8'));
+    const main = project.items.find((item) => item.name === 'Main');
+    const opacity = (name) => main.layers.find((layer) => layer.name === name).streams.opacity;
+    opacity('Segment 2').expression = 'time >= 1 ? noSuchThing : 100';
+    opacity('Segment 3').expression = 'time == 0.5 ? noSuchThing : 100';
+    writeFileSync(join(work, 'runs.json'), JSON.stringify(project));
+    const file = join(work, 'runs.html');
+    assert.equal(tool('view', join(work, 'runs.json'), '-o', file, '--frames', '0:2:5').status, 5);
+    const rig = readRig(pageDocument(file));
+    assert.deepEqual(rig.times, [0, 0.5, 1, 1.5, 2]);
+    const failing = rig.times.map((_, f) => rig.failuresAt(f).map((s) => s.name));
+    assert.deepEqual(failing, [[], ['Segment 3'], ['Segment 2'], ['Segment 2'], ['Segment 2']]);
+    // A time halfway between two frames shows the earlier.
+    const frames = [0, 0.25, 0.2500001, 0.75, 1.75, 2, 9].map((t) => rig.frameAt(t));
+    assert.deepEqual(frames, [0, 0, 1, 1, 3, 4, 4]);
+  });
+
+  // A hexagon's sides, each segment half a Width either side of its stretch; a corner moved, or
+  // the segment's left corners given each to the other.
+  const width = 10;
+  const hexagon = [0, 1, 2, 3, 4, 5].map((k) => {
+    const angle = (k * Math.PI) / 3;
+    return [100 * Math.cos(angle), 100 * Math.sin(angle), 0];
+  });
+  function stretch(a, b) {
+    const length = Math.hypot(b[0] - a[0], b[1] - a[1]);
+    const n = [((a[1] - b[1]) / length) * (width / 2), ((b[0] - a[0]) / length) * (width / 2), 0];
+    const off = (p, sign) => p.map((v, i) => v + sign * n[i]);
+    return [off(a, -1), off(b, -1), off(a, 1), off(b, 1)];
+  }
+  const cases = [
+    { what: 'a sound open path', sides: 5, closed: false, far: [], crossed: [] },
+    { what: 'a sound closed path', sides: 6, closed: true, far: [], crossed: [] },
+    { what: 'a corner 2.5 Widths out', sides: 5, closed: false,
+      edit: (s) => { s[0][0] = [hexagon[0][0] + 2.5 * width, 0, 0]; }, far: [[0, [0]]], crossed: [] },
+    { what: 'a corner 1.5 Widths out', sides: 5, closed: false,
+      edit: (s) => { s[0][0] = [hexagon[0][0] + 1.5 * width, 0, 0]; }, far: [], crossed: [] },
+    { what: 'the joint that closes the path crossed', sides: 6, closed: true,
+      edit: (s) => { [s[0][0], s[0][2]] = [s[0][2], s[0][0]]; }, far: [], crossed: [[5, 0]] },
+    { what: 'the same segment on an open path', sides: 6, closed: false,
+      edit: (s) => { [s[0][0], s[0][2]] = [s[0][2], s[0][0]]; }, far: [], crossed: [] },
+  ];
+  for (const c of cases) {
+    test(`marks the joints of ${c.what}`, () => {
+      const points = c.closed ? hexagon : hexagon.slice(0, c.sides + 1);
+      const segments = [...Array(c.sides).keys()].map((k) => stretch(hexagon[k], hexagon[(k + 1) % 6]));
+      c.edit?.(segments);
+      const marks = jointMarks(segments, points, width, c.closed);
+      assert.deepEqual(marks.far.map((m) => [m.point, m.segments]), c.far);
+      assert.deepEqual(marks.crossed.map((m) => m.segments), c.crossed);
+    });
+  }
 });

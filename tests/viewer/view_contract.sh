@@ -167,6 +167,36 @@ status=$?
 grep -q "3 expression evaluations failed; the page lists them" "$work/err" || fail "failing: $(cat "$work/err")"
 grep -q '"stream":"opacity","segment":1}\],"messages":\["ReferenceError: noSuchThing is not defined' \
   "$work/failing.html" || fail "failing: the page does not list the expression"
+# One failing evaluation is as much a failure as three.
+"$tool" view "$work/failing.json" -o "$work/failing-once.html" --time 0 >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 5 ] || fail "failing once: exit $status, expected 5"
+grep -q "^chainrig: 1 expression evaluation" "$work/err" || fail "failing once: $(cat "$work/err")"
+
+# The path's keys are marked in composition time, also where the motion path layer starts late:
+# a dump holds its keys in composition time, whatever the layer's start.
+python3 - "$dump" "$work/late.json" <<'PY'
+import json, sys
+project = json.load(open(sys.argv[1]))
+main = next(item for item in project["items"] if item["name"] == "Main")
+path = next(layer for layer in main["layers"]
+            if any(e["matchName"] == "KF Chainrig" for e in layer["effects"]))
+path["offset"] = 1.5
+json.dump(project, open(sys.argv[2], "w"))
+PY
+"$tool" view "$work/late.json" -o "$work/late.html" --time 2 >/dev/null || fail "late: exit $?"
+python3 - "$work/late.json" "$work/late.html" <<'PY' || fail "late: the page's keys are not the dump's"
+import json, re, sys
+project = json.load(open(sys.argv[1]))
+main = next(item for item in project["items"] if item["name"] == "Main")
+path = next(layer for layer in main["layers"]
+            if any(e["matchName"] == "KF Chainrig" for e in layer["effects"]))
+written = [key["time"] for key in path["streams"]["position"]["keys"]]
+html = open(sys.argv[2]).read()
+rig = json.loads(re.search(r'id="chainrig-rig">(.*?)</script>', html, re.S).group(1))
+if rig["path"]["keys"] != written:
+    sys.exit(f"keys {rig['path']['keys']}, the dump's {written}")
+PY
 
 # Names are the user's: one that reads as markup ends no script of the page and starts none.
 python3 - "$scene" "$work/hostile.json" <<'PY'
@@ -180,4 +210,14 @@ PY
   fail "hostile: a name closes a script element of the page"
 grep -q '<title>&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;&lt;!-- · chainrig view</title>' \
   "$work/hostile.html" || fail "hostile: the title is not the name as text"
+# A name that holds what reads as an entity keeps it as text.
+python3 - "$scene" "$work/entity.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+scene["project"]["comps"][0]["name"] = "A &lt; B"
+json.dump(scene, open(sys.argv[2], "w"))
+PY
+"$tool" view "$work/entity.json" -o "$work/entity.html" --time 0 >/dev/null || fail "entity: exit $?"
+grep -q '<title>A &amp;lt; B · chainrig view</title>' "$work/entity.html" ||
+  fail "entity: the title is not the name as text"
 echo "ok"
