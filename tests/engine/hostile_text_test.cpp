@@ -216,10 +216,23 @@ INSTANTIATE_TEST_SUITE_P(
             "deep recursion", "function f() { return f() + 1; } f()", {}, "too much recursion"},
         HostileCase{
             "deep nesting", std::string(100000, '(') + "1" + std::string(100000, ')'), {}, ""},
+        // What compiles is decided by the text's size, the same on every machine, not by time.
+        HostileCase{"four megabytes of text",
+                    "0" + std::string(4 << 20, ';') + "1",
+                    {},
+                    "the text is 4194306 bytes long; the engine compiles texts of up to 65536 "
+                    "bytes"},
+        HostileCase{"code made by eval at the bound", "eval(' '.repeat(65535) + '1')", 1},
         HostileCase{
-            "four megabytes of text", "0" + std::string(4 << 20, ';') + "1", {}, "while compiling"},
-        // Long enough to need many steps, short enough to compile well inside the compile bound
-        // on a loaded machine under the sanitizers.
+            "code made by eval over the bound",
+            "try { eval(' '.repeat(65536) + '1'); } catch (e) { e instanceof SyntaxError && "
+            "/up to 65536 bytes/.test(e.message) ? 7 : 0 }",
+            7},
+        HostileCase{"code made by Function over the bound",
+                    "Function(' '.repeat(65536) + 'return 1')()",
+                    {},
+                    "SyntaxError: the text is"},
+        // Long enough to need many steps, well within the size bound.
         HostileCase{"30 kB of arithmetic",
                     [] {
                       std::string text = "var x = 0";
