@@ -11,7 +11,7 @@ TEST(FrameLabel, NamesTheFrameAndTheSeconds) {
     const char* label;
   };
   const Case cases[] = {
-      {0.48, 25, "frame 12, 0.48 s"},  // 0.48 * 25 is 12.000000000000002
+      {0.28, 25, "frame 7, 0.28 s"},  // 0.28 * 25 is 7.000000000000001
       {0, 29.97, "frame 0, 0 s"},
       {-0.0, 25, "frame 0, 0 s"},
       {-5, 25, "frame -125, -5 s"},
