@@ -29,9 +29,12 @@ std::string FrameLabel(double time, double frameRate) {
     return seconds;
   }
   const double frame = time * frameRate;
-  // A time in seconds lands on its frame only to a rounding: 0.48 s at 25 is 12.000000000000002.
+  // A time in seconds lands on its frame only to a rounding: 0.28 s at 25 is 7.000000000000001.
+  // Never more than what the label's hundredths would show, so that far out (a million frames and
+  // more) a time between frames still shows its fraction.
   const double nearest = std::round(frame);
-  const bool onAFrame = std::abs(frame - nearest) <= 1e-6 * std::max(1.0, std::abs(frame));
+  const bool onAFrame =
+      std::abs(frame - nearest) <= std::min(1e-6 * std::max(1.0, std::abs(frame)), 0.005);
   return "frame " + (onAFrame ? Trimmed(nearest, 0) : Trimmed(frame, 2)) + ", " + seconds;
 }
 

@@ -1,11 +1,12 @@
 // Writes the rig in 3-D as one self-contained HTML page: evaluated at every frame of the
 // composition, or at the times asked for, to turn around and play in a browser.
 #include <CLI/App.hpp>
-#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/comp_frames.h"
 #include "cli/exit_status.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
@@ -32,21 +33,38 @@ struct ViewOptions {
   const CLI::Option* time = nullptr;
 };
 
+// "2nd", "3rd", "11th", "21st".
+std::string Ordinal(std::int64_t n) {
+  const std::int64_t ten = n % 10, hundred = n % 100;
+  const char* suffix = hundred >= 11 && hundred <= 13 ? "th"
+                       : ten == 1                     ? "st"
+                       : ten == 2                     ? "nd"
+                       : ten == 3                     ? "rd"
+                                                      : "th";
+  return std::to_string(n) + suffix;
+}
+
 // Every frame of the composition at its frame rate, from 0 to its last frame before its end; at
-// most a page's worth, evenly spaced over the same span, which is said.
+// most a page's worth: then every k-th frame over the whole length, which is said.
 std::vector<double> EveryFrame(const sim::Item& comp) {
-  const double frames = std::ceil(comp.duration * comp.frameRate - 1e-9);
-  const int count = static_cast<int>(std::max(1.0, std::min(frames, 1e9)));
-  if (count > kPageLimit.most) {
-    const double last = (count - 1) / comp.frameRate;
-    std::cerr << "chainrig: \"" << Printable(comp.name) << "\" has " << count
-              << " frames; the page holds " << kPageLimit.most << " times, evenly spaced from 0 to "
-              << SecondsText(last) << " s (--frames picks others)\n";
-    return Times(FrameSpan{0, last, kPageLimit.most}, 0);
+  FrameRate rate{comp.frameRate};
+  if (comp.frameRateRatio) {
+    rate.num = comp.frameRateRatio->num;
+    rate.den = comp.frameRateRatio->den;
   }
+  const std::int64_t count = FrameCount(comp.duration, rate);
+  const std::int64_t most = kPageLimit.most;
+  const std::int64_t step = (count + most - 1) / most;
   std::vector<double> times;
-  for (int i = 0; i < count; ++i) {
-    times.push_back(i / comp.frameRate);
+  for (std::int64_t frame = 0; frame < count; frame += step) {
+    times.push_back(FrameTime(frame, rate));
+  }
+  if (step > 1) {
+    const std::int64_t last = (count - 1) / step * step;
+    std::cerr << "chainrig: \"" << Printable(comp.name) << "\" has " << count
+              << " frames; the page holds " << times.size() << " times, every " << Ordinal(step)
+              << " frame from frame 0 to " << last << " (0 to " << SecondsText(times.back())
+              << " s; --frames picks others)\n";
   }
   return times;
 }
@@ -98,7 +116,7 @@ CommandRun DefineView(CLI::App& command) {
                   "N times from A to B, both included, instead of every frame");
   AddEveryFrameOption(command, options->sweep);
   command.footer(
-      "Evaluates the rig at every frame of the composition (at most 600 times, evenly spaced),\n"
+      "Evaluates the rig at every frame of the composition (at most 600 times: every k-th frame),\n"
       "at the times of --frames, or at --time alone, and writes one HTML page that shows it in\n"
       "3-D with three.js: open it from disk in a browser, no server or network needed. It starts\n"
       "at the host's default camera, as `preview` draws it; drag to turn, right-drag to pan,\n"

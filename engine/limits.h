@@ -13,6 +13,13 @@ struct Limits {
   std::chrono::milliseconds time{1000};
   // The engine's heap, and what the process may grow by while one evaluation runs.
   std::size_t memory = std::size_t{1} << 30;
+  // The longest text compiled, in bytes (a text's, or code made by eval and Function): a bound on
+  // what a compilation spends that holds on every machine, where a time would hold on some. The
+  // worst text of this size compiles in about a tenth of a second on one core.
+  std::size_t textBytes = 65536;
+  // A backstop only: a text within textBytes compiles in a small part of this on a loaded, slow
+  // two-core machine, so that no text's outcome depends on the load.
+  std::chrono::milliseconds compileTime{10000};
 };
 
 }  // namespace chainrig::engine

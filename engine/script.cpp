@@ -70,6 +70,10 @@ void Script::SetStepsLeft(double steps) {
 std::variant<JSObject*, std::string, Stopped> Script::Build(const std::string& text,
                                                             const char* mode) {
   JSContext* cx = engine_.cx();
+  if (text.size() > limits_.textBytes) {
+    return "the text is " + std::to_string(text.size()) + " bytes long; the engine compiles " +
+           "texts of up to " + std::to_string(limits_.textBytes) + " bytes";
+  }
   RewriteResult rewritten = engine_.Rewrite(text, mode);
   if (std::holds_alternative<Unfinished>(rewritten)) {
     return Stopped{engine_.Stopping().value_or(StopReason::kTime)};
@@ -104,12 +108,14 @@ const Script::Compiled* Script::Compile(const std::string& text) {
   if (auto it = compiled_.find(text); it != compiled_.end()) {
     return it->second.get();
   }
-  // A text's compilation has a time of its own, charged to no evaluation that waits on it.
+  // A text's compilation has a time of its own, charged to no evaluation that waits on it: the
+  // waiting one's deadline moves on by what the compilation took.
   Watchdog& watchdog = engine_.watchdog();
   const Watchdog::Clock::time_point outer = watchdog.Deadline();
-  watchdog.SetDeadline(Watchdog::Clock::now() + limits_.time);
+  const Watchdog::Clock::time_point started = Watchdog::Clock::now();
+  watchdog.SetDeadline(started + limits_.compileTime);
   std::variant<JSObject*, std::string, Stopped> built = Build(text, nullptr);
-  watchdog.SetDeadline(outer);
+  watchdog.SetDeadline(outer + (Watchdog::Clock::now() - started));
   auto compiled = std::make_unique<Compiled>(engine_.cx());
   if (auto* stopped = std::get_if<Stopped>(&built)) {
     if (stopped->reason != StopReason::kTime) {
@@ -117,7 +123,8 @@ const Script::Compiled* Script::Compile(const std::string& text) {
     }
     // Too long to compile is the text's own failure, and it would be as long the next time.
     engine_.ClearStop();
-    compiled->error = StopText(StopReason::kTime, limits_) + " while compiling the expression";
+    compiled->error =
+        "stopped after running " + Seconds(limits_.compileTime) + " while compiling the expression";
   } else if (auto* error = std::get_if<std::string>(&built)) {
     compiled->error = std::move(*error);
   } else {

@@ -22,6 +22,12 @@ var $rewrite = (function () {
     ForOfStatement: 1
   };
   var FUNCTIONS = { FunctionDeclaration: 1, FunctionExpression: 1, ArrowFunctionExpression: 1 };
+  // The deepest a text's syntax tree may be, the program at level 0: a bound on what the parser,
+  // the rewrite and the compiler recurse through that holds wherever a text is compiled, where
+  // the room left on the stack would differ with the evaluation that asks first.
+  var MAX_DEPTH = 1000;
+  var TOO_DEEP = 'the text nests more than ' + MAX_DEPTH + ' levels deep; the engine compiles ' +
+                 'texts of up to ' + MAX_DEPTH + ' levels';
   var LINE_BREAK = /\r\n|[\n\r\u2028\u2029]/g;
   var SPACE = /\s/;
 
@@ -208,8 +214,17 @@ var $rewrite = (function () {
     if (mode !== undefined && mode !== 'eval' && mode !== 'function') {
       throw new TypeError('$rewrite: unknown mode ' + String(mode));
     }
-    var program = acorn.parse(src, { ecmaVersion: 'latest', sourceType: 'script',
-                                     preserveParens: true });
+    var program;
+    try {
+      program = acorn.parse(src, { ecmaVersion: 'latest', sourceType: 'script',
+                                   preserveParens: true });
+    } catch (e) {
+      // Only a text far deeper than the bound runs the parser out of stack.
+      if (e instanceof InternalError && /too much recursion/.test(e.message)) {
+        throw new SyntaxError(TOO_DEEP);
+      }
+      throw e;
+    }
     // The Function constructor's source must be the one function it builds, nothing beside it.
     if (mode === 'function') {
       var only = program.body.length === 1 && program.body[0].type === 'ExpressionStatement'
@@ -251,7 +266,10 @@ var $rewrite = (function () {
     }
 
     // Marks variable references, and collects the names written and the names read.
-    function scan(node, parent, field) {
+    function scan(node, parent, field, level) {
+      if (level > MAX_DEPTH) {
+        throw refuse(src, node.start, TOO_DEEP);
+      }
       switch (node.type) {
         case 'Identifier':
           if (!isName(parent, field)) {
@@ -325,7 +343,7 @@ var $rewrite = (function () {
           }
           break;
       }
-      eachChild(node, function (child, f) { scan(child, node, f); });
+      eachChild(node, function (child, f) { scan(child, node, f, level + 1); });
     }
 
     // The line breaks of the source between two positions, kept where the rewrite leaves out the
@@ -526,7 +544,7 @@ var $rewrite = (function () {
       return splice(node, depth);
     }
 
-    scan(program, null, null);
+    scan(program, null, null, 0);
     var body = emit(program, 0);
     // A hashbang, and a --> before the first line break, are comments only at the start of the
     // source; in the output the head comes first.

@@ -165,6 +165,53 @@ parent|thisComp.layer(1).parent|Error: layer "Back\u0085drop\x00" has no parent 
 thrown|throw new Error("x\0y")|Error: x\x00y (line 1)|'Error: x\x00y (line 1)'
 EOF_CASES
 
+# Whether a text compiles is decided by its size, which no machine's load changes: the same text
+# at the bound compiles and one byte over it is refused, naming the bound, on every one of several
+# runs at once, in eval and in preview alike.
+python3 - "$dump" "$work/size" <<'PY'
+import json, sys
+dump = json.load(open(sys.argv[1]))
+segment = next(layer for item in dump["items"] if item["name"] == "Main"
+               for layer in item["layers"] if layer["name"] == "Segment 2")
+body = "var s=0;" + "s+=1;" * 13105
+for name, size in (("at", 65536), ("over", 65537)):
+    text = body + " " * (size - len(body) - 1) + "s"
+    assert len(text.encode()) == size
+    segment["streams"]["opacity"]["expression"] = text
+    json.dump(dump, open(sys.argv[2] + "-" + name + ".json", "w"))
+PY
+pids=()
+for name in at over; do
+  for run in 1 2 3 4; do
+    "$tool" eval "$work/size-$name.json" --time 1 --json >"$work/size-$name-$run.json" 2>/dev/null &
+  done
+  for run in 1 2; do
+    "$tool" preview "$work/size-$name.json" --time 1 -o "$work/size-$name-$run.png" \
+      >/dev/null 2>&1 &
+    pids+=("$name-$run:$!")
+  done
+done
+for pid in "${pids[@]}"; do
+  wait "${pid#*:}"
+  echo $? >"$work/size-${pid%:*}.status"
+done
+wait
+python3 - "$work" <<'PY' || fail "the size bound decides what compiles"
+import json, sys
+work = sys.argv[1]
+refused = "the text is 65537 bytes long; the engine compiles texts of up to 65536 bytes"
+# Where a text fails, the stream keeps its own value, 100.
+for name, value, error, status in (("at", 13105, None, 0), ("over", 100, refused, 5)):
+    for run in (1, 2, 3, 4):
+        doc = json.load(open("%s/size-%s-%d.json" % (work, name, run)))
+        got = [(s["value"], s["error"]) for s in doc["streams"]
+               if s["name"] == "Segment 2" and s["stream"] == "opacity"]
+        assert got == [(value, error)], (name, run, got[0][0], (got[0][1] or "")[:200])
+    for run in (1, 2):
+        got = int(open("%s/size-%s-%d.status" % (work, name, run)).read())
+        assert got == status, ("preview", name, run, got)
+PY
+
 expect_status() {  # status, text the message must contain, arguments...
   local want=$1 text=$2 err status
   shift 2

@@ -90,6 +90,15 @@ TEST_P(HostileText, StaysOnItsOwnStream) {
   }
 }
 
+// "0+1+1...+1", n additions: a syntax tree n + 2 levels deep.
+std::string Additions(int n) {
+  std::string text = "0";
+  for (int i = 0; i < n; ++i) {
+    text += "+1";
+  }
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, HostileText,
     ::testing::Values(
@@ -225,10 +234,41 @@ INSTANTIATE_TEST_SUITE_P(
             "deep recursion", "function f() { return f() + 1; } f()", {}, "too much recursion"},
         HostileCase{
             "deep nesting", std::string(100000, '(') + "1" + std::string(100000, ')'), {}, ""},
+        // And by the depth of its syntax tree, which no machine's stack decides: the program, its
+        // statement and 998 parentheses hold the literal at level 1000.
+        HostileCase{"nesting at the bound", std::string(998, '(') + "1" + std::string(998, ')'), 1},
+        HostileCase{"nesting over the bound",
+                    std::string(999, '(') + "1" + std::string(999, ')'),
+                    {},
+                    "SyntaxError: the text nests more than 1000 levels deep; the engine compiles "
+                    "texts of up to 1000 levels"},
+        HostileCase{"nesting past what the parser's stack holds",
+                    std::string(20000, '[') + std::string(20000, ']'),
+                    {},
+                    "SyntaxError: the text nests more than 1000 levels deep"},
+        // Each addition a call of the rewrite's operator, one inside the other.
+        HostileCase{"a chain of additions at the bound", Additions(998), 998},
+        HostileCase{"a long chain of additions",
+                    Additions(5000),
+                    {},
+                    "SyntaxError: the text nests more than 1000 levels deep"},
+        // What compiles is decided by the text's size, the same on every machine, not by time.
+        HostileCase{"four megabytes of text",
+                    "0" + std::string(4 << 20, ';') + "1",
+                    {},
+                    "the text is 4194306 bytes long; the engine compiles texts of up to 65536 "
+                    "bytes"},
+        HostileCase{"code made by eval at the bound", "eval(' '.repeat(65535) + '1')", 1},
         HostileCase{
-            "four megabytes of text", "0" + std::string(4 << 20, ';') + "1", {}, "while compiling"},
-        // Long enough to need many steps, short enough to compile well inside the compile bound
-        // on a loaded machine under the sanitizers.
+            "code made by eval over the bound",
+            "try { eval(' '.repeat(65536) + '1'); } catch (e) { e instanceof SyntaxError && "
+            "/up to 65536 bytes/.test(e.message) ? 7 : 0 }",
+            7},
+        HostileCase{"code made by Function over the bound",
+                    "Function(' '.repeat(65536) + 'return 1')()",
+                    {},
+                    "SyntaxError: the text is"},
+        // Long enough to need many steps, well within the size bound.
         HostileCase{"30 kB of arithmetic",
                     [] {
                       std::string text = "var x = 0";

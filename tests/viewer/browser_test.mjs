@@ -210,6 +210,47 @@ describe('the page', () => {
   // The start view is preview's camera: the same time at the same size gives the same picture,
   // but for antialiasing along the edges and where segments cross (preview paints the farther
   // first, the page keeps the nearer of each pixel).
+  test('a composition longer than a page shows every k-th frame, whole, to its end', async () => {
+    const zigzag = JSON.parse(readFileSync(join(args.examples, 'zigzag.json'), 'utf8'));
+    for (const [duration, frameRate, clocks] of [
+      [
+        40,
+        30,
+        [
+          [300, 't = 20.000 s · frame 600 · 301 of 600'],
+          [599, 't = 39.933 s · frame 1198 · 600 of 600'],
+        ],
+      ],
+      [
+        2147483647,
+        999,
+        [
+          // Its time times the rate is a few millionths off the frame.
+          [19, 't = 68003648.836 s · frame 67935645187 · 20 of 600'],
+          [300, 't = 1073741823.724 s · frame 1072668081900 · 301 of 600'],
+          [599, 't = 2143904508.035 s · frame 2141760603527 · 600 of 600'],
+        ],
+      ],
+    ]) {
+      zigzag.project.comps[0].duration = duration;
+      zigzag.project.comps[0].frameRate = frameRate;
+      const scene = join(work, `long-${duration}.json`);
+      writeFileSync(scene, JSON.stringify(zigzag));
+      const file = join(work, `long-${duration}.html`);
+      toolOk('view', scene, '-o', file, ...clock);
+      const page = await openPage(file);
+      const clockAt = (frame) =>
+        page.evaluate((f) => {
+          chainrigView.setFrame(f);
+          return document.querySelector('#clock').textContent;
+        }, frame);
+      for (const [frame, text] of clocks) {
+        assert.equal(await clockAt(frame), text);
+      }
+      await page.close();
+    }
+  });
+
   test('starts with the picture preview draws of the same time and size', async () => {
     for (const [example, time] of [['helix', 2], ['helix_reveal', 3.5]]) {
       const file = join(work, `${example}-start.html`);

@@ -29,18 +29,37 @@ for scene in "$examples"/*.json; do
 done
 ls -A "$work" | grep -q partial && fail "a partial file was left beside the pages"
 
-# A composition of more frames than a page holds: 600 times over the same span, said so.
-python3 - "$examples/zigzag.json" "$work/long.json" <<'PY'
+# A composition of more frames than a page holds: every k-th frame over its whole length, said so,
+# its frames counted whole up to the longest composition at the highest frame rate.
+while IFS='|' read -r duration rate times note; do
+  python3 - "$examples/zigzag.json" "$work/long.json" "$duration" "$rate" <<'PY'
 import json, sys
 scene = json.load(open(sys.argv[1]))
-scene["project"]["comps"][0].update(duration=40, frameRate=30)
+scene["project"]["comps"][0].update(duration=float(sys.argv[3]), frameRate=float(sys.argv[4]))
 json.dump(scene, open(sys.argv[2], "w"))
 PY
-out=$("$tool" view "$work/long.json" -o "$work/long.html" 2>"$work/err") || fail "long: exit $?"
-grep -q '"Main" has 1200 frames; the page holds 600 times, evenly spaced from 0 to 39.96666666666667 s' \
-  "$work/err" || fail "long: the cap is not said: $(cat "$work/err")"
-case "$out" in *", 600 times)"*) ;; *) fail "long: '$out'" ;; esac
-grep -q '"times":\[0.0,0.0667' "$work/long.html" || fail "long: the times are not evenly spaced"
+  out=$("$tool" view "$work/long.json" -o "$work/long.html" 2>"$work/err") ||
+    fail "$duration s at $rate: exit $?"
+  case "$out" in *", $times times)"*) ;; *) fail "$duration s at $rate: '$out'" ;; esac
+  if [ -n "$note" ]; then
+    grep -qF "chainrig: \"Main\" has $note" "$work/err" ||
+      fail "$duration s at $rate: the cap is not said: $(cat "$work/err")"
+  else
+    [ ! -s "$work/err" ] || fail "$duration s at $rate: a note: $(cat "$work/err")"
+  fi
+  # The times are the frames' own: every 2nd frame of 40 s at 30.
+  if [ "$duration" = 40 ]; then
+    grep -q '"times":\[0.0,0.06666666666666667,0.13333333333333333,0.2,' "$work/long.html" ||
+      fail "40 s at 30: the times are not every 2nd frame"
+  fi
+done <<'EOF_CASES'
+20|30|600|
+20.01|30|301|601 frames; the page holds 301 times, every 2nd frame from frame 0 to 600 (0 to 20 s; --frames picks others)
+40|30|600|1200 frames; the page holds 600 times, every 2nd frame from frame 0 to 1198 (0 to 39.93333333333333 s; --frames picks others)
+17383402.6|30|600|521502078 frames; the page holds 600 times, every 869171st frame from frame 0 to 520633429 (0 to 17354447.633333333 s; --frames picks others)
+40000000|30|600|1200000000 frames; the page holds 600 times, every 2000000th frame from frame 0 to 1198000000 (0 to 39933333.333333336 s; --frames picks others)
+2147483647|999|600|2145336163353 frames; the page holds 600 times, every 3575560273rd frame from frame 0 to 2141760603527 (0 to 2143904508.0350351 s; --frames picks others)
+EOF_CASES
 
 # The Color Theme by its item's text where a scene's session registered the controls; a dump holds
 # only the item's number.

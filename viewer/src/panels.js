@@ -30,7 +30,10 @@ function swatch(color) {
 export function clockText(frames, f) {
   const t = frames.times[f];
   const frameNumber = t * frames.rig.comp.frameRate;
-  const whole = Math.abs(frameNumber - Math.round(frameNumber)) < 1e-6;
+  // As preview's label decides it: a frame's time lands on it only to a rounding, which grows
+  // with the frame number, but never beyond what the hundredths would show.
+  const off = Math.abs(frameNumber - Math.round(frameNumber));
+  const whole = off <= Math.min(1e-6 * Math.max(1, Math.abs(frameNumber)), 0.005);
   const shown = whole ? String(Math.round(frameNumber)) : frameNumber.toFixed(2);
   return `t = ${t.toFixed(3)} s · frame ${shown} · ${f + 1} of ${frames.times.length}`;
 }
