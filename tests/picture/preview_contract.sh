@@ -130,16 +130,16 @@ expect_note at-the-start "" --frames 0:10:2
 # What a picture shows. draw NAME STEP TIME: the picture NAME.png, 640x360, at TIME of a 1920x1080
 # composition of 10 s at 25 frames a second holding a user's card (a 480x270 solid at 1560, 860)
 # above the path null, keyed every STEP seconds at the points of NAME.txt ("x y z" a line); the
-# segments in one colour, f238a1.
+# segments in one colour, f238a1. A fourth argument, 3d, makes the path null 3-D.
 draw() {
-  python3 - "$work/$1.json" "$2" "$work/$1.txt" <<'PY'
+  python3 - "$work/$1.json" "$2" "$work/$1.txt" "${4:-}" <<'PY'
 import json, sys
 keys = [{"time": i * float(sys.argv[2]), "value": [float(v) for v in line.split()]}
         for i, line in enumerate(open(sys.argv[3]).read().split("\n")) if line.strip()]
 card = {"name": "Card", "kind": "solid", "width": 480, "height": 270, "color": [40, 40, 60],
         "position": {"value": [1560, 860]}}
 path = {"name": "Path", "kind": "null", "effect": True,
-        "position": {"value": [960, 540, 0], "keys": keys}}
+        "position": {"value": [960, 540, 0], "keys": keys}, "layerIs3D": sys.argv[4] == "3d"}
 comp = {"name": "Main", "width": 1920, "height": 1080, "duration": 10.0, "frameRate": 25,
         "layers": [card, path]}
 json.dump({"project": {"comps": [comp]}, "controls": {"Width": 60, "Color Theme": "Single Color"}},
@@ -161,6 +161,13 @@ draw plain 1 5
 expect_pixels "$work/plain.png" "the label's text" 20 0 0 120 24 $label 12
 # The path's first point (300, 540, 0 in the composition) has a marker of its own.
 expect_pixels "$work/plain.png" "the first point's marker" 10 90 170 110 190 $first 40
+# A 3-D path null is no point of the rig: the first point's marker is still the first null's, and
+# none is drawn where the path null stands at 5 s, on its last key (1700, 200, 0).
+cp "$work/plain.txt" "$work/path-3d.txt"
+draw path-3d 1 5 3d
+expect_pixels "$work/path-3d.png" "the first point's marker" 10 90 170 110 190 $first 40
+[ "$($probe "$work/path-3d.png" count 552 52 582 82 $first 40)" -eq 0 ] ||
+  fail "path-3d: the path null is marked as the first point"
 # The user's card is outlined: its left edge runs at x 440, from y 242 to 332.
 expect_pixels "$work/plain.png" "the card's outline" 40 436 250 445 325 $outline 40
 # A key behind the camera (z -4000, the camera is at -2667) cuts the segments that reach it at the

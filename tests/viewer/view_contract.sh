@@ -168,6 +168,23 @@ grep -q "3 expression evaluations failed; the page lists them" "$work/err" || fa
 grep -q '"stream":"opacity","segment":1}\],"messages":\["ReferenceError: noSuchThing is not defined' \
   "$work/failing.html" || fail "failing: the page does not list the expression"
 
+# The page's points are the rig's: not the motion path layer made 3-D for depth, nor a 3-D null
+# of the user's; the same nulls whichever way Create's rig is read.
+python3 - "$scene" "$work/nulls.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+layers = scene["project"]["comps"][0]["layers"]
+layers[0]["layerIs3D"] = True
+layers.append({"name": "Target", "kind": "null", "layerIs3D": True})
+json.dump(scene, open(sys.argv[2], "w"))
+PY
+"$tool" view "$work/nulls.json" -o "$work/nulls.html" --time 1 >/dev/null || fail "nulls: exit $?"
+points=$(python3 -c '
+import json, re, sys
+rig = json.loads(re.search(r"id=\"chainrig-rig\">(.*?)</script>", open(sys.argv[1]).read(), re.S).group(1))
+print(" ".join("%s:%d" % (p["name"], p["layer"]) for p in rig["points"]))' "$work/nulls.html")
+[ "$points" = "0:2 1:3 2:4 3:5 4:6 5:7" ] || fail "nulls: the page's points are '$points'"
+
 # Names are the user's: one that reads as markup ends no script of the page and starts none.
 python3 - "$scene" "$work/hostile.json" <<'PY'
 import json, sys
