@@ -168,6 +168,23 @@ draw path-3d 1 5 3d
 expect_pixels "$work/path-3d.png" "the first point's marker" 10 90 170 110 190 $first 40
 [ "$($probe "$work/path-3d.png" count 552 52 582 82 $first 40)" -eq 0 ] ||
   fail "path-3d: the path null is marked as the first point"
+# Two rigs in one composition: each path's first point has a marker of its own. The rig Create
+# made first (layers 9 to 12) is moved up by 150 pixels, so its first point stands at (200, 230)
+# and the second rig's at (200, 380).
+"$tool" build "$(dirname "$0")/../../docs/scenes/create-twice.json" -o "$work/twice" --clock 1700000000 \
+  >/dev/null || fail "twice: not built"
+python3 - "$work/twice/project.json" "$work/twice.json" <<'PY'
+import json, sys
+project = json.load(open(sys.argv[1]))
+main = next(item for item in project["items"] if item["name"] == "Main")
+for layer in main["layers"][8:12]:
+    layer["streams"]["position"]["value"][1] -= 150
+json.dump(project, open(sys.argv[2], "w"))
+PY
+"$tool" preview "$work/twice.json" --time 3 --size 960x540 -o "$work/twice.png" >/dev/null ||
+  fail "twice: no picture"
+expect_pixels "$work/twice.png" "the second rig's first point's marker" 10 190 370 210 390 $first 40
+expect_pixels "$work/twice.png" "the first rig's first point's marker" 10 190 220 210 240 $first 40
 # The user's card is outlined: its left edge runs at x 440, from y 242 to 332.
 expect_pixels "$work/plain.png" "the card's outline" 40 436 250 445 325 $outline 40
 # A key behind the camera (z -4000, the camera is at -2667) cuts the segments that reach it at the
