@@ -184,6 +184,11 @@ import json, re, sys
 rig = json.loads(re.search(r"id=\"chainrig-rig\">(.*?)</script>", open(sys.argv[1]).read(), re.S).group(1))
 print(" ".join("%s:%d" % (p["name"], p["layer"]) for p in rig["points"]))' "$work/nulls.html")
 [ "$points" = "0:2 1:3 2:4 3:5 4:6 5:7" ] || fail "nulls: the page's points are '$points'"
+grep -q '"pathStarts"' "$work/nulls.html" && fail "nulls: one rig's page lists later paths"
+# Two rigs: the second rig's path begins at its own first point.
+"$tool" view "$examples/../docs/scenes/create-twice.json" -o "$work/twice.html" --time 1 "${clock[@]}" \
+  >/dev/null || fail "twice: exit $?"
+grep -q '"pathStarts":\[4\]' "$work/twice.html" || fail "twice: the second rig's path is not told"
 
 # Names are the user's: one that reads as markup ends no script of the page and starts none.
 python3 - "$scene" "$work/hostile.json" <<'PY'
