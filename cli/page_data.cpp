@@ -135,7 +135,8 @@ void PageData::Add(const engine::RigReport& report) {
       shown_.emplace_back(1);
     }
     for (const engine::PointReport& p : report.points) {
-      points_.push_back({p.layer->name, static_cast<int>(project_->LayerIndex(*p.layer)) + 1});
+      points_.push_back(
+          {p.layer->name, static_cast<int>(project_->LayerIndex(*p.layer)) + 1, p.startsPath});
       positions_.emplace_back(3);
     }
   }

@@ -27,6 +27,7 @@ struct PageSegment {
 struct PagePoint {
   std::string name;
   int layerIndex = 0;
+  bool startsPath = false;  // the first point of a rig's path
 };
 
 // A stream whose expression failed at some time.

@@ -83,10 +83,19 @@ ordered_json RigJson(const PageData& data) {
   }
   rig["segments"] = std::move(segments);
   ordered_json points = ordered_json::array();
+  ordered_json pathStarts = ordered_json::array();
   for (const PagePoint& p : data.points()) {
+    if (p.startsPath && !points.empty()) {
+      pathStarts.push_back(points.size());
+    }
     points.push_back({{"name", p.name}, {"layer", p.layerIndex}});
   }
   rig["points"] = std::move(points);
+  // Only a composition of several rigs says where its later paths begin: without it, the points
+  // are one path.
+  if (!pathStarts.empty()) {
+    rig["pathStarts"] = std::move(pathStarts);
+  }
   ordered_json streams = ordered_json::array();
   for (const PageStream& s : data.streams()) {
     streams.push_back({{"comp", s.comp},

@@ -60,7 +60,11 @@ RigFrame Frame(const engine::RigReport& report) {
     frame.segments.push_back({s.corners, s.shown, {c.red, c.green, c.blue, c.alpha}});
   }
   for (const engine::PointReport& p : report.points) {
+    if (p.startsPath && !frame.points.empty()) {
+      frame.pathStarts.push_back(frame.points.size());
+    }
     frame.points.push_back(p.world);
+    frame.pointNames.push_back(p.layer->name);
   }
   for (const engine::UserLayerReport& layer : report.userLayers) {
     frame.userLayers.push_back(layer.corners);

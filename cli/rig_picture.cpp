@@ -98,30 +98,30 @@ void DrawMarker(cairo_t* cr, const Point2& at, double radius, const Rgba& fill) 
   cairo_stroke(cr);
 }
 
-// A point's number, to be put beside its marker.
+// A point's number, its layer's name, to be put beside its marker.
 struct PointNumber {
   Point2 at;
   double radius = 0;  // of its marker
-  int point = 0;
+  std::string text;
+  bool end = false;  // its path's first or last point
 };
 
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Each point's place along the path beside its marker, with a dark edge so that it reads on any
-// segment's colour. Where the path turns toward the camera its points crowd: a number that would
-// overlap one already put is left out, the first point's and the last's put before the others.
-void DrawNumbers(cairo_t* cr, std::vector<PointNumber> numbers, int last, double size) {
-  std::stable_partition(numbers.begin(), numbers.end(),
-                        [&](const PointNumber& n) { return n.point == 0 || n.point == last; });
+// Each point's name beside its marker, with a dark edge so that it reads on any segment's colour.
+// Where the path turns toward the camera its points crowd: a number that would overlap one already
+// put is left out, the paths' first points and last put before the others.
+void DrawNumbers(cairo_t* cr, std::vector<PointNumber> numbers, double size) {
+  std::stable_partition(numbers.begin(), numbers.end(), [](const PointNumber& n) { return n.end; });
   SelectFont(cr, size);
   Source(cr, kMarkerRim);
   std::vector<Rect> taken;
   for (const PointNumber& n : numbers) {
-    const std::string text = std::to_string(n.point);
+    const char* text = n.text.c_str();
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
+    cairo_text_extents(cr, text, &extents);
     const Point2 start{n.at.x + n.radius + 1, n.at.y - n.radius - 1};
     const Rect box{start.x - 1, start.y - size - 1, extents.x_advance + 2, size + 2};
     if (std::any_of(taken.begin(), taken.end(), [&](const Rect& r) { return Overlaps(r, box); })) {
@@ -129,13 +129,19 @@ void DrawNumbers(cairo_t* cr, std::vector<PointNumber> numbers, int last, double
     }
     taken.push_back(box);
     cairo_move_to(cr, start.x, start.y);
-    cairo_text_path(cr, text.c_str());
+    cairo_text_path(cr, text);
   }
   cairo_set_line_width(cr, 2.5);
   cairo_stroke_preserve(cr);
   Source(cr, kNumberText);
   cairo_fill(cr);
 }
+
+// Where a point lies: which rig's path, and how far along it, 0 for its first point.
+struct PathPlace {
+  std::size_t path = 0;
+  int along = 0;
+};
 
 // The frame inside its cell, in composition pixels scaled to the cell; nothing spills into the
 // next cell.
@@ -155,25 +161,40 @@ void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell, const Pictu
   cairo_stroke(cr);
 
   const Camera camera = DefaultCamera(frame.compWidth, frame.compHeight);
-  std::vector<std::optional<Point2>> path;
-  for (const Point3& point : frame.points) {
-    const auto seen = Project(camera, point);
-    path.push_back(seen ? std::optional<Point2>(device(*seen)) : std::nullopt);
+  // Each rig's path is marked as one: its own first point apart, its own markers thinned.
+  std::vector<std::size_t> starts{0};
+  starts.insert(starts.end(), frame.pathStarts.begin(), frame.pathStarts.end());
+  std::vector<PointMarks> marks;
+  std::vector<PathPlace> places(frame.points.size());
+  for (std::size_t p = 0; p < starts.size(); ++p) {
+    const std::size_t end = p + 1 < starts.size() ? starts[p + 1] : frame.points.size();
+    std::vector<std::optional<Point2>> path;
+    for (std::size_t i = starts[p]; i < end; ++i) {
+      const auto seen = Project(camera, frame.points[i]);
+      path.push_back(seen ? std::optional<Point2>(device(*seen)) : std::nullopt);
+      places[i] = {p, static_cast<int>(i - starts[p])};
+    }
+    marks.push_back(MarksFor(path, area.width));
   }
-  const PointMarks marks = MarksFor(path, area.width);
+  const auto name = [&](std::size_t i) {
+    return i < frame.pointNames.size() ? frame.pointNames[i] : std::to_string(places[i].along);
+  };
   const double numberSize = std::clamp(area.height / 45, 8.0, 12.0);
-  std::optional<Point2> first;
+  std::vector<PointNumber> firsts;
   std::vector<PointNumber> numbers;
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const Shape& shape : ViewShapes(frame)) {
     if (shape.kind == Shape::Kind::kMarker) {
       const Point2 d = device(shape.outline.front());
-      if (shape.point == 0) {
-        first = d;  // drawn last, over every other marker
-      } else if (style.markers && marks.Marked(shape.point)) {
-        DrawMarker(cr, d, marks.radius, kMarkerFill);
-        if (marks.Numbered(shape.point)) {
-          numbers.push_back({d, marks.radius, shape.point});
+      const auto i = static_cast<std::size_t>(shape.point);
+      const PathPlace place = places[i];
+      const PointMarks& onPath = marks[place.path];
+      if (place.along == 0) {
+        firsts.push_back({d, onPath.firstRadius, name(i), true});  // drawn last, over the others
+      } else if (style.markers && onPath.Marked(place.along)) {
+        DrawMarker(cr, d, onPath.radius, kMarkerFill);
+        if (onPath.Numbered(place.along)) {
+          numbers.push_back({d, onPath.radius, name(i), place.along == onPath.count - 1});
         }
       }
       continue;
@@ -195,11 +216,13 @@ void DrawFrame(cairo_t* cr, const RigFrame& frame, const Rect& cell, const Pictu
       cairo_stroke(cr);
     }
   }
-  if (first && style.markers) {
-    DrawMarker(cr, *first, marks.firstRadius, kFirstMarkerFill);
-    numbers.push_back({*first, marks.firstRadius, 0});
+  if (style.markers) {
+    for (PointNumber& first : firsts) {
+      DrawMarker(cr, first.at, first.radius, kFirstMarkerFill);
+      numbers.push_back(std::move(first));
+    }
   }
-  DrawNumbers(cr, std::move(numbers), marks.count - 1, numberSize);
+  DrawNumbers(cr, std::move(numbers), numberSize);
   DrawLabel(cr, cell, area, FrameLabel(frame.time, frame.frameRate));
   cairo_restore(cr);
 }

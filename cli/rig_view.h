@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace chainrig::cli {
@@ -32,11 +34,14 @@ struct RigFrame {
   double time = 0;
   double compWidth = 0, compHeight = 0;
   std::vector<SegmentView> segments;
-  std::vector<Point3> points;  // the point layers' world positions, in the path's order
+  std::vector<Point3> points;  // the point layers' world positions, each rig's path in turn
   // The composition's layers that are not the rig's: their corners in world space, in corner-pin
   // order.
   std::vector<std::array<Point3, 4>> userLayers;
-  double frameRate = 0;  // the composition's, which numbers its frames
+  double frameRate = 0;                 // the composition's, which numbers its frames
+  std::vector<std::string> pointNames;  // each point layer's name, what a picture numbers it by
+  // Where each rig's path after the first begins in `points`; the first begins at 0.
+  std::vector<std::size_t> pathStarts;
 };
 
 // The host's 50 mm camera preset, placed where it stands when a composition has no camera layer.
@@ -73,7 +78,7 @@ struct Shape {
   std::vector<Point2> outline;
   Rgba color;  // a quad's fill
   double depth = 0;
-  int point = -1;  // a marker's place along the path, 0 for its first point
+  int point = -1;  // a marker's point, its index in the frame's points
 };
 
 // Every visible shape of the frame in composition pixels: the user layers' outlines, under the

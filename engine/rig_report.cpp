@@ -1,11 +1,13 @@
 #include "engine/rig_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 #include "chainrig/effect_identity.h"
 #include "rig/builder/rig_names.h"
 #include "rig/geometry/corner_joint.h"
+#include "rig/geometry/transform_bodies.h"
 
 namespace chainrig::engine {
 namespace {
@@ -71,7 +73,39 @@ double MaskShown(const sim::Value& path, double width) {
   return (right - left) / width;
 }
 
+// The expression text on one of the layer's transform streams, or nothing.
+std::string_view TransformText(const ProjectIndex& index, const Layer& layer,
+                               AEGP_LayerStream which) {
+  const std::optional<int> handle = index.Layer(layer.uid)->NumberedStream(which);
+  if (!handle) {
+    return {};
+  }
+  const sim::ExpressionText& text = index.Stream(*handle).stream->expression;
+  return text ? std::string_view(*text) : std::string_view{};
+}
+
 }  // namespace
+
+std::optional<int> NumSegsOf(std::string_view text, std::string_view body) {
+  // As the rig composes it: its header comment, then "var numSegs = N;", a blank line, the body.
+  constexpr std::string_view kPrelude = "\rvar numSegs = ";
+  constexpr std::string_view kPreludeEnd = ";\r\r";
+  const std::size_t line = text.find('\r');
+  if (line == std::string_view::npos || !text.starts_with("/*") ||
+      !text.substr(0, line).ends_with("*/") || !text.substr(line).starts_with(kPrelude)) {
+    return std::nullopt;
+  }
+  const std::string_view rest = text.substr(line + kPrelude.size());
+  int numSegs = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), numSegs);
+  const std::string_view tail = rest.substr(static_cast<std::size_t>(end - rest.data()));
+  if (ec != std::errc{} || numSegs < 1 || tail.size() != kPreludeEnd.size() + body.size() + 1 ||
+      !tail.starts_with(kPreludeEnd) || tail.substr(kPreludeEnd.size(), body.size()) != body ||
+      !tail.ends_with(';')) {
+    return std::nullopt;
+  }
+  return numSegs;
+}
 
 std::size_t RigReport::Failures() const {
   return static_cast<std::size_t>(std::count_if(
@@ -172,9 +206,6 @@ RigReporter::RigReporter(Evaluator& evaluator, const Item& comp)
     LayerRow row;
     row.layer = &layer;
     row.index = index;
-    if (layer.isNull && layer.is3D) {
-      row.anchor = entry.StreamHandle(AEGP_LayerStream_ANCHORPOINT);
-    }
     row.corners = SourceCorners(project, layer);
     const auto parts = SegmentParts(project, layer);
     if (!parts) {
@@ -202,6 +233,40 @@ RigReporter::RigReporter(Evaluator& evaluator, const Item& comp)
     }
     layers_.push_back(row);
   }
+  FindPoints();
+}
+
+// The segment at `index` runs from layer (index - numSegs) - 1 to layer index - numSegs, as its
+// position and orientation texts count: those layers are the rig's points, whatever they are (a
+// 3-D null is no point for being one), and a segment whose texts are not the rig's names none.
+void RigReporter::FindPoints() {
+  const ProjectIndex& index = evaluator_.Index();
+  const auto named = [&](int at) -> LayerRow* {
+    return at >= 1 && static_cast<std::size_t>(at) <= layers_.size() ? &layers_[at - 1] : nullptr;
+  };
+  const LayerRow* lastEnd = nullptr;
+  for (const LayerRow& row : layers_) {
+    if (!row.segment) {
+      continue;
+    }
+    const std::optional<int> start = NumSegsOf(
+        TransformText(index, *row.layer, AEGP_LayerStream_POSITION), kSegmentPositionBody);
+    const std::optional<int> both = NumSegsOf(
+        TransformText(index, *row.layer, AEGP_LayerStream_ORIENTATION), kSegmentOrientationBody);
+    LayerRow* from = named(row.index - start.value_or(both.value_or(row.index)) - 1);
+    LayerRow* to = both ? named(row.index - *both) : nullptr;
+    bool starts = from == nullptr || from != lastEnd;
+    for (LayerRow* end : {from, to}) {
+      if (end == nullptr || end->anchor) {
+        continue;
+      }
+      end->anchor = index.Layer(end->layer->uid)->StreamHandle(AEGP_LayerStream_ANCHORPOINT);
+      end->point = pathStarts_.size();
+      pathStarts_.push_back(starts);
+      starts = false;
+    }
+    lastEnd = to;
+  }
 }
 
 RigReport RigReporter::At(double time) {
@@ -210,6 +275,7 @@ RigReport RigReporter::At(double time) {
   report.comp = &comp_;
   report.time = time;
   report.streams.reserve(streams_.size());
+  report.points.resize(pathStarts_.size());
   for (const StreamRow& row : streams_) {
     const double t = CompTime(time, row.offsets);
     report.streams.push_back({row.comp, row.layerIndex, row.layer, row.name, row.kind, t,
@@ -220,7 +286,9 @@ RigReport RigReporter::At(double time) {
     if (row.anchor) {
       const sim::Value v = evaluator_.Evaluate(*row.anchor, time).value;
       const Vec3 anchor{v.n[0], v.n[1], v.n[2]};
-      report.points.push_back({&layer, evaluator_.WorldMatrix(layer, time).Point(anchor)});
+      // Evaluated in the layers' order, as everything else, and reported in the paths'.
+      report.points[row.point] = {&layer, evaluator_.WorldMatrix(layer, time).Point(anchor),
+                                  pathStarts_[row.point]};
     }
     if (!row.segment) {
       if (row.user && time >= layer.inPoint && time <= layer.inPoint + layer.duration) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/evaluator.h"
@@ -31,9 +32,12 @@ struct SegmentReport {
   const sim::Item* solid = nullptr;  // the segment solid's source item: its colour
 };
 
+// A layer a segment of the rig stands on, as the segment's own texts name it.
 struct PointReport {
   const sim::Layer* layer = nullptr;
   Vec3 world{};  // its anchor point in world space
+  // The first point of a rig's path; the path's other points follow it in order.
+  bool startsPath = false;
 };
 
 // A layer of the composition that is not the rig's and shows at the time (no null, segment or
@@ -48,7 +52,7 @@ struct RigReport {
   double time = 0;
   std::vector<StreamReport> streams;
   std::vector<SegmentReport> segments;
-  std::vector<PointReport> points;  // the 3-D nulls of the composition
+  std::vector<PointReport> points;  // every rig's path in turn, in the segments' order
   std::vector<UserLayerReport> userLayers;
   std::size_t Failures() const;
 };
@@ -68,6 +72,10 @@ std::vector<std::pair<const sim::Item*, std::vector<double>>> CompOffsets(
 double CompTime(double time, const std::vector<double>& offsets);
 std::vector<std::pair<const sim::Item*, double>> CompTimes(const sim::Project& project,
                                                            const sim::Item& comp, double time);
+
+// The number of segments a segment's transform text counts back by to reach its point layers, where
+// the text is the rig's own: `body` after a header line and the prelude of numSegs alone.
+std::optional<int> NumSegsOf(std::string_view text, std::string_view body);
 
 // The composition's rig at one time after another: what does not change with the time (which
 // streams, segments, points and layers it has, and where their parts are) is found once.
@@ -91,6 +99,7 @@ class RigReporter {
     const sim::Layer* layer = nullptr;
     int index = 0;
     std::optional<int> anchor;      // a point's anchor point
+    std::size_t point = 0;          // a point's place in the report's points
     std::array<Vec3, 4> corners{};  // its source's, in corner-pin order
     bool user = false;              // a layer of the user's that shows while it lasts
     bool segment = false;
@@ -101,10 +110,13 @@ class RigReporter {
     double solidWidth = 0;
   };
 
+  void FindPoints();
+
   Evaluator& evaluator_;
   const sim::Item& comp_;
   std::vector<StreamRow> streams_;
   std::vector<LayerRow> layers_;
+  std::vector<bool> pathStarts_;  // per point of the report, in its order
 };
 
 RigReport ReportRig(Evaluator& evaluator, const sim::Item& comp, double time);

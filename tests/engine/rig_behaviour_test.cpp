@@ -5,6 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+#include "rig/geometry/transform_bodies.h"
 #include "rig_test.h"
 
 namespace chainrig::testing {
@@ -173,6 +178,86 @@ TEST_P(HostileNames, TheRigStillFindsEverythingByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNames, ::testing::ValuesIn(kHostileNames));
+
+// The rig's points are the layers its segments' texts name, in the path's order: not the motion
+// path layer made 3-D for depth, not a 3-D null of the user's, and a second rig's only as its own.
+struct PointsCase {
+  const char* name;
+  std::function<void(nlohmann::json& layers)> edit;  // the scene's layers, "Path" among them
+  int presses;
+  const char* points;  // each point's name and 1-based index, "|" before each path's first
+};
+
+void PrintTo(const PointsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const PointsCase kPointsCases[] = {
+    {"a plain rig", [](nlohmann::json&) {}, 1, "|0:2 1:3 2:4 3:5"},
+    {"a 3-D motion path layer", [](nlohmann::json& layers) { layers[0]["layerIs3D"] = true; }, 1,
+     "|0:2 1:3 2:4 3:5"},
+    {"a 3-D null of the user's",
+     [](nlohmann::json& layers) {
+       const auto null = [](const char* name) {
+         return nlohmann::json::object({{"name", name}, {"kind", "null"}, {"layerIs3D", true}});
+       };
+       layers.insert(layers.begin(), null("Target"));
+       layers.push_back(null("Below"));
+     },
+     1, "|0:3 1:4 2:5 3:6"},
+    {"two rigs of one path", [](nlohmann::json&) {}, 2, "|0:2 1:3 2:4 3:5 |0:9 1:10 2:11 3:12"},
+};
+
+class RigPoints : public RigTest, public ::testing::WithParamInterface<PointsCase> {};
+
+TEST_P(RigPoints, AreTheLayersTheSegmentsName) {
+  const PointsCase& c = GetParam();
+  nlohmann::json scene = PathScene(kKeys);
+  c.edit(scene["project"]["comps"][0]["layers"]);
+  Open(scene);
+  for (int press = 0; press < c.presses; ++press) {
+    ASSERT_EQ(PressCreate(), PF_Err_NONE);
+  }
+  engine::Evaluator evaluator(project());
+  const engine::RigReport report = Report(evaluator, 2);
+  std::string points;
+  for (const engine::PointReport& p : report.points) {
+    points += (points.empty() ? "" : " ") + std::string(p.startsPath ? "|" : "") + p.layer->name +
+              ":" + std::to_string(project().LayerIndex(*p.layer) + 1);
+  }
+  EXPECT_EQ(points, c.points);
+}
+
+// Only the rig's own text counts back to its points: any other names what it names.
+TEST(NumSegsOf, ReadsTheRigsOwnTextAlone) {
+  const std::string body(kSegmentPositionBody);
+  const struct {
+    std::string text;
+    std::optional<int> numSegs;
+  } cases[] = {
+      {"/* Chainrig */\rvar numSegs = 39;\r\r" + body + ";", 39},
+      {"/* Chainrig */\rvar numSegs = 1;\r\r" + body + ";", 1},
+      {"/* Chainrig */\rvar numSegs = 0;\r\r" + body + ";", std::nullopt},
+      {"/* Chainrig */\rvar numSegs = -3;\r\r" + body + ";", std::nullopt},
+      {"/* Chainrig */\rvar numSegs = 39;\r\r" + body + "; 1", std::nullopt},
+      {"/* Chainrig */\rvar numSegs = 39;\r\r" + body.substr(1) + ";", std::nullopt},
+      {"/* Chainrig */\rvar numSegs = 39;\r" + body + ";", std::nullopt},
+      {"var numSegs = 39;\r\r" + body + ";", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::NumSegsOf(c.text, body), c.numSegs) << c.text.substr(0, 40);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RigPoints, ::testing::ValuesIn(kPointsCases), [](const auto& param) {
+      std::string name = param.param.name;
+      std::replace_if(
+          name.begin(), name.end(),
+          [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      return name;
+    });
 
 }  // namespace
 }  // namespace chainrig::testing

@@ -139,16 +139,16 @@ expect_note at-the-start "" --frames 0:10:2
 # What a picture shows. draw NAME STEP TIME: the picture NAME.png, 640x360, at TIME of a 1920x1080
 # composition of 10 s at 25 frames a second holding a user's card (a 480x270 solid at 1560, 860)
 # above the path null, keyed every STEP seconds at the points of NAME.txt ("x y z" a line); the
-# segments in one colour, f238a1.
+# segments in one colour, f238a1. A fourth argument, 3d, makes the path null 3-D.
 draw() {
-  python3 - "$work/$1.json" "$2" "$work/$1.txt" <<'PY'
+  python3 - "$work/$1.json" "$2" "$work/$1.txt" "${4:-}" <<'PY'
 import json, sys
 keys = [{"time": i * float(sys.argv[2]), "value": [float(v) for v in line.split()]}
         for i, line in enumerate(open(sys.argv[3]).read().split("\n")) if line.strip()]
 card = {"name": "Card", "kind": "solid", "width": 480, "height": 270, "color": [40, 40, 60],
         "position": {"value": [1560, 860]}}
 path = {"name": "Path", "kind": "null", "effect": True,
-        "position": {"value": [960, 540, 0], "keys": keys}}
+        "position": {"value": [960, 540, 0], "keys": keys}, "layerIs3D": sys.argv[4] == "3d"}
 comp = {"name": "Main", "width": 1920, "height": 1080, "duration": 10.0, "frameRate": 25,
         "layers": [card, path]}
 json.dump({"project": {"comps": [comp]}, "controls": {"Width": 60, "Color Theme": "Single Color"}},
@@ -182,6 +182,30 @@ unmarked=$($probe "$work/styled.png" count 90 170 110 190 $first 40)
 unmarked=$($probe "$work/styled.png" count 0 30 640 360 ffffff 40)  # below the label
 [ "$unmarked" -eq 0 ] || fail "styled: $unmarked white pixels of markers or numbers with --no-markers"
 expect_pixels "$work/styled.png" "the segment where the first marker was" 100 90 170 110 190 $pink 40
+# A 3-D path null is no point of the rig: the first point's marker is still the first null's, and
+# none is drawn where the path null stands at 5 s, on its last key (1700, 200, 0).
+cp "$work/plain.txt" "$work/path-3d.txt"
+draw path-3d 1 5 3d
+expect_pixels "$work/path-3d.png" "the first point's marker" 10 90 170 110 190 $first 40
+[ "$($probe "$work/path-3d.png" count 552 52 582 82 $first 40)" -eq 0 ] ||
+  fail "path-3d: the path null is marked as the first point"
+# Two rigs in one composition: each path's first point has a marker of its own. The rig Create
+# made first (layers 9 to 12) is moved up by 150 pixels, so its first point stands at (200, 230)
+# and the second rig's at (200, 380).
+"$tool" build "$(dirname "$0")/../../docs/scenes/create-twice.json" -o "$work/twice" --clock 1700000000 \
+  >/dev/null || fail "twice: not built"
+python3 - "$work/twice/project.json" "$work/twice.json" <<'PY'
+import json, sys
+project = json.load(open(sys.argv[1]))
+main = next(item for item in project["items"] if item["name"] == "Main")
+for layer in main["layers"][8:12]:
+    layer["streams"]["position"]["value"][1] -= 150
+json.dump(project, open(sys.argv[2], "w"))
+PY
+"$tool" preview "$work/twice.json" --time 3 --size 960x540 -o "$work/twice.png" >/dev/null ||
+  fail "twice: no picture"
+expect_pixels "$work/twice.png" "the second rig's first point's marker" 10 190 370 210 390 $first 40
+expect_pixels "$work/twice.png" "the first rig's first point's marker" 10 190 220 210 240 $first 40
 # The user's card is outlined: its left edge runs at x 440, from y 242 to 332.
 expect_pixels "$work/plain.png" "the card's outline" 40 436 250 445 325 $outline 40
 # A key behind the camera (z -4000, the camera is at -2667) cuts the segments that reach it at the

@@ -74,7 +74,7 @@ SegmentView Flat(double x, double z, double shown = 1.0) {
 
 RigFrame Frame(std::vector<SegmentView> segments, std::vector<Point3> points = {},
                std::vector<std::array<Point3, 4>> userLayers = {}) {
-  return {0, 1920, 1080, std::move(segments), std::move(points), std::move(userLayers), 25};
+  return {0, 1920, 1080, std::move(segments), std::move(points), std::move(userLayers), 25, {}, {}};
 }
 
 TEST(RigView, ShapesComeFarthestFirstInSegmentColours) {

@@ -22,6 +22,7 @@ const { values: args } = parseArgs({
     examples: { type: 'string' },
     'bench-scene': { type: 'string' },
     cases: { type: 'string' },
+    marks: { type: 'string' },
     modules: { type: 'string' },
     work: { type: 'string' },
     figures: { type: 'boolean', default: false },
@@ -60,6 +61,19 @@ function dump(example) {
     dumps[example] = join(out, 'project.json');
   }
   return dumps[example];
+}
+
+// The bench's rig of `segments` segments, a key per frame, built once.
+const benchDumps = {};
+function benchDump(segments) {
+  if (!benchDumps[segments]) {
+    const scene = join(work, `rig-${segments}.json`);
+    writeFileSync(scene, execFileSync(args['bench-scene'], ['rig', String(segments)]));
+    const built = join(work, `rig-${segments}`);
+    toolOk('build', scene, '-o', built, ...clock);
+    benchDumps[segments] = join(built, 'project.json');
+  }
+  return benchDumps[segments];
 }
 
 let browser;
@@ -251,14 +265,21 @@ describe('the page', () => {
     }
   });
 
+  // On the rig of 1,000 segments the markers are thinned and shrunk as preview's are, so that
+  // the ribbon shows between them.
   test('starts with the picture preview draws of the same time and size', async () => {
-    for (const [example, time] of [['helix', 2], ['helix_reveal', 3.5]]) {
+    const rigs = [
+      ['helix', () => dump('helix'), 2, ['--frames', '0:6:25']],
+      ['helix_reveal', () => dump('helix_reveal'), 3.5, ['--frames', '0:6:25']],
+      ['rig-1000', () => benchDump(1000), 30, ['--time', '30']],
+    ];
+    for (const [example, input, time, times] of rigs) {
       const file = join(work, `${example}-start.html`);
-      toolOk('view', dump(example), '-o', file, '--frames', '0:6:25');
+      toolOk('view', input(), '-o', file, ...times);
       const page = await openPage(file, 960, 540);
       const shown = await page.evaluate((t) => chainrigView.setTime(t), time);
       const png = join(work, `${example}-preview.png`);
-      toolOk('preview', dump(example), '-o', png, '--time', String(shown), '--size', '960x540');
+      toolOk('preview', input(), '-o', png, '--time', String(shown), '--size', '960x540');
       const shot = await canvasShot(page, `${example}-start.png`);
       const { share, error } = await differingShare(page, shot, readFileSync(png), 48);
       assert.equal(error, undefined);
@@ -355,6 +376,60 @@ describe('the page', () => {
     assert.ok(shown.some((f) => f > 0 && f < 1) && shown.some((f) => f === 0), String(shown));
     assert.deepEqual(page.problems, []);
     await page.close();
+  });
+
+  test("sizes and thins the point markers as preview's do (the shared table)", async () => {
+    const page = await openPage(join(work, 'helix_reveal.html'));
+    const { cases } = JSON.parse(readFileSync(args.marks, 'utf8'));
+    for (const c of cases) {
+      const marks = await page.evaluate((k) => {
+        const path = Array.from({ length: k.count }, (_, i) =>
+          k.unseenEvery && i % k.unseenEvery === 0 ? null : { x: 10 + i * k.spacing, y: 100 });
+        return chainrigView.marksFor(path, k.areaWidth);
+      }, c);
+      for (const key of ['markEvery', 'numberEvery', 'count']) assert.equal(marks[key], c.marks[key], `${c.name}: ${key}`);
+      for (const key of ['radius', 'firstRadius']) {
+        assert.ok(Math.abs(marks[key] - c.marks[key]) <= 1e-12, `${c.name}: ${key} ${marks[key]}`);
+      }
+    }
+    await page.close();
+  });
+
+  // Each rig's first point is a larger green marker, drawn over the others; on a dense rig only
+  // every few points are drawn, as preview draws them.
+  test("marks each rig's first point apart and thins a dense rig's markers", async () => {
+    const twice = join(work, 'twice');
+    toolOk('build', join(args.examples, '..', 'docs', 'scenes', 'create-twice.json'), '-o', twice, ...clock);
+    const cases = [
+      { name: 'helix', input: dump('helix'), firsts: ['0'], drawn: (n) => n === 40 },
+      { name: 'two rigs', input: join(twice, 'project.json'), firsts: ['0', '0'], drawn: (n) => n === 8 },
+      { name: 'rig-1000', input: benchDump(1000), firsts: ['0'], drawn: (n) => n > 2 && n < 1001 / 5 },
+    ];
+    for (const c of cases) {
+      const file = join(work, `marks-${c.name}.html`);
+      toolOk('view', c.input, '-o', file, '--time', '2');
+      const page = await openPage(file);
+      const marks = await page.evaluate(() => (chainrigView.render(), chainrigView.pointMarks()));
+      const largest = Math.max(...marks.map((m) => m.radius));
+      const firsts = marks.filter((m) => m.radius === largest).map((m) => m.name);
+      assert.deepEqual(firsts, c.firsts, `${c.name}: the largest markers`);
+      const drawn = marks.filter((m) => m.radius > 0).length;
+      assert.ok(c.drawn(drawn), `${c.name}: ${drawn} markers drawn`);
+      // The first point's marker is green on the canvas.
+      const at = await page.evaluate(() => chainrigView.project(chainrigView.pointMarks()[0].at));
+      const shot = await canvasShot(page, `marks-${c.name}.png`);
+      const pixel = await page.evaluate(async (png, x, y) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        canvas.getContext('2d').drawImage(image, 0, 0);
+        return [...canvas.getContext('2d').getImageData(Math.round(x), Math.round(y), 1, 1).data];
+      }, shot.toString('base64'), at.x, at.y);
+      assert.ok(pixel[1] > 180 && pixel[0] < 120 && pixel[2] < 150, `${c.name}: the first point is ${pixel}`);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    }
   });
 
   test("cuts each segment as preview's cut does (the shared table)", async () => {

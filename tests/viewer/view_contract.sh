@@ -217,6 +217,28 @@ if rig["path"]["keys"] != written:
     sys.exit(f"keys {rig['path']['keys']}, the dump's {written}")
 PY
 
+# The page's points are the rig's: not the motion path layer made 3-D for depth, nor a 3-D null
+# of the user's; the same nulls whichever way Create's rig is read.
+python3 - "$scene" "$work/nulls.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+layers = scene["project"]["comps"][0]["layers"]
+layers[0]["layerIs3D"] = True
+layers.append({"name": "Target", "kind": "null", "layerIs3D": True})
+json.dump(scene, open(sys.argv[2], "w"))
+PY
+"$tool" view "$work/nulls.json" -o "$work/nulls.html" --time 1 >/dev/null || fail "nulls: exit $?"
+points=$(python3 -c '
+import json, re, sys
+rig = json.loads(re.search(r"id=\"chainrig-rig\">(.*?)</script>", open(sys.argv[1]).read(), re.S).group(1))
+print(" ".join("%s:%d" % (p["name"], p["layer"]) for p in rig["points"]))' "$work/nulls.html")
+[ "$points" = "0:2 1:3 2:4 3:5 4:6 5:7" ] || fail "nulls: the page's points are '$points'"
+grep -q '"pathStarts"' "$work/nulls.html" && fail "nulls: one rig's page lists later paths"
+# Two rigs: the second rig's path begins at its own first point.
+"$tool" view "$examples/../docs/scenes/create-twice.json" -o "$work/twice.html" --time 1 "${clock[@]}" \
+  >/dev/null || fail "twice: exit $?"
+grep -q '"pathStarts":\[4\]' "$work/twice.html" || fail "twice: the second rig's path is not told"
+
 # Names are the user's: one that reads as markup ends no script of the page and starts none.
 python3 - "$scene" "$work/hostile.json" <<'PY'
 import json, sys

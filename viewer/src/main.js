@@ -6,6 +6,7 @@ import { readRig } from './rig_data.js';
 import { RigScene } from './rig_scene.js';
 import { revealedQuad } from './reveal_cut.js';
 import { jointMarks } from './joints.js';
+import { marked, marksFor } from './point_marks.js';
 import { fieldOfView, fitScale, namedView, rigBounds, startView } from './camera_views.js';
 import { clockText, fillFailing, fillInfo, fillKeys, fillLegend } from './panels.js';
 
@@ -84,10 +85,38 @@ class View {
     this.camera.fov = fieldOfView(this.rig, width, height);
     this.camera.far = Math.max(1e5, this.rig.camera.zoom * 100);
     this.camera.updateProjectionMatrix();
-    // Preview's markers: a radius of the composition's width on screen over 240, 2 to 6 pixels.
-    const compWidth = this.rig.comp.width * fitScale(this.rig.comp, width, height);
-    const radius = Math.min(Math.max(compWidth / 240, 2), 6);
+    // Joint marks as preview's largest markers: the composition's width on screen over 240, 2 to
+    // 6 pixels; the points' own are sized with their spacing, at every picture.
+    this.compWidth = this.rig.comp.width * fitScale(this.rig.comp, width, height);
+    const radius = Math.min(Math.max(this.compWidth / 240, 2), 6);
     this.rigScene.setMarkerRadius(radius, this.renderer.getPixelRatio(), height);
+  }
+
+  // Each rig's points marked as preview marks them, for the picture about to be drawn: where they
+  // appear from this camera sets their size and how many are drawn.
+  updatePointMarks() {
+    const { frames } = this;
+    const width = this.canvas.clientWidth;
+    const height = this.canvas.clientHeight;
+    this.camera.updateMatrixWorld();
+    const v = new THREE.Vector3();
+    const radii = new Array(frames.pointCount).fill(0);
+    frames.pathStarts.forEach((start, k) => {
+      const end = k + 1 < frames.pathStarts.length ? frames.pathStarts[k + 1] : frames.pointCount;
+      const path = [];
+      for (let p = start; p < end; ++p) {
+        v.fromArray(frames.point(this.frame, p)).project(this.camera);
+        const seen = Number.isFinite(v.x + v.y + v.z) && v.z >= -1 && v.z <= 1;
+        path.push(seen ? { x: ((v.x + 1) / 2) * width, y: ((1 - v.y) / 2) * height } : null);
+      }
+      const marks = marksFor(path, this.compWidth);
+      for (let along = 0; along < path.length; ++along) {
+        if (along === 0) radii[start] = marks.firstRadius;
+        else if (marked(marks, along)) radii[start + along] = marks.radius;
+      }
+    });
+    this.pointRadii = radii;
+    this.rigScene.setPointRadii(radii);
   }
 
   setView({ position, target, up }) {
@@ -202,6 +231,7 @@ class View {
     } else {
       this.lastNow = null;
     }
+    this.updatePointMarks();
     this.renderer.render(this.rigScene.scene, this.camera);
     if (this.playing) {
       this.clock.tick(now, performance.now() - start);
@@ -210,6 +240,7 @@ class View {
   }
 
   renderNow() {
+    this.updatePointMarks();
     this.renderer.render(this.rigScene.scene, this.camera);
   }
 
@@ -230,11 +261,13 @@ class View {
     return { x: rect.left + ((v.x + 1) / 2) * rect.width, y: rect.top + ((1 - v.y) / 2) * rect.height };
   }
 
-  // The point layer nearest a canvas point within its marker, or null.
+  // The point layer nearest a canvas point within its marker, or null; a point whose marker is
+  // thinned away is not under the pointer.
   pointAt(x, y) {
     let best = null;
-    const reach = this.rigScene.markerRadius + 2;
     for (let p = 0; p < this.frames.pointCount; ++p) {
+      if (!(this.pointRadii?.[p] > 0)) continue;
+      const reach = this.pointRadii[p] + 2;
       const at = this.frames.point(this.frame, p);
       const seen = this.project(at);
       if (!seen) continue;
@@ -361,6 +394,14 @@ function expose(view, loadMs) {
     project: (p) => view.project(p),
     render: () => view.renderNow(),
     cut: (corners, shown) => revealedQuad(corners, shown),
+    marksFor: (path, areaWidth) => marksFor(path, areaWidth),
+    pointMarks: () =>
+      view.rig.points.map((p, i) => ({
+        name: p.name,
+        layer: p.layer,
+        at: frames.point(view.frame, i),
+        radius: view.pointRadii[i],
+      })),
   });
 }
 

@@ -67,6 +67,9 @@ export class RigFrames {
     this.values = values;
     this.segmentCount = rig.segments.length;
     this.pointCount = rig.points.length;
+    // Where each rig's path begins among the points; the page lists more than the first only for
+    // a composition of several rigs.
+    this.pathStarts = this.pointCount === 0 ? [] : [0, ...(rig.pathStarts ?? [])];
     const held = rig.frames;
     const timeCount = rig.times.length;
     const kinds = [['corners', this.segmentCount], ['shown', this.segmentCount], ['points', this.pointCount]];

@@ -1,6 +1,6 @@
 // The rig in three.js, in the host's world space (x right, y down, z away from the viewer, in
 // pixels): each segment as its corner-pinned quad cut to what its reveal shows, both faces seen;
-// the point layers as small markers; the composition's frame at z = 0; the selected segment's
+// the point layers as small markers, each rig's first point apart; the composition's frame at z = 0; the selected segment's
 // outline and the marked joints.
 import * as THREE from 'three';
 import { revealedQuad } from './reveal_cut.js';
@@ -11,6 +11,7 @@ const COMP_BACKGROUND = [0, 0, 0];
 const COMP_BORDER = [0.45, 0.45, 0.47];
 const MARKER_FILL = [0.95, 0.95, 0.95];
 const MARKER_RIM = [0.1, 0.1, 0.1];
+const FIRST_MARKER_FILL = [0.3, 0.85, 0.45]; // a rig's first point, as preview marks it
 const SELECTED = [1.0, 0.85, 0.2];
 const FAR_JOINT = [1.0, 0.2, 0.2];
 const CROSSED_JOINT = [1.0, 0.55, 0.0];
@@ -20,31 +21,35 @@ const CROSSED_JOINT = [1.0, 0.55, 0.0];
 // by its own size besides, lest a ribbon tilted towards the camera cut into its disc.
 const ON_SURFACE = 1.0;
 
+// Each marker's radius is its own, in CSS pixels; one of 0 is not drawn (a thinned point).
 const markerVertex = `
-  uniform float radius;
   uniform float pixelRatio;
   uniform float canvasHeight;
   attribute vec3 fill;
+  attribute float radius;
   varying vec3 vFill;
+  varying float vRadius;
   void main() {
     vec4 view = modelViewMatrix * vec4(position, 1.0);
     float d = length(view.xyz);
     float perPixel = -view.z * 2.0 / (projectionMatrix[1][1] * canvasHeight);
     float lift = ${ON_SURFACE.toFixed(1)} + 2.0 * radius * perPixel;
     view.xyz *= max(0.0, 1.0 - lift / d);
-    gl_Position = projectionMatrix * view;
+    gl_Position = radius > 0.0 ? projectionMatrix * view : vec4(2.0, 2.0, 2.0, 1.0);
     gl_PointSize = (2.0 * radius + 2.0) * pixelRatio;
     vFill = fill;
+    vRadius = radius;
   }`;
 
 // A disc of `radius` pixels with a one-pixel rim on its edge, as preview strokes it.
 const markerFragment = `
-  uniform float radius;
-  uniform float pixelRatio;
   uniform vec3 rim;
   uniform bool rimless;
   varying vec3 vFill;
+  varying float vRadius;
   void main() {
+    float radius = vRadius;
+    if (radius <= 0.0) discard;
     float size = 2.0 * radius + 2.0;
     float d = length(gl_PointCoord - vec2(0.5)) * size;
     float outside = radius + 0.5;
@@ -58,7 +63,6 @@ const markerFragment = `
 function markerMaterial(rim) {
   return new THREE.ShaderMaterial({
     uniforms: {
-      radius: { value: 3 },
       pixelRatio: { value: 1 },
       canvasHeight: { value: 1 },
       rim: { value: new THREE.Color(...(rim ?? [0, 0, 0])) },
@@ -77,6 +81,7 @@ function markers(count, rim, fill) {
   const fills = new Float32Array(count * 3);
   for (let i = 0; i < count; ++i) fills.set(fill, i * 3);
   geometry.setAttribute('fill', new THREE.BufferAttribute(fills, 3));
+  geometry.setAttribute('radius', new THREE.BufferAttribute(new Float32Array(count).fill(3), 1));
   const points = new THREE.Points(geometry, markerMaterial(rim));
   points.frustumCulled = false;
   return points;
@@ -132,8 +137,29 @@ export class RigScene {
     );
     this.ribbon.frustumCulled = false;
     this.scene.add(this.ribbon);
+    // Preview strokes each quad with a hairline of its own colour, which closes the seams between
+    // touching quads and keeps a segment thinner than a pixel drawn, as on a rig of a key per
+    // frame: the same outlines here, over the same corners.
+    const edges = new THREE.BufferGeometry();
+    edges.setAttribute('position', this.positions);
+    edges.setAttribute('color', geometry.getAttribute('color'));
+    const edgeIndex = new Uint32Array(n * 8);
+    for (let s = 0; s < n; ++s) edgeIndex.set([0, 1, 1, 2, 2, 3, 3, 0].map((v) => s * 4 + v), s * 8);
+    edges.setIndex(new THREE.BufferAttribute(edgeIndex, 1));
+    this.edges = new THREE.LineSegments(edges, new THREE.LineBasicMaterial({ vertexColors: true }));
+    this.edges.frustumCulled = false;
+    this.scene.add(this.edges);
 
+    // Each rig's first point last, so that its marker lies over the others, as preview draws it.
+    const firsts = new Set(frames.pathStarts);
+    this.pointSlot = new Array(frames.pointCount);
+    let slot = 0;
+    for (let p = 0; p < frames.pointCount; ++p) if (!firsts.has(p)) this.pointSlot[p] = slot++;
+    for (const p of firsts) this.pointSlot[p] = slot++;
     this.points = markers(frames.pointCount, MARKER_RIM, MARKER_FILL);
+    for (const p of firsts) {
+      this.points.geometry.attributes.fill.array.set(FIRST_MARKER_FILL, this.pointSlot[p] * 3);
+    }
     this.points.renderOrder = 1;
     this.scene.add(this.points);
 
@@ -159,18 +185,22 @@ export class RigScene {
     this.selected = null;
   }
 
-  // The marker radius in screen pixels: preview's, for the composition's size on screen.
+  // The joint marks' radius in screen pixels, and the canvas the markers are drawn on.
   setMarkerRadius(radius, pixelRatio, canvasHeight) {
     for (const m of [this.points, this.jointMarks].filter(Boolean)) {
-      m.material.uniforms.radius.value = m === this.points ? radius : radius + 2;
       m.material.uniforms.pixelRatio.value = pixelRatio;
       m.material.uniforms.canvasHeight.value = canvasHeight;
     }
+    if (this.jointMarks) this.jointMarks.geometry.attributes.radius.array.fill(radius + 2);
+    if (this.jointMarks) this.jointMarks.geometry.attributes.radius.needsUpdate = true;
     this.markerSize = [radius, pixelRatio, canvasHeight];
   }
 
-  get markerRadius() {
-    return this.markerSize[0];
+  // Each point's marker radius in screen pixels, 0 for one not drawn.
+  setPointRadii(radii) {
+    const target = this.points.geometry.attributes.radius;
+    radii.forEach((r, p) => { target.array[this.pointSlot[p]] = r; });
+    target.needsUpdate = true;
   }
 
   // Only what changes from the frame shown is cut and copied again: on a rig that is mostly
@@ -196,7 +226,7 @@ export class RigScene {
     const points = this.points.geometry.attributes.position;
     for (let p = 0; p < frames.pointCount; ++p) {
       if (was >= 0 && frames.pointSame(was, f, p)) continue;
-      points.array.set(frames.point(f, p), p * 3);
+      points.array.set(frames.point(f, p), this.pointSlot[p] * 3);
       points.needsUpdate = true;
     }
     this.frame = f;
