@@ -71,6 +71,12 @@ def claim_steep_flat_clean(tool):
             for angle, _, flat, width in steep_rows(tool) if flat > 0.75 * width]
 
 
+def off_upright(segments, keys, k):
+    """How far, across, the corners of the joint at 0-based keyframe k lie from the keyframe."""
+    corners = segments[k - 1]["corners"][1::2] + segments[k]["corners"][0::2]
+    return max(abs(c[0] - keys[k][0]) for c in corners)
+
+
 def claim_steep_upright_cut(tool):
     """With depth, both joints of the stretch that changes depth are cut along an upright line
     through their keyframe: the corners there share the keyframe's x."""
@@ -79,8 +85,7 @@ def claim_steep_upright_cut(tool):
         scene, segments = steep_rig(tool, angle, flat=False)
         keys = keys_of(scene)
         for joint in (1, 2):  # the keyframes at the ends of the middle stretch
-            corners = segments[joint - 1]["corners"][1::2] + segments[joint]["corners"][0::2]
-            off = max(abs(c[0] - keys[joint][0]) for c in corners)
+            off = off_upright(segments, keys, joint)
             if off > 0.01:
                 problems.append(f"at {steep_angle(scene):.2f}° the joint at keyframe {joint + 1} "
                                 f"is not upright: a corner is {off:.2f} px beside it")
@@ -123,8 +128,7 @@ def claim_upright_depth_with_height(tool):
     segments = tool.eval("depth-with-height")["segments"]
     problems = []
     for k in range(1, len(keys) - 1):
-        corners = segments[k - 1]["corners"][1::2] + segments[k]["corners"][0::2]
-        off = max(abs(c[0] - keys[k][0]) for c in corners)
+        off = off_upright(segments, keys, k)
         if off > 0.01:
             problems.append(f"the joint at keyframe {k + 1} is not upright: a corner is "
                             f"{off:.2f} px beside it")
