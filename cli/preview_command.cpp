@@ -126,9 +126,10 @@ void RunPreview(const PreviewOptions& options) {
   std::cout << "picture: " << Printable(options.outPath) << " (" << size.width << "x" << size.height
             << ", " << frames.size() << (frames.size() == 1 ? " frame" : " frames") << ")\n";
   if (failures != 0) {
-    throw ToolExit(kExitExpressionFailed, std::to_string(failures) +
-                                              " expression evaluations failed; `chainrig eval` "
-                                              "lists them");
+    throw ToolExit(kExitExpressionFailed,
+                   std::to_string(failures) +
+                       (failures == 1 ? " expression evaluation" : " expression evaluations") +
+                       " failed; `chainrig eval` lists them");
   }
 }
 

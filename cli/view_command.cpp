@@ -94,9 +94,11 @@ void RunView(const ViewOptions& options) {
   std::cout << "page: " << Printable(options.outPath) << " (" << data.segments().size()
             << " segments, " << times.size() << (times.size() == 1 ? " time" : " times") << ")\n";
   if (data.failureCount() != 0) {
-    throw ToolExit(kExitExpressionFailed, std::to_string(data.failureCount()) +
-                                              " expression evaluations failed; the page lists "
-                                              "them");
+    const std::size_t failed = data.failureCount();
+    throw ToolExit(kExitExpressionFailed,
+                   std::to_string(failed) +
+                       (failed == 1 ? " expression evaluation" : " expression evaluations") +
+                       " failed; the page lists them");
   }
 }
 

@@ -190,7 +190,8 @@ grep -q '"stream":"opacity","segment":1}\],"messages":\["ReferenceError: noSuchT
 "$tool" view "$work/failing.json" -o "$work/failing-once.html" --time 0 >/dev/null 2>"$work/err"
 status=$?
 [ "$status" -eq 5 ] || fail "failing once: exit $status, expected 5"
-grep -q "^chainrig: 1 expression evaluation" "$work/err" || fail "failing once: $(cat "$work/err")"
+grep -q "^chainrig: 1 expression evaluation failed; the page lists them" "$work/err" ||
+  fail "failing once: $(cat "$work/err")"
 
 # The path's keys are marked in composition time, also where the motion path layer starts late:
 # a dump holds its keys in composition time, whatever the layer's start.
