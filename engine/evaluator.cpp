@@ -126,18 +126,18 @@ class Evaluator::Replay {
       return false;
     }
     const MatrixKey key{uid, time, pre};
-    if (const MatrixMemo* memo = ev_.matrices_.Find(ev_.MatrixSlot(uid, pre), time)) {
+    const std::size_t slot = ev_.MatrixSlot(uid, pre);
+    if (const MatrixMemo* memo = ev_.matrices_.Find(slot, time)) {
       return memo->id == id;
     }
     if (const MatrixRecord* found = Found(matrices_, key)) {
       return found->id == id;
     }
-    const auto kept = ev_.keptMatrices_.find({uid, pre});
-    if (kept == ev_.keptMatrices_.end() || kept->second.id != id ||
-        !Reads(kept->second.reads, time)) {
+    const MatrixRecord& record = ev_.keptMatrices_[slot];
+    if (record.id != id || !Reads(record.reads, time)) {
       return false;
     }
-    matrices_.emplace_back(key, &kept->second);
+    matrices_.emplace_back(key, &record);
     return true;
   }
 
@@ -220,10 +220,8 @@ class Evaluator::Replay {
   }
 
   bool Waiting(int handle) const {
-    return std::any_of(ev_.frames_.begin(), ev_.frames_.end(),
-                       [&](const Evaluator::Frame& f) { return f.handle == handle; }) ||
-           std::any_of(stack_.begin(), stack_.end(),
-                       [&](const Frame& f) { return f.handle == handle; });
+    return ev_.Waiting(handle) || std::any_of(stack_.begin(), stack_.end(),
+                                              [&](const Frame& f) { return f.handle == handle; });
   }
 
   bool TransformRunning(A_long uid) const {
@@ -250,6 +248,7 @@ Evaluator::Evaluator(const sim::Project& project, Limits limits, Keep keep)
       memo_(index_->Streams().size()),
       matrices_(index_->LayerCount() * 2),
       kept_(index_->Streams().size()),
+      keptMatrices_(index_->LayerCount() * 2),
       neverKept_(index_->Streams().size(), false) {}
 
 std::size_t Evaluator::MatrixSlot(A_long uid, bool pre) const {
@@ -261,7 +260,7 @@ Evaluator::~Evaluator() = default;
 void Evaluator::Forget() {
   ForgetTimes();
   kept_.assign(kept_.size(), Record{});
-  keptMatrices_.clear();
+  keptMatrices_.assign(keptMatrices_.size(), MatrixRecord{});
   neverKept_.assign(neverKept_.size(), false);
 }
 
@@ -415,9 +414,7 @@ Outcome Evaluator::Read(int handle, std::optional<double> time) {
     NoteOwnValue(entry, atOwnTime);
     return {OwnValue(entry, t), std::nullopt};
   }
-  const bool waiting = std::any_of(frames_.begin(), frames_.end(),
-                                   [&](const Frame& f) { return f.handle == handle; });
-  if (waiting) {
+  if (Waiting(handle)) {
     std::string message =
         "circular reference: " + Where(project_, entry) + " waits on the expression that reads it";
     if (!frames_.empty()) {
@@ -444,6 +441,11 @@ Outcome Evaluator::Read(int handle, std::optional<double> time) {
   return {memo.outcome->value, std::nullopt};
 }
 
+bool Evaluator::Waiting(int handle) const {
+  return std::any_of(frames_.begin(), frames_.end(),
+                     [&](const Frame& f) { return f.handle == handle; });
+}
+
 bool Evaluator::OwnTransformRunning(A_long layerUid) const {
   return std::any_of(frames_.begin(), frames_.end(),
                      [&](const Frame& f) { return f.transform && f.layerUid == layerUid; });
@@ -463,9 +465,9 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
   if (const MatrixMemo* memo = matrices_.Find(slot, time)) {
     return *memo;
   }
-  if (auto kept = keptMatrices_.find({layer.uid, pre}); kept != keptMatrices_.end()) {
+  if (const KeptId id = keptMatrices_[slot].id; id != 0) {
     Replay replay(*this);
-    if (replay.Matrix(layer.uid, time, pre, kept->second.id) && replay.Commit()) {
+    if (replay.Matrix(layer.uid, time, pre, id) && replay.Commit()) {
       return *matrices_.Find(slot, time);
     }
   }
@@ -511,7 +513,7 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
     }
     if (!made->varies) {
       id = ++lastId_;
-      keptMatrices_[{layer.uid, pre}] = MatrixRecord{id, world, std::move(made->reads)};
+      keptMatrices_[slot] = MatrixRecord{id, world, std::move(made->reads)};
     }
   }
   if (matrices_.size() >= kMaxMemoised) {

@@ -5,11 +5,9 @@
 // and nothing it does reaches another's value.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,7 +131,11 @@ class Evaluator {
   // Held in the memo until it next changes: to be read at once.
   const Memo& Computed(const StreamEntry& entry, int handle, double time);
   Memo Run(const StreamEntry& entry, int handle, double time);
+  // Whether the stream's evaluation is running, waiting on the one that asks.
+  bool Waiting(int handle) const;
   bool OwnTransformRunning(A_long layerUid) const;
+  // A layer's transform's place, read pre-expression or not, among every layer's.
+  std::size_t MatrixSlot(A_long uid, bool pre) const;
   MatrixMemo LayerToWorld(const sim::Layer& layer, double time, int depth);
   // Notes a read of the stream's own value at the reader's own time or another.
   void NoteOwnValue(const StreamEntry& entry, bool atOwnTime);
@@ -147,12 +149,11 @@ class Evaluator {
   std::vector<Frame> frames_;
   TimedTable<Memo> memo_;            // by handle
   TimedTable<MatrixMemo> matrices_;  // by MatrixSlot
-  std::size_t MatrixSlot(A_long uid, bool pre) const;
   ReplayScratch scratch_;
   std::vector<Recorder> recorders_;
   KeptId lastId_ = 0;
-  std::vector<Record> kept_;  // by handle; id 0 where none is kept
-  std::map<std::pair<A_long, bool>, MatrixRecord> keptMatrices_;  // by layer uid and pre
+  std::vector<Record> kept_;                // by handle; id 0 where none is kept
+  std::vector<MatrixRecord> keptMatrices_;  // by MatrixSlot; id 0 where none is kept
   std::vector<bool> neverKept_;  // by handle: stopped once, evaluated again at every time
 };
 
