@@ -13,6 +13,7 @@
 #include "cli/session_report.h"
 #include "cli/tool_fault.h"
 #include "engine/rig_report.h"
+#include "sim/io/json_reader.h"
 #include "sim/model/host_numbers.h"
 
 namespace chainrig::cli {
@@ -90,13 +91,12 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
     try {
       return RigInput{std::nullopt, std::make_unique<sim::ProjectDump>(sim::ReadDumpText(text))};
     } catch (const sim::DumpError& e) {
-      const std::string problem = std::string(e.what()).substr(e.field().size() + 2);
-      if (e.field() == "dump") {
+      if (e.field() == sim::DocumentField(sim::DocumentKind::kDump)) {
         // It says it is a dump but does not parse: most often one cut short.
-        throw BadDump(options.path, "this is a project dump, cut short or damaged: " + problem);
+        throw BadDump(options.path, "this is a project dump, cut short or damaged: " + e.problem());
       }
-      if (e.field() == "version") {
-        throw BadDump(options.path, "this is a project dump of another version: " + problem);
+      if (e.field() == sim::kDumpVersionField) {
+        throw BadDump(options.path, "this is a project dump of another version: " + e.problem());
       }
       throw BadDump(options.path, e.what());
     }
