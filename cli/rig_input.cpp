@@ -65,12 +65,9 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
           "--comp", [&options](const std::string& name) { options.comp = name; },
           "the composition to look at (default: the one holding the motion path layer)")
       ->type_name("NAME");
-  AddClockOption(command, options.clock);
-  AddSessionOptions(command, options.session);
-  for (const char* name :
-       {"--clock", "--effect", "--fail-at", "--fail-code", "--fail-call", "--withhold-suite"}) {
-    options.sessionOnly.push_back(command.get_option(name));
-  }
+  options.sessionOnly = {AddClockOption(command, options.clock)};
+  const std::vector<const CLI::Option*> session = AddSessionOptions(command, options.session);
+  options.sessionOnly.insert(options.sessionOnly.end(), session.begin(), session.end());
 }
 
 RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
