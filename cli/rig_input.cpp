@@ -73,7 +73,7 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
 RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   const std::string text = ReadFile(options.path);
   const std::optional<std::string> format = FormatOf(text);
-  if (format && *format != sim::kDumpFormat) {
+  if (format && *format != kDumpDocument.name) {
     throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + Takes());
   }
   if (format) {
