@@ -1,15 +1,16 @@
 #include "cli/document_kind.h"
 
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "cli/message_text.h"
-#include "sim/io/dump.h"
 
 namespace chainrig::cli {
 namespace {
 
 using json = nlohmann::json;
+
+// The member every document names its format in.
+constexpr const char* kFormatKey = "format";
 
 // Reads no further than the top-level "format" value, and keeps nothing else.
 class FormatFinder : public json::json_sax_t {
@@ -33,7 +34,7 @@ class FormatFinder : public json::json_sax_t {
   bool binary(json::binary_t& /*value*/) override { return Value(); }
   bool start_object(std::size_t /*elements*/) override { return Open(); }
   bool key(json::string_t& key) override {
-    formatNext_ = depth_ == 1 && key == "format";
+    formatNext_ = depth_ == 1 && key == kFormatKey;
     return true;
   }
   bool end_object() override { return Close(); }
@@ -79,22 +80,22 @@ std::optional<std::string> FormatOf(const std::string& text) {
     FormatFinder inPage;
     json::sax_parse(text.begin() + static_cast<std::ptrdiff_t>(rig + std::strlen(kPageRigElement)),
                     text.end(), &inPage);
-    if (inPage.format == kViewFormat) {
+    if (inPage.format == kViewDocument.name) {
       return inPage.format;
     }
   }
   return std::nullopt;
 }
 
+nlohmann::ordered_json DocumentHead(const DocumentFormat& format) {
+  return {{kFormatKey, format.name}, {"version", format.version}};
+}
+
 std::string DocumentName(const std::string& format) {
-  if (format == sim::kDumpFormat) {
-    return "a project dump";
-  }
-  if (format == kEvalFormat) {
-    return "an eval document (what `eval --json` writes)";
-  }
-  if (format == kViewFormat) {
-    return "a page chainrig view wrote";
+  for (const DocumentFormat& known : {kDumpDocument, kEvalDocument, kViewDocument}) {
+    if (format == known.name) {
+      return known.called;
+    }
   }
   return "a \"" + Printable(format) + "\" document";
 }

@@ -25,9 +25,7 @@ ordered_json Point(const engine::Vec3& p) {
 }
 
 ordered_json ReportJson(const engine::RigReport& report) {
-  ordered_json out;
-  out["format"] = kEvalFormat;
-  out["version"] = 1;
+  ordered_json out = DocumentHead(kEvalDocument);
   out["comp"] = report.comp->name;
   out["compId"] = report.comp->id;
   out["time"] = report.time;

@@ -3,7 +3,9 @@
 #include <CLI/App.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "cli/clock_seam.h"
 #include "sim/host/fault_names.h"
@@ -83,9 +85,10 @@ void WithholdSuite(sim::FaultPlan& faults, const std::string& text) {
 
 }  // namespace
 
-void AddSessionOptions(CLI::App& command, SessionOptions& options) {
+std::vector<const CLI::Option*> AddSessionOptions(CLI::App& command, SessionOptions& options) {
   options.effectPath = CHAINRIG_DEFAULT_EFFECT;
   sim::FaultPlan& faults = options.faults;
+  const std::size_t before = command.get_options().size();  // those added below are returned
   command
       .add_option("--effect", options.effectPath,
                   "the effect library to load (default: the one built with the tool)")
@@ -114,7 +117,8 @@ void AddSessionOptions(CLI::App& command, SessionOptions& options) {
               throw UsageError("--fail-code: 0 is no error; give the error code to return");
             }
           },
-          "the error code of injected failures (default 512)")
+          "the error code of injected failures (default " +
+              std::to_string(sim::FaultPlan{}.failCode) + ")")
       ->type_name("C");
   // One value after each of these, so that a following argument is never taken for a second.
   command.add_option("--fail-call", "make every call of that host function fail (repeatable)")
@@ -127,6 +131,8 @@ void AddSessionOptions(CLI::App& command, SessionOptions& options) {
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->each([&faults](const std::string& text) { WithholdSuite(faults, text); });
+  const std::vector<const CLI::Option*> all = std::as_const(command).get_options();
+  return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
 }
 
 std::function<std::string(const std::string&)> NamesAPath() {
@@ -135,8 +141,8 @@ std::function<std::string(const std::string&)> NamesAPath() {
   };
 }
 
-void AddClockOption(CLI::App& command, std::optional<long long>& clock) {
-  command
+const CLI::Option* AddClockOption(CLI::App& command, std::optional<long long>& clock) {
+  return command
       .add_option_function<std::string>(
           "--clock",
           [&clock](const std::string& text) {
@@ -145,7 +151,8 @@ void AddClockOption(CLI::App& command, std::optional<long long>& clock) {
                 "past the end of the year 3000 (at most " + std::to_string(kLatestClock) +
                     "), the last second the effect's time stamp shows");
           },
-          "fix the effect's calendar clock, seconds since 1970 (0 to 32535215999)")
+          "fix the effect's calendar clock, seconds since 1970 (0 to " +
+              std::to_string(kLatestClock) + ")")
       ->type_name("SECONDS");
 }
 

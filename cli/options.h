@@ -4,13 +4,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/exit_status.h"
 #include "sim/host/call_recorder.h"
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace chainrig::cli {
 
@@ -27,12 +29,13 @@ struct SessionOptions {
   sim::FaultPlan faults;
 };
 
-// --effect, --fail-at, --fail-code, --fail-call and --withhold-suite, checked as they are read.
-void AddSessionOptions(CLI::App& command, SessionOptions& options);
+// --effect, --fail-at, --fail-code, --fail-call and --withhold-suite, checked as they are read;
+// returns them, in that order.
+std::vector<const CLI::Option*> AddSessionOptions(CLI::App& command, SessionOptions& options);
 // Refuses an empty path, which names no file or directory (an empty -o would write into the
 // current directory).
 std::function<std::string(const std::string&)> NamesAPath();
-// --clock SECONDS.
-void AddClockOption(CLI::App& command, std::optional<long long>& clock);
+// --clock SECONDS; returns it.
+const CLI::Option* AddClockOption(CLI::App& command, std::optional<long long>& clock);
 
 }  // namespace chainrig::cli

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "chainrig/effect_identity.h"
 #include "sim/host/control_kinds.h"
@@ -11,6 +12,10 @@
 
 namespace chainrig::cli {
 namespace {
+
+// The report gives its corners and positions in the layout the page keeps.
+static_assert(std::tuple_size_v<decltype(engine::SegmentReport::corners)> == kSegmentCorners &&
+              std::tuple_size_v<engine::Vec3> == kAxes);
 
 const sim::Stream* FindByDumpKey(const sim::Stream& group, const char* key) {
   for (const auto& child : group.children) {
@@ -131,13 +136,13 @@ void PageData::Add(const engine::RigReport& report) {
     for (const engine::SegmentReport& s : report.segments) {
       const AEGP_ColorVal c = s.solid != nullptr ? s.solid->color : AEGP_ColorVal{1, 1, 1, 1};
       segments_.push_back({s.layer->name, s.layerIndex, {c.red, c.green, c.blue, c.alpha}});
-      corners_.emplace_back(12);
+      corners_.emplace_back(kCornerNumbers);
       shown_.emplace_back(1);
     }
     for (const engine::PointReport& p : report.points) {
       points_.push_back(
           {p.layer->name, static_cast<int>(project_->LayerIndex(*p.layer)) + 1, p.startsPath});
-      positions_.emplace_back(3);
+      positions_.emplace_back(kAxes);
     }
   }
   if (report.segments.size() != corners_.size() || report.points.size() != positions_.size()) {
@@ -145,10 +150,10 @@ void PageData::Add(const engine::RigReport& report) {
   }
   for (std::size_t i = 0; i < report.segments.size(); ++i) {
     const engine::SegmentReport& s = report.segments[i];
-    std::array<float, 12> corners;
-    for (std::size_t c = 0; c < 4; ++c) {
-      for (std::size_t k = 0; k < 3; ++k) {
-        corners[3 * c + k] = static_cast<float>(s.corners[c][k]);
+    std::array<float, kCornerNumbers> corners;
+    for (std::size_t c = 0; c < kSegmentCorners; ++c) {
+      for (std::size_t k = 0; k < kAxes; ++k) {
+        corners[kAxes * c + k] = static_cast<float>(s.corners[c][k]);
       }
     }
     corners_[i].Add(corners);
@@ -157,8 +162,8 @@ void PageData::Add(const engine::RigReport& report) {
   }
   for (std::size_t i = 0; i < report.points.size(); ++i) {
     const engine::Vec3& p = report.points[i].world;
-    const std::array<float, 3> position{static_cast<float>(p[0]), static_cast<float>(p[1]),
-                                        static_cast<float>(p[2])};
+    const std::array<float, kAxes> position{static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                            static_cast<float>(p[2])};
     positions_[i].Add(position);
   }
   for (std::size_t h = 0; h < report.streams.size(); ++h) {

@@ -18,6 +18,12 @@
 
 namespace chainrig::cli {
 
+// A time's numbers in the page's tracks, as the viewer reads them: a segment's four corners in the
+// report's order, x, y and z of each; a point's position, x, y and z.
+inline constexpr std::size_t kAxes = 3;
+inline constexpr std::size_t kSegmentCorners = 4;
+inline constexpr std::size_t kCornerNumbers = kSegmentCorners * kAxes;
+
 struct PageSegment {
   std::string name;
   int layerIndex = 0;  // 1-based, as eval names it
@@ -100,8 +106,8 @@ class PageData {
   const std::vector<std::string>& messages() const { return messages_; }
   const std::vector<FailureRun>& failures() const { return runs_; }
   std::size_t failureCount() const { return failureCount_; }
-  // Per segment its four corners (x, y, z each, 12 numbers a time) and its shown fraction; per
-  // point its position. Single precision: what the page draws with.
+  // Per segment its corners (kCornerNumbers a time) and its shown fraction; per point its
+  // position (kAxes a time). Single precision: what the page draws with.
   const std::vector<HeldTrack>& cornerTracks() const { return corners_; }
   const std::vector<HeldTrack>& shownTracks() const { return shown_; }
   const std::vector<HeldTrack>& pointTracks() const { return positions_; }

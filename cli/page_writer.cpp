@@ -63,9 +63,7 @@ ordered_json RigJson(const PageData& data) {
   const sim::Item& comp = data.comp();
   const Camera camera = data.camera();
   const PictureSize start = DefaultPictureSize(comp.width, comp.height, 1);
-  ordered_json rig;
-  rig["format"] = kViewFormat;
-  rig["version"] = 2;
+  ordered_json rig = DocumentHead(kViewDocument);
   rig["comp"] = {{"name", comp.name},           {"id", comp.id},
                  {"width", comp.width},         {"height", comp.height},
                  {"frameRate", comp.frameRate}, {"duration", comp.duration}};

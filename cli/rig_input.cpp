@@ -13,6 +13,7 @@
 #include "cli/session_report.h"
 #include "cli/tool_fault.h"
 #include "engine/rig_report.h"
+#include "sim/io/json_reader.h"
 #include "sim/model/host_numbers.h"
 
 namespace chainrig::cli {
@@ -64,18 +65,15 @@ void AddRigInputOptions(CLI::App& command, RigInputOptions& options) {
           "--comp", [&options](const std::string& name) { options.comp = name; },
           "the composition to look at (default: the one holding the motion path layer)")
       ->type_name("NAME");
-  AddClockOption(command, options.clock);
-  AddSessionOptions(command, options.session);
-  for (const char* name :
-       {"--clock", "--effect", "--fail-at", "--fail-code", "--fail-call", "--withhold-suite"}) {
-    options.sessionOnly.push_back(command.get_option(name));
-  }
+  options.sessionOnly = {AddClockOption(command, options.clock)};
+  const std::vector<const CLI::Option*> session = AddSessionOptions(command, options.session);
+  options.sessionOnly.insert(options.sessionOnly.end(), session.begin(), session.end());
 }
 
 RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
   const std::string text = ReadFile(options.path);
   const std::optional<std::string> format = FormatOf(text);
-  if (format && *format != sim::kDumpFormat) {
+  if (format && *format != kDumpDocument.name) {
     throw BadDump(options.path, "this is " + DocumentName(*format) + "; " + Takes());
   }
   if (format) {
@@ -90,13 +88,12 @@ RigInput LoadRigInput(const RigInputOptions& options, Progress* progress) {
     try {
       return RigInput{std::nullopt, std::make_unique<sim::ProjectDump>(sim::ReadDumpText(text))};
     } catch (const sim::DumpError& e) {
-      const std::string problem = std::string(e.what()).substr(e.field().size() + 2);
-      if (e.field() == "dump") {
+      if (e.field() == sim::DocumentField(sim::DocumentKind::kDump)) {
         // It says it is a dump but does not parse: most often one cut short.
-        throw BadDump(options.path, "this is a project dump, cut short or damaged: " + problem);
+        throw BadDump(options.path, "this is a project dump, cut short or damaged: " + e.problem());
       }
-      if (e.field() == "version") {
-        throw BadDump(options.path, "this is a project dump of another version: " + problem);
+      if (e.field() == sim::kDumpVersionField) {
+        throw BadDump(options.path, "this is a project dump of another version: " + e.problem());
       }
       throw BadDump(options.path, e.what());
     }

@@ -12,10 +12,6 @@
 #include "sim/io/dump_reader.h"
 #include "sim/model/project.h"
 
-namespace CLI {
-class Option;
-}
-
 namespace chainrig::cli {
 
 struct RigInputOptions {

@@ -237,7 +237,7 @@ ordered_json ItemFields(const Item& item) {
 ordered_json HeaderFields(const Project& project, const DumpHeader& header) {
   ordered_json dump;
   dump["format"] = kDumpFormat;
-  dump["version"] = kDumpVersion;
+  dump[kDumpVersionField] = kDumpVersion;
   dump["message"] = header.message;
   dump["result"] = header.result;
   ordered_json groups = ordered_json::array();

@@ -18,6 +18,8 @@ namespace chainrig::sim {
 // What a dump says it is; a reader refuses any other.
 inline constexpr const char* kDumpFormat = "chainrig-project";
 inline constexpr int kDumpVersion = 1;
+// The member holding the version, so also the field a dump of another version is refused as.
+inline constexpr const char* kDumpVersionField = "version";
 
 struct DumpHeader {
   std::string message;

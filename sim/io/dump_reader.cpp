@@ -162,7 +162,7 @@ class Reader {
     if (format.Text() != kDumpFormat) {
       format.Fail(std::string("must be \"") + kDumpFormat + "\"");
     }
-    const JsonField version = root.Member("version");
+    const JsonField version = root.Member(kDumpVersionField);
     if (version.Whole(0, INT_MAX) != kDumpVersion) {
       version.Fail("version " + NumberText(version.Number()) +
                    " cannot be read; this build reads " + std::to_string(kDumpVersion));

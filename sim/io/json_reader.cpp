@@ -14,10 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-const char* DocumentName(DocumentKind kind) {
-  return kind == DocumentKind::kScene ? "scene" : "dump";
-}
-
 std::string Dot(const std::string& field, const std::string& key) {
   return field.empty() ? key : field + "." + key;
 }
@@ -52,14 +48,14 @@ class DocumentBuilder {
     if (e.id == kNumberOverflow) {
       Problem(Field(false), "the number " + token + " is beyond the range of numbers");
     } else {
-      Problem(DocumentName(kind_), "not valid JSON " + Where(position));
+      Problem(DocumentField(kind_), "not valid JSON " + Where(position));
     }
     return false;
   }
 
   json Build() {
     if (!json::sax_parse(text_, this) && !problem_) {
-      Problem(DocumentName(kind_), "not valid JSON");
+      Problem(DocumentField(kind_), "not valid JSON");
     }
     if (problem_) {
       Refuse(kind_, problem_->first, problem_->second);
@@ -122,13 +118,13 @@ class DocumentBuilder {
       const Frame& f = frames_[i];
       if (f.array) {
         const bool counted = begun || i + 1 < frames_.size();
-        field = (field.empty() ? DocumentName(kind_) : field) + "[" +
+        field = (field.empty() ? DocumentField(kind_) : field) + "[" +
                 std::to_string(counted ? f.elements - 1 : f.elements) + "]";
       } else {
         field = Dot(field, f.key != nullptr ? *f.key : std::string());
       }
     }
-    return field.empty() ? DocumentName(kind_) : field;
+    return field.empty() ? DocumentField(kind_) : field;
   }
 
   std::string Where(std::size_t position) const {
@@ -197,8 +193,12 @@ json ParseDocument(const std::string& text, DocumentKind kind) {
   return DocumentBuilder(text, kind).Build();
 }
 
+const char* DocumentField(DocumentKind kind) {
+  return kind == DocumentKind::kScene ? "scene" : "dump";
+}
+
 std::string JsonField::name() const {
-  return field_.empty() ? DocumentName(kind_) : field_;
+  return field_.empty() ? DocumentField(kind_) : field_;
 }
 
 void JsonField::Fail(const std::string& problem) const {

@@ -23,6 +23,10 @@ enum class DocumentKind {
   kDump,   // passes over fields it does not know: later dumps may add some
 };
 
+// The name the document itself goes by in a refusal, "scene" or "dump": text that is not JSON
+// is refused as it.
+const char* DocumentField(DocumentKind kind);
+
 // Throws the kind's error, SceneError or DumpError.
 [[noreturn]] void Refuse(DocumentKind kind, const std::string& field, const std::string& problem);
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "dump_samples.h"
+#include "sim/io/json_reader.h"
 #include "sim/io/scene.h"
 
 namespace chainrig {
@@ -287,6 +288,7 @@ TEST_F(DumpReader, RefusalsNameTheField) {
       ADD_FAILURE() << c.pointer << ": accepted";
     } catch (const sim::DumpError& e) {
       EXPECT_EQ(e.what(), std::string(c.refusal)) << c.pointer;
+      EXPECT_EQ(e.field() + ": " + e.problem(), e.what()) << c.pointer;
     }
   }
 }
@@ -296,8 +298,9 @@ TEST(DumpReaderText, RefusesTextThatIsNotJson) {
     sim::ReadDumpText("{\"format\": ");
     ADD_FAILURE() << "accepted";
   } catch (const sim::DumpError& e) {
-    EXPECT_EQ(e.field(), "dump");
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("not valid JSON"));
+    EXPECT_EQ(e.field(), sim::DocumentField(sim::DocumentKind::kDump));
+    EXPECT_THAT(e.problem(), ::testing::StartsWith("not valid JSON"));
+    EXPECT_EQ(e.what(), e.field() + ": " + e.problem());
   }
 }
 
