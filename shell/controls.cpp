@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "color/segment_color.h"
+#include "rig/expression/control_names.h"
 #include "rig/geometry/corner_joint.h"
-#include "rig/layers/material_control_names.h"
 #include "rig/layers/segment_settings.h"
 
 namespace chainrig {
@@ -74,7 +74,7 @@ constexpr ControlEntry MakeAbout() {
 }
 
 constexpr ControlEntry MakeWidth() {
-  ControlEntry entry{kWidthControl, "Width", ControlType::kIntSlider};
+  ControlEntry entry{kWidthControl, kWidthName, ControlType::kIntSlider};
   entry.defaultValue = 50;
   entry.validMin = 1;
   entry.validMax = 3000;

@@ -30,6 +30,7 @@
 #include "rig/layers/material_options.h"
 #include "rig/layers/reveal_animation.h"
 #include "rig/layers/reveal_body.h"
+#include "rig/layers/rig_build.h"
 #include "rig/layers/segment_layer.h"
 #include "rig/layers/segment_settings.h"
 
@@ -256,11 +257,18 @@ PF_Err CreateRig(PF_InData* in_data, PF_OutData* out_data, const CapturedControl
       .solidsFolder = folders.solidsFolder,
       .motionPathLayerIndex = place.motionPathIndex,
   };
-  const std::function<int()> nextDraw = [&draws] { return draws.Next(); };
+  const RigBuild build{
+      .rig = rig,
+      .settings = controls,
+      .targets = targets,
+      .path = path,
+      .startKeyIndex = kRevealStartKeyIndex,
+      .motionPathLayerName = layerName ? std::string_view(*layerName) : std::string_view(),
+      .nextDraw = [&draws] { return draws.Next(); },
+  };
   double stripOffset = 0.0;
   for (A_long segment = 0; segment < numSegs && chain.Ok(); ++segment) {
-    chain.Call(BuildSegmentLayer, rig, controls, targets, path, segment, kRevealStartKeyIndex,
-               layerName.value_or(""), stripOffset, nextDraw);
+    stripOffset = BuildSegmentLayer(chain, build, segment, stripOffset);
   }
 
   undo.Close();

@@ -5,6 +5,9 @@
 
 #include <string_view>
 
+#include "chainrig/effect_identity.h"
+#include "rig/expression/control_names.h"
+
 namespace chainrig {
 
 // Without prelude. Middle of the left edge, so the layer extends from its position along x.
@@ -19,10 +22,13 @@ inline constexpr std::string_view kSegmentPositionBody =
     "    value;\n"
     "}";
 
-// Prelude: numSegs, motionPathLayerName, effectName.
-inline constexpr std::string_view kSegmentScaleBody =
+// Prelude: numSegs, motionPathLayerName, effectName. The height is read from the Width control.
+static_assert(IsLiteralSafe(kWidthName));
+inline constexpr auto kSegmentScaleText = JoinTexts(
     "try {\n"
-    "    h = thisComp.layer(motionPathLayerName).effect(effectName)(\"Width\");\n"
+    "    h = thisComp.layer(motionPathLayerName).effect(effectName)(\"",
+    kWidthName,
+    "\");\n"
     "    L1 = thisComp.layer((index - numSegs) - 1);\n"
     "    L2 = thisComp.layer(index - numSegs);\n"
     "    compPar = thisComp.pixelAspect;\n"
@@ -36,7 +42,9 @@ inline constexpr std::string_view kSegmentScaleBody =
     "    [sx, sy, value[2]];\n"
     "} catch (e) {\n"
     "    value;\n"
-    "}";
+    "}");
+inline constexpr std::string_view kSegmentScaleBody{kSegmentScaleText.data(),
+                                                    kSegmentScaleText.size() - 1};
 
 // Prelude: numSegs. Lines end in CR LF. The singular Euler branches are taken only at a true
 // singularity: a wider band would snap nearly vertical segments to exactly vertical.

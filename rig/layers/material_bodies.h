@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "host/aegp_types.h"
-#include "rig/layers/material_control_names.h"
+#include "rig/expression/control_names.h"
+#include "rig/layers/segment_settings.h"
 
 namespace chainrig {
 
@@ -18,21 +19,13 @@ enum class MaterialSetBy {
   kExpression,  // LinkedMaterialBody(controlName) with the material prelude
 };
 
-// The captured control a value-set option copies.
-enum class MaterialSwitch {
-  kNone,
-  kCastsShadows,
-  kAcceptsShadows,
-  kAcceptsLights,
-  kAppearsInReflections,
-};
-
 struct MaterialOption {
   std::string_view name;
   // No layer stream number exists for Appears in Reflections: it is found by match name.
   std::optional<AEGP_LayerStream> layerStream;
   MaterialSetBy setBy;
-  MaterialSwitch copiedSwitch;
+  // The captured control a value-set option copies; null for a linked one.
+  A_long CapturedControls::*copiedSwitch;
   // The popups count Off, On, Only from 1, the host's streams from 0.
   int valueOffset;
   // The effect control an expression-set option reads; must equal the control's name exactly.
@@ -44,21 +37,22 @@ inline constexpr std::string_view kAppearsInReflectionsMatchName = "ADBE Appears
 
 // A value-set option copies its switch; a linked one reads the control of its own name.
 constexpr MaterialOption Copied(std::string_view name, std::optional<AEGP_LayerStream> layerStream,
-                                MaterialSwitch copiedSwitch, int valueOffset) {
+                                A_long CapturedControls::*copiedSwitch, int valueOffset) {
   return {name, layerStream, MaterialSetBy::kValue, copiedSwitch, valueOffset, ""};
 }
 constexpr MaterialOption Linked(std::string_view name, AEGP_LayerStream layerStream) {
-  return {name, layerStream, MaterialSetBy::kExpression, MaterialSwitch::kNone, 0, name};
+  return {name, layerStream, MaterialSetBy::kExpression, nullptr, 0, name};
 }
 
 // In the order the options are set.
 inline constexpr std::array<MaterialOption, 16> kMaterialOptions = {{
-    Copied(kCastsShadowsName, AEGP_LayerStream_CASTS_SHADOWS, MaterialSwitch::kCastsShadows, -1),
+    Copied(kCastsShadowsName, AEGP_LayerStream_CASTS_SHADOWS, &CapturedControls::castsShadows, -1),
     Linked(kLightTransmissionName, AEGP_LayerStream_LIGHT_TRANSMISSION),
-    Copied(kAcceptsShadowsName, AEGP_LayerStream_ACCEPTS_SHADOWS, MaterialSwitch::kAcceptsShadows,
+    Copied(kAcceptsShadowsName, AEGP_LayerStream_ACCEPTS_SHADOWS, &CapturedControls::acceptsShadows,
            -1),
-    Copied(kAcceptsLightsName, AEGP_LayerStream_ACCEPTS_LIGHTS, MaterialSwitch::kAcceptsLights, 0),
-    Copied(kAppearsInReflectionsName, std::nullopt, MaterialSwitch::kAppearsInReflections, -1),
+    Copied(kAcceptsLightsName, AEGP_LayerStream_ACCEPTS_LIGHTS, &CapturedControls::acceptsLights,
+           0),
+    Copied(kAppearsInReflectionsName, std::nullopt, &CapturedControls::appearsInReflections, -1),
     Linked(kAmbientName, AEGP_LayerStream_AMBIENT_COEFF),
     Linked(kDiffuseName, AEGP_LayerStream_DIFFUSE_COEFF),
     Linked(kSpecularIntensityName, AEGP_LayerStream_SPECULAR_INTENSITY),
@@ -72,8 +66,7 @@ inline constexpr std::array<MaterialOption, 16> kMaterialOptions = {{
     Linked(kIndexOfRefractionName, AEGP_LayerStream_INDEX_OF_REFRACTION),
 }};
 
-// The linked body, split around the control name; the names go in unescaped, so none may
-// hold a character that would end the literal.
+// The linked body, split around the control name.
 inline constexpr std::string_view kLinkedMaterialBodyHead =
     "try {\n"
     "    thisComp.layer(motionPathLayerName).effect(effectName)(\"";
@@ -86,14 +79,9 @@ inline constexpr std::string_view kLinkedMaterialBodyTail =
 consteval bool MaterialTableIsConsistent() {
   for (const MaterialOption& option : kMaterialOptions) {
     const bool linked = option.setBy == MaterialSetBy::kExpression;
-    if (linked == option.controlName.empty() ||
-        linked != (option.copiedSwitch == MaterialSwitch::kNone)) {
+    if (linked == option.controlName.empty() || linked != (option.copiedSwitch == nullptr) ||
+        (!option.layerStream && linked) || !IsLiteralSafe(option.controlName)) {
       return false;
-    }
-    for (const char c : option.controlName) {
-      if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
-        return false;
-      }
     }
   }
   return true;

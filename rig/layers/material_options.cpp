@@ -18,25 +18,9 @@
 namespace chainrig {
 namespace {
 
+// Asked only of value-set options, each of which names its switch (the table is checked).
 double SwitchValue(const MaterialOption& option, const CapturedControls& switches) {
-  A_long captured = 0;
-  switch (option.copiedSwitch) {
-    case MaterialSwitch::kCastsShadows:
-      captured = switches.castsShadows;
-      break;
-    case MaterialSwitch::kAcceptsShadows:
-      captured = switches.acceptsShadows;
-      break;
-    case MaterialSwitch::kAcceptsLights:
-      captured = switches.acceptsLights;
-      break;
-    case MaterialSwitch::kAppearsInReflections:
-      captured = switches.appearsInReflections;
-      break;
-    case MaterialSwitch::kNone:
-      break;
-  }
-  return static_cast<double>(captured) + option.valueOffset;
+  return static_cast<double>(switches.*option.copiedSwitch) + option.valueOffset;
 }
 
 void WriteOneD(ErrorChain& chain, const AEGP_StreamSuite& streams, AEGP_PluginID pluginId,

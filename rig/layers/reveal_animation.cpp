@@ -109,15 +109,14 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
   return ComposeWithPrelude(prelude, kRevealBody);
 }
 
-PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
-                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path,
-                          A_long segment, std::string_view motionPathLayerName, A_long solidWidth,
-                          A_long solidHeight, A_long startKeyIndex) {
+PF_Err AddRevealAnimation(const RigBuild& build, A_long segment, AEGP_LayerH solid,
+                          A_long solidWidth, A_long solidHeight) {
+  const PathPoints& path = build.path;
   if (segment < 0 || std::int64_t{segment} + 1 >= static_cast<std::int64_t>(path.times.size())) {
     return PF_Err_INVALID_INDEX;
   }
-  const RigSuites& rigSuites = rig.suites;
-  const AEGP_PluginID pluginId = rig.pluginId;
+  const RigSuites& rigSuites = build.rig.suites;
+  const AEGP_PluginID pluginId = build.rig.pluginId;
   if (rigSuites.masks == nullptr || rigSuites.outlines == nullptr) {
     return PF_Err_BAD_CALLBACK_PARAM;  // acquired with the others only for a rig with a reveal
   }
@@ -141,13 +140,13 @@ PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& setting
   KeyMaskShape(chain, suites, pluginId, maskPath.Get(), startTime, true, HiddenShape(height));
   KeyMaskShape(chain, suites, pluginId, maskPath.Get(), endTime, false, ShownShape(width, height));
   const std::optional<std::string> compName =
-      ReadRigCompName(chain, suites.rig.comps, suites.rig.items, rigComp);
-  SetRevealExpression(chain, suites, pluginId, maskPath.Get(), compName, motionPathLayerName,
-                      startKeyIndex);
-  if (settings.revealAnimation == kRevealEase) {
+      ReadRigCompName(chain, suites.rig.comps, suites.rig.items, build.targets.rigComp);
+  SetRevealExpression(chain, suites, pluginId, maskPath.Get(), compName, build.motionPathLayerName,
+                      build.startKeyIndex);
+  if (build.settings.revealAnimation == kRevealEase) {
     EaseAllKeys(chain, suites, maskPath.Get());
   }
-  if (settings.motionBlur != 0) {
+  if (build.settings.motionBlur != 0) {
     chain.Call(suites.rig.layers.AEGP_SetLayerFlag, solid, AEGP_LayerFlag_MOTION_BLUR,
                A_Boolean{1});
   }

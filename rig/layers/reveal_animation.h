@@ -8,9 +8,7 @@
 #include <string_view>
 
 #include "host/error_chain.h"
-#include "host/rig_context.h"
-#include "rig/layers/path_points.h"
-#include "rig/layers/segment_settings.h"
+#include "rig/layers/rig_build.h"
 
 namespace chainrig {
 
@@ -24,10 +22,8 @@ std::optional<std::string> ComposeRevealText(std::string_view compName,
                                              std::string_view motionPathLayerName,
                                              A_long startKeyIndex);
 
-// segment is 0-based; path.times must hold entries segment and segment + 1.
-PF_Err AddRevealAnimation(const RigContext& rig, const CapturedControls& settings,
-                          AEGP_CompH rigComp, AEGP_LayerH solid, const PathPoints& path,
-                          A_long segment, std::string_view motionPathLayerName, A_long solidWidth,
-                          A_long solidHeight, A_long startKeyIndex);
+// segment is 0-based; build.path.times must hold entries segment and segment + 1.
+PF_Err AddRevealAnimation(const RigBuild& build, A_long segment, AEGP_LayerH solid,
+                          A_long solidWidth, A_long solidHeight);
 
 }  // namespace chainrig

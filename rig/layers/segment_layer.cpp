@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -37,9 +38,8 @@ struct SegmentPlan {
   std::string name;
 };
 
-std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const CapturedControls& settings,
-                                       const SegmentTargets& targets, const PathPoints& path,
-                                       A_long segment) {
+std::optional<SegmentPlan> PlanSegment(const RigBuild& build, A_long segment) {
+  const PathPoints& path = build.path;
   const std::size_t count = path.points.size();
   if (count < 2 || path.times.size() != count || count - 1 > kMaxSegments || segment < 0 ||
       static_cast<std::size_t>(segment) >= count - 1) {
@@ -47,11 +47,11 @@ std::optional<SegmentPlan> PlanSegment(const RigContext& rig, const CapturedCont
   }
   const auto numSegs = static_cast<A_long>(count - 1);
   const double distance =
-      PointDistance(path.points[segment], path.points[segment + 1], rig.pow, rig.sqrt);
+      PointDistance(path.points[segment], path.points[segment + 1], build.rig.pow, build.rig.sqrt);
   const std::optional<SegmentSizes> sizes =
-      MakeSegmentSizes(distance, settings.width, settings.uprezFactor);
+      MakeSegmentSizes(distance, build.settings.width, build.settings.uprezFactor);
   const std::optional<A_long> layerIndex =
-      SegmentLayerIndex(targets.motionPathLayerIndex, numSegs, segment);
+      SegmentLayerIndex(build.targets.motionPathLayerIndex, numSegs, segment);
   // The Path Precomp starts at -t0 inside the segment composition, whose layer starts at t0:
   // seen through the segment layer it runs in rig composition time, the time base of the reveal.
   const std::optional<A_Time> pathPrecompStart = NegatedTime(path.times.front());
@@ -144,20 +144,20 @@ void FramePathPrecompLayer(ErrorChain& chain, const RigSuites& suites, AEGP_Plug
 
 }  // namespace
 
-PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings,
-                         const SegmentTargets& targets, const PathPoints& path, A_long segment,
-                         A_long startKeyIndex, std::string_view motionPathLayerName,
-                         double& stripOffset, const std::function<int()>& nextDraw) {
-  const std::optional<SegmentPlan> plan = PlanSegment(rig, settings, targets, path, segment);
+double BuildSegmentLayer(ErrorChain& chain, const RigBuild& build, A_long segment,
+                         double stripOffset) {
+  const std::optional<SegmentPlan> plan = PlanSegment(build, segment);
   if (!plan) {
-    return kErrUnbuildableSegment;
+    chain.Note(kErrUnbuildableSegment);
+    return stripOffset;
   }
   const SegmentSizes& sizes = plan->sizes;
-  const RigSuites& suites = rig.suites;
-  const AEGP_PluginID pluginId = rig.pluginId;
-  ErrorChain chain;
+  const CapturedControls& settings = build.settings;
+  const SegmentTargets& targets = build.targets;
+  const RigSuites& suites = build.rig.suites;
+  const AEGP_PluginID pluginId = build.rig.pluginId;
 
-  const AEGP_ColorVal color = SolidColor(settings, segment, plan->numSegs, nextDraw);
+  const AEGP_ColorVal color = SolidColor(settings, segment, plan->numSegs, build.nextDraw);
 
   AEGP_LayerH solid = nullptr;
   const A_Time solidDuration{0, 1};
@@ -174,8 +174,7 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings
   chain.Call(suites.items.AEGP_SetItemParentFolder, solidItem, targets.solidsFolder);
 
   if (settings.revealAnimation >= kRevealLinear) {
-    chain.Call(AddRevealAnimation, rig, settings, targets.rigComp, solid, path, segment,
-               motionPathLayerName, sizes.solidWidth, sizes.solidHeight, startKeyIndex);
+    chain.Call(AddRevealAnimation, build, segment, solid, sizes.solidWidth, sizes.solidHeight);
   }
 
   SetPosition(chain, suites.streams, pluginId, solid,
@@ -194,18 +193,16 @@ PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings
   AEGP_LayerH segmentLayer = nullptr;
   chain.Call(suites.comps.AEGP_GetItemFromComp, segmentComp, &segmentItem);
   chain.Call(suites.layers.AEGP_AddLayer, segmentItem, targets.rigComp, &segmentLayer);
-  chain.Call(suites.layers.AEGP_SetLayerOffset, segmentLayer, &path.times.front());
+  chain.Call(suites.layers.AEGP_SetLayerOffset, segmentLayer, &build.path.times.front());
   chain.Call(suites.layers.AEGP_ReorderLayer, segmentLayer, plan->layerIndex);
   chain.Call(suites.layers.AEGP_SetLayerTransferMode, segmentLayer, &kSegmentTransferMode);
   chain.Call(suites.layers.AEGP_SetLayerFlag, segmentLayer, AEGP_LayerFlag_LAYER_IS_3D,
              A_Boolean{1});
-  chain.Call(LinkMaterialOptions, rig, settings, segmentLayer, motionPathLayerName);
-  if (chain.Ok()) {
-    stripOffset += sizes.scaledLength;
-  }
-  chain.Call(AddSegmentTransformExpressions, rig, segmentLayer, plan->numSegs, motionPathLayerName);
-  chain.Call(AddCornerJoint, rig, settings.cornerJoint, segmentLayer, segment, plan->numSegs);
-  return chain.Result();
+  chain.Call(LinkMaterialOptions, build.rig, settings, segmentLayer, build.motionPathLayerName);
+  chain.Call(AddSegmentTransformExpressions, build.rig, segmentLayer, plan->numSegs,
+             build.motionPathLayerName);
+  chain.Call(AddCornerJoint, build.rig, settings.cornerJoint, segmentLayer, segment, plan->numSegs);
+  return stripOffset + sizes.scaledLength;
 }
 
 }  // namespace chainrig

@@ -3,21 +3,16 @@
 // composition with its blending, material options, transform expressions and corner joint.
 #pragma once
 
-#include <functional>
-#include <string_view>
-
-#include "host/rig_context.h"
-#include "rig/layers/path_points.h"
-#include "rig/layers/segment_settings.h"
+#include "host/aegp_types.h"
+#include "host/error_chain.h"
+#include "rig/layers/rig_build.h"
 
 namespace chainrig {
 
-// Builds the 0-based segment of the path's points.size() - 1 segments. stripOffset is the x in
-// the Path Precomp where this segment's solid begins; it advances by the segment's scaled length
-// once the layer is built. nextDraw feeds the Random colour theme.
-PF_Err BuildSegmentLayer(const RigContext& rig, const CapturedControls& settings,
-                         const SegmentTargets& targets, const PathPoints& path, A_long segment,
-                         A_long startKeyIndex, std::string_view motionPathLayerName,
-                         double& stripOffset, const std::function<int()>& nextDraw);
+// Builds the 0-based segment of the path's points.size() - 1 segments, its solid beginning at x =
+// stripOffset in the Path Precomp. Returns where the next segment's solid begins: stripOffset
+// advanced by this segment's scaled length.
+double BuildSegmentLayer(ErrorChain& chain, const RigBuild& build, A_long segment,
+                         double stripOffset);
 
 }  // namespace chainrig

@@ -187,10 +187,10 @@ TEST(MaterialOptions, FourCopiedTwelveLinkedInOrder) {
       EXPECT_EQ(LinkedMaterialBody(option.controlName), fromAmbient);
     }
   }
-  EXPECT_EQ(kMaterialOptions[0].copiedSwitch, MaterialSwitch::kCastsShadows);
-  EXPECT_EQ(kMaterialOptions[2].copiedSwitch, MaterialSwitch::kAcceptsShadows);
-  EXPECT_EQ(kMaterialOptions[3].copiedSwitch, MaterialSwitch::kAcceptsLights);
-  EXPECT_EQ(kMaterialOptions[4].copiedSwitch, MaterialSwitch::kAppearsInReflections);
+  EXPECT_EQ(kMaterialOptions[0].copiedSwitch, &CapturedControls::castsShadows);
+  EXPECT_EQ(kMaterialOptions[2].copiedSwitch, &CapturedControls::acceptsShadows);
+  EXPECT_EQ(kMaterialOptions[3].copiedSwitch, &CapturedControls::acceptsLights);
+  EXPECT_EQ(kMaterialOptions[4].copiedSwitch, &CapturedControls::appearsInReflections);
 }
 
 // Brackets balance and nest, outside string literals. Cheap syntax sanity for the long bodies.
