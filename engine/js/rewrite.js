@@ -10,94 +10,112 @@
 //
 // The rewrite keeps the text's line breaks and adds none before the text's last line, so a line
 // in a runtime error is the text's own line.
-var $rewrite = (function () {
+//
+// It runs in passes over the text's syntax tree: the scan finds the facts of the text's scope
+// (which names it writes, reads and declares), the emitter writes each node from the text and
+// those facts, and rewrite() puts the function together around what the emitter wrote.
+(() => {
   'use strict';
-  var BINARY = { '+': '$$add', '-': '$$sub', '*': '$$mul', '/': '$$div' };
-  var COMPOUND = { '+=': '$$add', '-=': '$$sub', '*=': '$$mul', '/=': '$$div' };
-  var LOOPS = {
-    WhileStatement: 1,
-    DoWhileStatement: 1,
-    ForStatement: 1,
-    ForInStatement: 1,
-    ForOfStatement: 1
-  };
-  var FUNCTIONS = { FunctionDeclaration: 1, FunctionExpression: 1, ArrowFunctionExpression: 1 };
-  // The deepest a text's syntax tree may be, the program at level 0: a bound on what the parser,
-  // the rewrite and the compiler recurse through that holds wherever a text is compiled, where
-  // the room left on the stack would differ with the evaluation that asks first.
-  var MAX_DEPTH = 1000;
-  var TOO_DEEP = 'the text nests more than ' + MAX_DEPTH + ' levels deep; the engine compiles ' +
-                 'texts of up to ' + MAX_DEPTH + ' levels';
-  var LINE_BREAK = /\r\n|[\n\r\u2028\u2029]/g;
-  var SPACE = /\s/;
 
-  var PROLOGUE = '(function ($$h) { var $$step = $$h.step, $$add = $$h.add, $$sub = $$h.sub, ' +
-                 '$$mul = $$h.mul, $$div = $$h.div, $$neg = $$h.neg, $$bind = $$h.bind, ' +
-                 '$$eval = $$h.eval, $$Function = $$h.Function, $$time = $$h.time; ' +
-                 'return function ($l, $p, $k) { ';
+  // The helpers runtime.js hands over, in the order the prologue unpacks them; in the output each
+  // is the closure variable "$$" followed by its name.
+  const HELPER_NAMES = ['step', 'add', 'sub', 'mul', 'div', 'neg', 'bind', 'eval', 'Function',
+    'time'];
+  const HELPER = Object.fromEntries(HELPER_NAMES.map((name) => [name, '$$' + name]));
+  // The compiled function's parameters: the host's objects of one evaluation.
+  const LAYER = '$l', PROPERTY = '$p', COMP = '$k';
+  // The variable that holds the completion value.
+  const COMPLETION = '$c';
+
+  const PROLOGUE = '(function ($$h) { var ' +
+                   HELPER_NAMES.map((name) => HELPER[name] + ' = $$h.' + name).join(', ') +
+                   '; return function (' + LAYER + ', ' + PROPERTY + ', ' + COMP + ') { ';
   // On a line of its own: the text's last line may end in a line comment.
-  var EPILOGUE = '\nreturn $c;\n}; })';
+  const EPILOGUE = '\nreturn ' + COMPLETION + ';\n}; })';
 
   // What a bare name means inside an expression: the host's objects of this evaluation. A method
   // is called on its object; taken as a value it is bound to it.
-  var BINDINGS = {
+  const BINDINGS = {
     // Read through the runtime, which notes that the evaluation read the time; the time is not an
     // argument of the function, so that `arguments` is no way around that.
-    time: '($$time())',
-    thisLayer: '$l',
-    thisProperty: '$p',
-    thisComp: '$k',
-    value: '$p.value',
-    numKeys: '$p.numKeys',
-    index: '$l.index',
-    name: '$l.name',
-    width: '$l.width',
-    height: '$l.height',
-    source: '$l.source',
-    transform: '$l.transform',
-    hasParent: '$l.hasParent',
-    parent: '$l.parent',
-    startTime: '$l.startTime',
-    inPoint: '$l.inPoint',
-    outPoint: '$l.outPoint',
-    anchorPoint: '$l.anchorPoint',
-    position: '$l.position',
-    scale: '$l.scale',
-    orientation: '$l.transform.orientation',
-    rotation: '$l.transform.rotation',
-    xRotation: '$l.transform.xRotation',
-    yRotation: '$l.transform.yRotation',
-    zRotation: '$l.transform.zRotation',
-    opacity: '$l.transform.opacity'
+    time: '(' + HELPER.time + '())',
+    thisLayer: LAYER,
+    thisProperty: PROPERTY,
+    thisComp: COMP,
+    value: PROPERTY + '.value',
+    numKeys: PROPERTY + '.numKeys',
+    index: LAYER + '.index',
+    name: LAYER + '.name',
+    width: LAYER + '.width',
+    height: LAYER + '.height',
+    source: LAYER + '.source',
+    transform: LAYER + '.transform',
+    hasParent: LAYER + '.hasParent',
+    parent: LAYER + '.parent',
+    startTime: LAYER + '.startTime',
+    inPoint: LAYER + '.inPoint',
+    outPoint: LAYER + '.outPoint',
+    anchorPoint: LAYER + '.anchorPoint',
+    position: LAYER + '.position',
+    scale: LAYER + '.scale',
+    orientation: LAYER + '.transform.orientation',
+    rotation: LAYER + '.transform.rotation',
+    xRotation: LAYER + '.transform.xRotation',
+    yRotation: LAYER + '.transform.yRotation',
+    zRotation: LAYER + '.transform.zRotation',
+    opacity: LAYER + '.transform.opacity'
   };
-  var METHODS = {
-    key: '$p',
-    valueAtTime: '$p',
-    effect: '$l',
-    mask: '$l',
-    toWorld: '$l',
-    toComp: '$l',
-    fromWorld: '$l',
-    fromComp: '$l',
-    toWorldVec: '$l',
-    fromWorldVec: '$l'
+  // Each method by the object it is called on.
+  const METHODS = {
+    key: PROPERTY,
+    valueAtTime: PROPERTY,
+    effect: LAYER,
+    mask: LAYER,
+    toWorld: LAYER,
+    toComp: LAYER,
+    fromWorld: LAYER,
+    fromComp: LAYER,
+    toWorldVec: LAYER,
+    fromWorldVec: LAYER
   };
   // The metered versions the engine supplies: a direct eval of the real one would see the helpers.
-  var METERED = { eval: '$$eval', Function: '$$Function' };
+  const METERED = { eval: HELPER.eval, Function: HELPER.Function };
 
-  function hostName(name, asCallee, asNew) {
-    if (METERED.hasOwnProperty(name)) {
+  const BINARY = { '+': HELPER.add, '-': HELPER.sub, '*': HELPER.mul, '/': HELPER.div };
+  const COMPOUND = { '+=': HELPER.add, '-=': HELPER.sub, '*=': HELPER.mul, '/=': HELPER.div };
+  const LOOPS = new Set(['WhileStatement', 'DoWhileStatement', 'ForStatement', 'ForInStatement',
+    'ForOfStatement']);
+  const FUNCTIONS = new Set(['FunctionDeclaration', 'FunctionExpression',
+    'ArrowFunctionExpression']);
+
+  // The deepest a text's syntax tree may be, the program at level 0: a bound on what the parser,
+  // the rewrite and the compiler recurse through that holds wherever a text is compiled, where
+  // the room left on the stack would differ with the evaluation that asks first.
+  const MAX_DEPTH = 1000;
+  const TOO_DEEP = 'the text nests more than ' + MAX_DEPTH + ' levels deep; the engine compiles ' +
+                   'texts of up to ' + MAX_DEPTH + ' levels';
+  const LINE_BREAK = /\r\n|[\n\r\u2028\u2029]/g;
+  const SPACE = /\s/;
+
+  const has = (table, key) => Object.hasOwn(table, key);
+
+  // How a variable reference is used: a method's name means something else in each.
+  const AS_VALUE = 0, AS_CALLEE = 1, AS_NEW = 2;
+
+  // The host's meaning of a name the text does not make its own, or null.
+  function hostName(name, use) {
+    if (has(METERED, name)) {
       return METERED[name];
     }
-    if (BINDINGS.hasOwnProperty(name)) {
+    if (has(BINDINGS, name)) {
       return BINDINGS[name];
     }
-    if (METHODS.hasOwnProperty(name)) {
-      if (asCallee) {
+    if (has(METHODS, name)) {
+      if (use === AS_CALLEE) {
         return METHODS[name] + '.' + name;
       }
-      var bound = '$$bind(' + METHODS[name] + ', "' + name + '")';
-      return asNew ? '(' + bound + ')' : bound;
+      const bound = HELPER.bind + '(' + METHODS[name] + ', "' + name + '")';
+      return use === AS_NEW ? '(' + bound + ')' : bound;
     }
     return null;
   }
@@ -114,16 +132,16 @@ var $rewrite = (function () {
 
   // Calls visit(child, field) for each child node, in field order.
   function eachChild(node, visit) {
-    for (var k in node) {
-      var v = node[k];
+    for (const field in node) {
+      const v = node[field];
       if (v instanceof Array) {
-        for (var i = 0; i < v.length; i++) {
-          if (isNode(v[i])) {
-            visit(v[i], k);
+        for (const item of v) {
+          if (isNode(item)) {
+            visit(item, field);
           }
         }
       } else if (isNode(v)) {
-        visit(v, k);
+        visit(v, field);
       }
     }
   }
@@ -135,9 +153,9 @@ var $rewrite = (function () {
   // A node's children in source order; most come in order already, and a program of a million
   // statements should not pay for sorting them.
   function childrenOf(node) {
-    var out = [];
-    var sorted = true;
-    eachChild(node, function (child) {
+    const out = [];
+    let sorted = true;
+    eachChild(node, (child) => {
       sorted = sorted && (out.length === 0 || out[out.length - 1].start <= child.start);
       out.push(child);
     });
@@ -164,6 +182,16 @@ var $rewrite = (function () {
     return false;
   }
 
+  function useOf(parent, field) {
+    if (field === 'callee' && parent.type === 'CallExpression') {
+      return AS_CALLEE;
+    }
+    if (field === 'callee' && parent.type === 'NewExpression') {
+      return AS_NEW;
+    }
+    return AS_VALUE;
+  }
+
   function unparenthesized(node) {
     while (node.type === 'ParenthesizedExpression') {
       node = node.expression;
@@ -181,15 +209,14 @@ var $rewrite = (function () {
         eachTarget(target.expression, visit);
         break;
       case 'ObjectPattern':
-        for (var i = 0; i < target.properties.length; i++) {
-          var p = target.properties[i];
+        for (const p of target.properties) {
           eachTarget(p.type === 'RestElement' ? p.argument : p.value, visit);
         }
         break;
       case 'ArrayPattern':
-        for (var j = 0; j < target.elements.length; j++) {
-          if (target.elements[j] !== null) {
-            eachTarget(target.elements[j], visit);
+        for (const element of target.elements) {
+          if (element !== null) {
+            eachTarget(element, visit);
           }
         }
         break;
@@ -203,21 +230,52 @@ var $rewrite = (function () {
   }
 
   function refuse(src, pos, message) {
-    var at = acorn.getLineInfo(src, pos);
-    var error = new SyntaxError(message + ' (' + at.line + ':' + at.column + ')');
+    const at = acorn.getLineInfo(src, pos);
+    const error = new SyntaxError(message + ' (' + at.line + ':' + at.column + ')');
     error.pos = pos;
     error.loc = at;
     return error;
   }
 
-  function rewrite(src, mode) {
-    if (mode !== undefined && mode !== 'eval' && mode !== 'function') {
-      throw new TypeError('$rewrite: unknown mode ' + String(mode));
+  // The line breaks of the source between two positions, kept where the rewrite leaves out the
+  // text around them.
+  function breaks(src, from, to) {
+    const found = src.slice(from, to).match(LINE_BREAK);
+    return found === null ? '' : found.join('');
+  }
+
+  function gap(src, from, to) {
+    return breaks(src, from, to) || ' ';
+  }
+
+  // The position of the first token at or after pos: past white space and comments.
+  function skipTrivia(src, pos) {
+    let lineStart = false;
+    for (;;) {
+      const c = src.charAt(pos);
+      if (c === '\n' || c === '\r' || c === '\u2028' || c === '\u2029') {
+        lineStart = true;
+        pos++;
+      } else if (c !== '' && SPACE.test(c)) {
+        pos++;
+      } else if (src.startsWith('/*', pos)) {
+        const end = src.indexOf('*/', pos + 2) + 2;
+        lineStart = lineStart || src.slice(pos, end).search(LINE_BREAK) >= 0;
+        pos = end;
+      } else if (src.startsWith('//', pos) || src.startsWith('<!--', pos) ||
+                 (lineStart && src.startsWith('-->', pos))) {
+        const next = src.slice(pos).search(LINE_BREAK);
+        pos = next < 0 ? src.length : pos + next;
+      } else {
+        return pos;
+      }
     }
-    var program;
+  }
+
+  function parse(src) {
     try {
-      program = acorn.parse(src, { ecmaVersion: 'latest', sourceType: 'script',
-                                   preserveParens: true });
+      return acorn.parse(src, { ecmaVersion: 'latest', sourceType: 'script',
+                                preserveParens: true });
     } catch (e) {
       // Only a text far deeper than the bound runs the parser out of stack.
       if (e instanceof InternalError && /too much recursion/.test(e.message)) {
@@ -225,172 +283,217 @@ var $rewrite = (function () {
       }
       throw e;
     }
-    // The Function constructor's source must be the one function it builds, nothing beside it.
-    if (mode === 'function') {
-      var only = program.body.length === 1 && program.body[0].type === 'ExpressionStatement'
-                   ? program.body[0].expression : null;
-      if (only === null || only.type !== 'ParenthesizedExpression' ||
-          only.expression.type !== 'FunctionExpression') {
-        throw refuse(src, program.body.length > 1 ? program.body[1].start : 0,
-                     'the parameters and body do not make one function');
-      }
-    }
-    var assigned = Object.create(null);  // names the text writes or declares: variables of its own
-    var order = [];
-    var read = Object.create(null);
-    var lexical = Object.create(null);  // let, const and class names of the text's top level
-    var hoisted = Object.create(null);  // function names of the text's top level
-    var temporaries = [];
-    var compounds = 0;
-    var strict = false;
+  }
 
-    function declare(id) {
-      id.$write = true;
-      if (!(id.name in assigned)) {
-        assigned[id.name] = true;
-        order.push(id.name);
-      }
+  // The Function constructor's source must be the one function it builds, nothing beside it.
+  function checkOneFunction(src, program) {
+    const only = program.body.length === 1 && program.body[0].type === 'ExpressionStatement'
+                   ? program.body[0].expression : null;
+    if (only === null || only.type !== 'ParenthesizedExpression' ||
+        only.expression.type !== 'FunctionExpression') {
+      throw refuse(src, program.body.length > 1 ? program.body[1].start : 0,
+                   'the parameters and body do not make one function');
+    }
+  }
+
+  // The facts of a text's scope. A text has one: a name it declares or writes anywhere, in any
+  // function of it, is its own everywhere in it, and every other name is the host's.
+  class Scope {
+    constructor() {
+      this.assigned = new Set();  // names the text writes or declares, as they first appear
+      this.read = new Set();  // names the text reads
+      this.lexical = new Set();  // let, const and class names of the text's top level
+      this.hoisted = new Set();  // function names of the text's top level
+      this.strict = false;  // the text's top level says 'use strict'
+      this.uses = new Map();  // each identifier that is a variable reference: how it is used
+    }
+  }
+
+  // Walks the tree once, finding its scope's facts, and refuses what no text may hold.
+  class Scan {
+    constructor(src) {
+      this.src = src;
+      this.scope = new Scope();
+      this.written = new WeakSet();  // identifiers a declaration or an assignment writes only
+      // Bound, for eachTarget.
+      this.declare = (id) => {
+        this.written.add(id);
+        this.scope.assigned.add(id.name);
+      };
+      this.declareTopLevel = (id) => {
+        this.scope.lexical.add(id.name);
+      };
     }
 
     // A compound assignment or an update reads its target as well.
-    function declareReadToo(target) {
+    declareReadToo(target) {
       target = unparenthesized(target);
       if (target.type === 'Identifier') {
-        declare(target);
-        target.$write = false;
+        this.scope.assigned.add(target.name);
       }
     }
 
-    function declareTopLevel(id) {
-      lexical[id.name] = true;
-    }
-
-    // Marks variable references, and collects the names written and the names read.
-    function scan(node, parent, field, level) {
+    visit(node, parent, field, level) {
       if (level > MAX_DEPTH) {
-        throw refuse(src, node.start, TOO_DEEP);
+        throw refuse(this.src, node.start, TOO_DEEP);
       }
+      const scope = this.scope;
       switch (node.type) {
         case 'Identifier':
           if (!isName(parent, field)) {
-            node.$reference = true;
-            node.$callee = parent.type === 'CallExpression' && field === 'callee';
-            node.$new = parent.type === 'NewExpression' && field === 'callee';
-            if (!node.$write) {
-              read[node.name] = true;
+            scope.uses.set(node, useOf(parent, field));
+            if (!this.written.has(node)) {
+              scope.read.add(node.name);
             }
           }
           return;
         case 'WithStatement':
           // Its object's properties would stand in for the helpers inside it.
-          throw refuse(src, node.start, "'with' is not allowed in an expression");
+          throw refuse(this.src, node.start, "'with' is not allowed in an expression");
         case 'VariableDeclaration':
           if (parent.type === 'Program' && node.kind !== 'var') {
-            for (var d = 0; d < node.declarations.length; d++) {
-              eachTarget(node.declarations[d].id, declareTopLevel);
+            for (const declarator of node.declarations) {
+              eachTarget(declarator.id, this.declareTopLevel);
             }
           }
           break;
         case 'VariableDeclarator':
-          eachTarget(node.id, declare);
+          eachTarget(node.id, this.declare);
           break;
         case 'FunctionDeclaration':
         case 'FunctionExpression':
         case 'ArrowFunctionExpression':
           if (node.id) {
-            declare(node.id);
+            this.declare(node.id);
             if (parent.type === 'Program' && node.type === 'FunctionDeclaration') {
-              hoisted[node.id.name] = true;
+              scope.hoisted.add(node.id.name);
             }
           }
-          for (var p = 0; p < node.params.length; p++) {
-            eachTarget(node.params[p], declare);
+          for (const param of node.params) {
+            eachTarget(param, this.declare);
           }
           break;
         case 'ClassDeclaration':
         case 'ClassExpression':
           if (node.id) {
-            declare(node.id);
+            this.declare(node.id);
             if (parent.type === 'Program' && node.type === 'ClassDeclaration') {
-              declareTopLevel(node.id);
+              this.declareTopLevel(node.id);
             }
           }
           break;
         case 'CatchClause':
           if (node.param) {
-            eachTarget(node.param, declare);
+            eachTarget(node.param, this.declare);
           }
           break;
         case 'AssignmentExpression':
           if (node.operator === '=') {
-            eachTarget(node.left, declare);
+            eachTarget(node.left, this.declare);
           } else {
-            declareReadToo(node.left);
+            this.declareReadToo(node.left);
           }
           break;
         case 'UpdateExpression':
-          declareReadToo(node.argument);
+          this.declareReadToo(node.argument);
           break;
         case 'ForInStatement':
         case 'ForOfStatement':
           if (node.left.type !== 'VariableDeclaration') {
-            eachTarget(node.left, declare);
+            eachTarget(node.left, this.declare);
           }
           break;
         case 'ExpressionStatement':
           if (parent.type === 'Program' && node.directive === 'use strict') {
-            strict = true;
+            scope.strict = true;
           }
           break;
       }
-      eachChild(node, function (child, f) { scan(child, node, f, level + 1); });
+      eachChild(node, (child, f) => this.visit(child, node, f, level + 1));
+    }
+  }
+
+  function scan(src, program) {
+    const pass = new Scan(src);
+    pass.visit(program, null, null, 0);
+    return pass.scope;
+  }
+
+  // Writes each node as the text has it, with its children rewritten. `depth` counts the function
+  // bodies and static blocks around a node: at 0 a statement's value is the text's completion.
+  class Emitter {
+    constructor(src, scope) {
+      this.src = src;
+      this.scope = scope;
+      this.temporaries = [];  // the variables compound assignments to members hold their parts in
+      this.compounds = 0;
     }
 
-    // The line breaks of the source between two positions, kept where the rewrite leaves out the
-    // text around them.
-    function breaks(from, to) {
-      var found = src.slice(from, to).match(LINE_BREAK);
-      return found === null ? '' : found.join('');
+    text(node) {
+      return this.src.slice(node.start, node.end);
     }
 
-    function gap(from, to) {
-      return breaks(from, to) || ' ';
-    }
-
-    // The position of the first token at or after pos: past white space and comments.
-    function skipTrivia(pos) {
-      var lineStart = false;
-      for (;;) {
-        var c = src.charAt(pos);
-        if (c === '\n' || c === '\r' || c === '\u2028' || c === '\u2029') {
-          lineStart = true;
-          pos++;
-        } else if (c !== '' && SPACE.test(c)) {
-          pos++;
-        } else if (src.startsWith('/*', pos)) {
-          var end = src.indexOf('*/', pos + 2) + 2;
-          lineStart = lineStart || src.slice(pos, end).search(LINE_BREAK) >= 0;
-          pos = end;
-        } else if (src.startsWith('//', pos) || src.startsWith('<!--', pos) ||
-                   (lineStart && src.startsWith('-->', pos))) {
-          var next = src.slice(pos).search(LINE_BREAK);
-          pos = next < 0 ? src.length : pos + next;
-        } else {
-          return pos;
+    emit(node, depth) {
+      const op = node.operator;
+      switch (node.type) {
+        case 'Identifier':
+          return this.scope.uses.has(node) ? this.identifier(node) : this.text(node);
+        case 'BinaryExpression':
+          if (has(BINARY, op)) {
+            return BINARY[op] + '(' + this.emit(node.left, depth) + ',' +
+                   gap(this.src, node.left.end, node.right.start) +
+                   this.emit(node.right, depth) + ')';
+          }
+          break;
+        case 'UnaryExpression': {
+          const argument = node.argument;
+          if (op === '-' && !(argument.type === 'Literal' && (typeof argument.value === 'number' ||
+                                                              argument.bigint !== undefined))) {
+            return HELPER.neg + '(' + breaks(this.src, node.start + 1, argument.start) +
+                   this.emit(argument, depth) + ')';
+          }
+          break;
         }
+        case 'AssignmentExpression':
+          if (has(COMPOUND, op)) {
+            return this.compound(node, depth);
+          }
+          break;
+        case 'ExpressionStatement':
+          if (depth === 0) {
+            return COMPLETION + ' = (' + this.emit(node.expression, depth) + ')' +
+                   this.src.slice(node.expression.end, node.end);
+          }
+          break;
+        case 'Property':
+          if (node.shorthand) {
+            return this.shorthand(node, depth);
+          }
+          break;
+        case 'StaticBlock':
+          return this.countedBlock(node, depth + 1, false);
+        default:
+          if (FUNCTIONS.has(node.type)) {
+            return this.func(node, depth + 1);
+          }
+          if (LOOPS.has(node.type)) {
+            return this.splice(node, depth, (kid) =>
+              kid === node.body ? '{ ' + HELPER.step + '(); ' + this.emit(kid, depth) + ' }'
+                                : null);
+          }
       }
+      return this.splice(node, depth, null);
     }
 
     // The node's own text with each child replaced by its rewritten text, or by custom(child)
     // where that is not null.
-    function splice(node, depth, custom) {
-      var kids = childrenOf(node);
-      var out = '';
-      var at = node.start;
-      for (var i = 0; i < kids.length; i++) {
-        var kid = kids[i];
-        var text = custom ? custom(kid) : null;
-        out += src.slice(at, kid.start) + (text === null ? emit(kid, depth) : text);
+    splice(node, depth, custom) {
+      const src = this.src;
+      let out = '';
+      let at = node.start;
+      for (const kid of childrenOf(node)) {
+        const text = custom ? custom(kid) : null;
+        out += src.slice(at, kid.start) + (text === null ? this.emit(kid, depth) : text);
         at = kid.end;
       }
       return out + src.slice(at, node.end);
@@ -398,177 +501,150 @@ var $rewrite = (function () {
 
     // A function body or static block that counts a step first; in a function, after the
     // directives, so that they stay directives.
-    function countedBlock(block, depth, directives) {
-      var statements = block.body;
-      var first = 0;
+    countedBlock(block, depth, directives) {
+      const src = this.src;
+      const statements = block.body;
+      let first = 0;
       while (directives && first < statements.length &&
              typeof statements[first].directive === 'string') {
         first++;
       }
-      var at;
-      var step = ' $$step();';
+      let at;
+      let step = ' ' + HELPER.step + '();';
       if (first > 0) {
         at = statements[first - 1].end;
         if (src.charAt(at - 1) !== ';') {
           step = ';' + step;
         }
       } else {
-        at = (block.type === 'StaticBlock' ? skipTrivia(block.start + 'static'.length)
+        at = (block.type === 'StaticBlock' ? skipTrivia(src, block.start + 'static'.length)
                                            : block.start) + 1;
       }
-      var out = src.slice(block.start, at) + step;
-      for (var i = first; i < statements.length; i++) {
-        out += src.slice(at, statements[i].start) + emit(statements[i], depth);
+      let out = src.slice(block.start, at) + step;
+      for (let i = first; i < statements.length; i++) {
+        out += src.slice(at, statements[i].start) + this.emit(statements[i], depth);
         at = statements[i].end;
       }
       return out + src.slice(at, block.end);
     }
 
-    function emitFunction(node, depth) {
-      return splice(node, depth, function (kid) {
+    func(node, depth) {
+      return this.splice(node, depth, (kid) => {
         if (kid !== node.body) {
           return null;
         }
         if (kid.type !== 'BlockStatement') {
-          return '{ $$step(); return (' + emit(kid, depth) + '); }';
+          return '{ ' + HELPER.step + '(); return (' + this.emit(kid, depth) + '); }';
         }
-        return countedBlock(kid, depth, true);
+        return this.countedBlock(kid, depth, true);
       });
     }
 
     // x op= R keeps JavaScript's order: the target's object and key, then the old value, then R.
     // Each such assignment has temporaries of its own number: R may hold another one.
-    function emitCompound(node, depth) {
-      var f = COMPOUND[node.operator];
-      var left = unparenthesized(node.left);
-      var right = node.right;
+    compound(node, depth) {
+      const src = this.src;
+      const f = COMPOUND[node.operator];
+      const left = unparenthesized(node.left);
+      const right = node.right;
       if (left.type === 'Identifier') {
-        var name = emit(left, depth);
-        return '(' + breaks(node.start, left.start) + name + ' = ' + f + '(' + name + ',' +
-               gap(left.end, right.start) + emit(right, depth) + '))';
+        const name = this.emit(left, depth);
+        return '(' + breaks(src, node.start, left.start) + name + ' = ' + f + '(' + name + ',' +
+               gap(src, left.end, right.start) + this.emit(right, depth) + '))';
       }
-      var object = left.object;
-      var n = object.type === 'Super' && !left.computed ? 0 : ++compounds;
-      var key = left.property;
-      var out = '(' + breaks(node.start, object.start);
-      var before = '';  // between the last temporary and the assignment itself
-      var target = 'super';
+      const object = left.object;
+      const n = object.type === 'Super' && !left.computed ? 0 : ++this.compounds;
+      const key = left.property;
+      let out = '(' + breaks(src, node.start, object.start);
+      let before = '';  // between the last temporary and the assignment itself
+      let target = 'super';
       if (object.type !== 'Super') {
         target = '$$o' + n;
-        temporaries.push(target);
-        out += target + ' = ' + emit(object, depth) + ',';
-        before = left.computed ? gap(object.end, key.start) : ' ';
+        this.temporaries.push(target);
+        out += target + ' = ' + this.emit(object, depth) + ',';
+        before = left.computed ? gap(src, object.end, key.start) : ' ';
       } else if (left.computed) {
-        before = breaks(object.end, key.start);
+        before = breaks(src, object.end, key.start);
       }
       if (left.computed) {
-        var k = '$$k' + n;
-        temporaries.push(k);
-        out += before + k + ' = ' + emit(key, depth) + ',';
+        const k = '$$k' + n;
+        this.temporaries.push(k);
+        out += before + k + ' = ' + this.emit(key, depth) + ',';
         before = ' ';
         target += '[' + k + ']';
       } else {
-        target += '.' + src.slice(key.start, key.end);
+        target += '.' + this.text(key);
       }
       return out + before + target + ' = ' + f + '(' + target + ',' +
-             gap(left.computed ? key.end : object.end, right.start) + emit(right, depth) + '))';
+             gap(src, left.computed ? key.end : object.end, right.start) +
+             this.emit(right, depth) + '))';
     }
 
-    function emitIdentifier(node) {
-      var name = node.name;
-      if (!(name in assigned)) {
-        var host = hostName(name, node.$callee, node.$new);
+    identifier(node) {
+      const name = node.name;
+      if (!this.scope.assigned.has(name)) {
+        const host = hostName(name, this.scope.uses.get(node));
         if (host !== null) {
           return host;
         }
       }
-      var own = ownName(name);
-      return own === name ? src.slice(node.start, node.end) : own;
+      const own = ownName(name);
+      return own === name ? this.text(node) : own;
     }
 
     // { x } keeps its key where x is renamed or stands for a host name. A shorthand __proto__
     // is neither, so it stays a shorthand: written out as __proto__: x it would set the prototype.
-    function emitShorthand(node, depth) {
-      var id = node.value.type === 'AssignmentPattern' ? node.value.left : node.value;
-      var value = emit(node.value, depth);
-      return emit(id, depth) === src.slice(id.start, id.end)
-               ? value : src.slice(node.key.start, node.key.end) + ': ' + value;
+    shorthand(node, depth) {
+      const id = node.value.type === 'AssignmentPattern' ? node.value.left : node.value;
+      const value = this.emit(node.value, depth);
+      return this.emit(id, depth) === this.text(id) ? value : this.text(node.key) + ': ' + value;
     }
-
-    function emit(node, depth) {
-      var op = node.operator;
-      switch (node.type) {
-        case 'Identifier':
-          return node.$reference ? emitIdentifier(node) : src.slice(node.start, node.end);
-        case 'BinaryExpression':
-          if (BINARY.hasOwnProperty(op)) {
-            return BINARY[op] + '(' + emit(node.left, depth) + ',' +
-                   gap(node.left.end, node.right.start) + emit(node.right, depth) + ')';
-          }
-          break;
-        case 'UnaryExpression':
-          var argument = node.argument;
-          if (op === '-' && !(argument.type === 'Literal' && (typeof argument.value === 'number' ||
-                                                              argument.bigint !== undefined))) {
-            return '$$neg(' + breaks(node.start + 1, argument.start) + emit(argument, depth) + ')';
-          }
-          break;
-        case 'AssignmentExpression':
-          if (COMPOUND.hasOwnProperty(op)) {
-            return emitCompound(node, depth);
-          }
-          break;
-        case 'ExpressionStatement':
-          if (depth === 0) {
-            return '$c = (' + emit(node.expression, depth) + ')' +
-                   src.slice(node.expression.end, node.end);
-          }
-          break;
-        case 'Property':
-          if (node.shorthand) {
-            return emitShorthand(node, depth);
-          }
-          break;
-        case 'StaticBlock':
-          return countedBlock(node, depth + 1, false);
-        default:
-          if (FUNCTIONS.hasOwnProperty(node.type)) {
-            return emitFunction(node, depth + 1);
-          }
-          if (LOOPS.hasOwnProperty(node.type)) {
-            return splice(node, depth, function (kid) {
-              return kid === node.body ? '{ $$step(); ' + emit(kid, depth) + ' }' : null;
-            });
-          }
-      }
-      return splice(node, depth);
-    }
-
-    scan(program, null, null, 0);
-    var body = emit(program, 0);
-    // A hashbang, and a --> before the first line break, are comments only at the start of the
-    // source; in the output the head comes first.
-    var start = skipTrivia(0);
-    if (src.startsWith('#!')) {
-      body = '//' + body.slice(2);
-    } else if (src.startsWith('-->', start)) {
-      body = body.slice(0, start) + '///' + body.slice(start + 3);
-    }
-    // Host names the text also declares or writes start as the host's object, then are its own;
-    // a function of the top level is the text's from the start.
-    var head = ['$c'];
-    for (var i = 0; i < order.length; i++) {
-      var name = order[i];
-      if (!(name in lexical)) {
-        var host = name in read && !(name in hoisted) ? hostName(name, false, false) : null;
-        head.push(ownName(name) + (host === null ? '' : ' = ' + host));
-      }
-    }
-    head = head.concat(temporaries);
-    // The text's own 'use strict' is no directive where the rewrite puts it; this one is.
-    return PROLOGUE + (strict ? "'use strict'; " : '') + 'var ' + head.join(', ') + '; ' + body +
-           EPILOGUE;
   }
 
-  return rewrite;
+  // A hashbang, and a --> before the first line break, are comments only at the start of the
+  // source; in the output the head comes first.
+  function headCommentKept(src, body) {
+    const start = skipTrivia(src, 0);
+    if (src.startsWith('#!')) {
+      return '//' + body.slice(2);
+    }
+    if (src.startsWith('-->', start)) {
+      return body.slice(0, start) + '///' + body.slice(start + 3);
+    }
+    return body;
+  }
+
+  // The function's variables: the completion, the text's own names, the temporaries. Host names
+  // the text also declares or writes start as the host's object, then are its own; a function of
+  // the top level is the text's from the start.
+  function variables(scope, temporaries) {
+    const names = [COMPLETION];
+    for (const name of scope.assigned) {
+      if (!scope.lexical.has(name)) {
+        const host = scope.read.has(name) && !scope.hoisted.has(name)
+                       ? hostName(name, AS_VALUE) : null;
+        names.push(ownName(name) + (host === null ? '' : ' = ' + host));
+      }
+    }
+    return names.concat(temporaries);
+  }
+
+  function rewrite(src, mode) {
+    if (mode !== undefined && mode !== 'eval' && mode !== 'function') {
+      throw new TypeError('$rewrite: unknown mode ' + String(mode));
+    }
+    const program = parse(src);
+    if (mode === 'function') {
+      checkOneFunction(src, program);
+    }
+    const scope = scan(src, program);
+    const emitter = new Emitter(src, scope);
+    const body = headCommentKept(src, emitter.emit(program, 0));
+    // The text's own 'use strict' is no directive where the rewrite puts it; this one is.
+    return PROLOGUE + (scope.strict ? "'use strict'; " : '') + 'var ' +
+           variables(scope, emitter.temporaries).join(', ') + '; ' + body + EPILOGUE;
+  }
+
+  // The engine finds the rewrite on its realm's global object.
+  globalThis.$rewrite = rewrite;
 })();
