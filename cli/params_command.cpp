@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/apply_effect.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
 #include "sim/host/control_kinds.h"
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 #include "sim/io/dump.h"
 #include "sim/model/quoted.h"
@@ -93,7 +93,7 @@ nlohmann::ordered_json ParamsJson(const std::vector<PF_ParamDef>& defs, A_long n
 void RunParams(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
-  PF_Err err = ApplyEffect(session);
+  PF_Err err = sim::ApplyEffect(session);
   NoteUnreachedFault(session, options.faults);
   for (const PF_ParamDef& def : session.RegisteredParams()) {
     const sim::ControlKind& kind = sim::KindOf(def);
@@ -127,7 +127,7 @@ void RunParams(const SessionOptions& options) {
 void RunParamsJson(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
-  PF_Err err = ApplyEffect(session);
+  PF_Err err = sim::ApplyEffect(session);
   NoteUnreachedFault(session, options.faults);
   std::cout << sim::DumpText(ParamsJson(session.RegisteredParams(), session.OutData().num_params));
   if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {
