@@ -2,15 +2,13 @@
 // segments and nothing else, so time and host calls per segment stay flat as the path grows.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "helix_session.h"
 
 namespace {
 
-using chainrig::bench::Prepare;
-using chainrig::bench::ReadySession;
+using chainrig::bench::BuildRig;
 
 // Only the press is timed; loading the library and the project is set-up.
 void BM_Create(benchmark::State& state) {
@@ -19,25 +17,14 @@ void BM_Create(benchmark::State& state) {
   double seconds = 0.0;
   long hostCalls = 0;
   for (auto _ : state) {
-    ReadySession ready = Prepare(sceneText);
-    if (!ready.problem.empty()) {
-      state.SkipWithError(ready.problem.c_str());
+    const chainrig::bench::RigBuild rig = BuildRig(sceneText);
+    state.SetIterationTime(rig.seconds);
+    if (!rig.problem.empty()) {
+      state.SkipWithError(rig.problem.c_str());
       return;
     }
-    chainrig::sim::Session& session = *ready.session;
-    const long callsBefore = session.HostCalls();
-    const auto start = std::chrono::steady_clock::now();
-    const PF_Err err = session.ChangeParam(ready.createIndex);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(elapsed.count());
-    if (err != PF_Err_NONE || !session.Message().empty()) {
-      const std::string problem =
-          "Create returned " + std::to_string(err) + ": " + session.Message();
-      state.SkipWithError(problem.c_str());
-      return;
-    }
-    seconds += elapsed.count();
-    hostCalls += session.HostCalls() - callsBefore;
+    seconds += rig.seconds;
+    hostCalls += rig.hostCalls;
   }
   const double pressed = static_cast<double>(state.iterations()) * segments;
   state.counters["us_per_segment"] = seconds * 1e6 / pressed;

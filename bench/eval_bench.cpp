@@ -12,22 +12,13 @@
 
 namespace {
 
-using chainrig::bench::Prepare;
-using chainrig::bench::ReadySession;
-
-// A built rig, or why there is none.
-ReadySession BuiltRig(int segments, const char* reveal = nullptr) {
-  ReadySession ready = Prepare(chainrig::bench::HelixScene(segments, reveal));
-  if (ready.problem.empty() && (ready.session->ChangeParam(ready.createIndex) != PF_Err_NONE ||
-                                !ready.session->Message().empty())) {
-    ready.problem = "Create failed: " + ready.session->Message();
-  }
-  return ready;
-}
+using chainrig::bench::BuildRig;
+using chainrig::bench::HelixScene;
+using chainrig::bench::RigBuild;
 
 void BM_EvaluateFrame(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
-  ReadySession ready = BuiltRig(segments);
+  RigBuild ready = BuildRig(HelixScene(segments));
   if (!ready.problem.empty()) {
     state.SkipWithError(ready.problem.c_str());
     return;
@@ -61,7 +52,7 @@ void BM_EvaluateFrame(benchmark::State& state) {
 // evaluator after a process's first.
 void BM_FirstFrame(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
-  ReadySession ready = BuiltRig(segments);
+  RigBuild ready = BuildRig(HelixScene(segments));
   if (!ready.problem.empty()) {
     state.SkipWithError(ready.problem.c_str());
     return;
@@ -82,7 +73,7 @@ void BM_Sweep(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
   const int times = static_cast<int>(state.range(1));
   const bool everyFrame = state.range(2) != 0;
-  ReadySession ready = BuiltRig(segments, state.range(3) != 0 ? "Linear" : nullptr);
+  RigBuild ready = BuildRig(HelixScene(segments, state.range(3) != 0 ? "Linear" : nullptr));
   if (!ready.problem.empty()) {
     state.SkipWithError(ready.problem.c_str());
     return;
@@ -119,7 +110,7 @@ void BM_BuildAndEvaluateOnce(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    ReadySession ready = BuiltRig(segments);
+    RigBuild ready = BuildRig(HelixScene(segments));
     if (!ready.problem.empty()) {
       state.SkipWithError(ready.problem.c_str());
       return;

@@ -1,13 +1,14 @@
-// What the benchmarks share: a helix scene of any length and a session ready for its press.
+// What the benchmarks share: a helix scene of any length and the rig its session builds.
 #pragma once
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "sim/host/scene_controls.h"
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 #include "sim/io/scene.h"
 
@@ -49,36 +50,53 @@ inline std::string HelixScene(int segments, const char* reveal = nullptr) {
   return scene.dump();
 }
 
-// A session with the effect applied and the scene's controls delivered, ready for the press.
-struct ReadySession {
+// A helix scene's session run to its end, with what its one press of Create cost.
+struct RigBuild {
   std::unique_ptr<sim::Session> session;
-  PF_ParamIndex createIndex = 0;
-  std::string problem;
+  double seconds = 0.0;  // the press alone: loading the library and the project is set-up
+  long hostCalls = 0;    // the press's
+  std::string problem;   // why no rig was built; empty when one was
 };
 
 // The host's call log is kept, as it is for the tests, unless keepCallLog is false, as the tool
 // runs the session.
-inline ReadySession Prepare(const std::string& sceneText, bool keepCallLog = true) {
-  ReadySession ready;
+inline RigBuild BuildRig(const std::string& sceneText, bool keepCallLog = true) {
+  RigBuild rig;
   sim::Scene scene = sim::LoadScene(sceneText);
-  ready.session = std::make_unique<sim::Session>(CHAINRIG_EFFECT_PATH);
-  sim::Session& session = *ready.session;
+  rig.session = std::make_unique<sim::Session>(CHAINRIG_EFFECT_PATH);
+  sim::Session& session = *rig.session;
   session.KeepCallLog(keepCallLog);
-  session.HostProject() = std::move(scene.project);
-  if (session.GlobalSetup() != PF_Err_NONE || session.ParamsSetup() != PF_Err_NONE) {
-    ready.problem = "setup failed with " + std::to_string(session.LastResult());
-    return ready;
+  sim::OpenScene(session, scene);
+  long callsBefore = 0;
+  std::chrono::steady_clock::time_point start;
+  sim::SceneHooks hooks;
+  hooks.beforeCreate = [&] {
+    callsBefore = session.HostCalls();
+    start = std::chrono::steady_clock::now();
+  };
+  hooks.afterCreate = [&] {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    rig.seconds += elapsed.count();
+    rig.hostCalls += session.HostCalls() - callsBefore;
+  };
+  const sim::SceneRunEnd end = sim::RunScene(session, scene, hooks);
+  const std::string code = std::to_string(end.err);
+  switch (end.stage) {
+    case sim::SceneStage::kGlobalSetup:
+    case sim::SceneStage::kParamsSetup:
+      rig.problem = "setup failed with " + code + ": " + session.Message();
+      break;
+    case sim::SceneStage::kControls:
+      rig.problem = "control change failed with " + code;
+      break;
+    case sim::SceneStage::kPress:
+    case sim::SceneStage::kDone:
+      if (end.err != PF_Err_NONE || !session.Message().empty()) {
+        rig.problem = "Create returned " + code + ": " + session.Message();
+      }
+      break;
   }
-  const std::vector<sim::ControlValue> controls =
-      sim::ResolveControls(scene.controls, "controls", session.RegisteredParams());
-  for (const PF_ParamIndex index : sim::ApplyControls(session, controls)) {
-    if (session.ChangeParam(index) != PF_Err_NONE) {
-      ready.problem = "control change failed with " + std::to_string(session.LastResult());
-      return ready;
-    }
-  }
-  ready.createIndex = sim::ButtonIndex(session.RegisteredParams(), "Create");
-  return ready;
+  return rig;
 }
 
 }  // namespace chainrig::bench

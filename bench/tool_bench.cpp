@@ -64,22 +64,12 @@ CreateFigures MeasureCreate(const std::string& sceneText, bool keepCallLog) {
     close(fds[0]);
     std::ostringstream report;
     try {
-      chainrig::bench::ReadySession ready = chainrig::bench::Prepare(sceneText, keepCallLog);
-      if (!ready.problem.empty()) {
-        report << "0 0 0 0 " << ready.problem;
-      } else {
-        chainrig::sim::Session& session = *ready.session;
-        const long callsBefore = session.HostCalls();
-        const auto start = std::chrono::steady_clock::now();
-        const PF_Err err = session.ChangeParam(ready.createIndex);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const bool ok = err == PF_Err_NONE && session.Message().empty();
-        report << (ok ? 1 : 0) << ' ' << elapsed.count() << ' ' << session.HostCalls() - callsBefore
-               << ' ' << usage.ru_maxrss << ' '
-               << (ok ? "" : "Create returned " + std::to_string(err) + ": " + session.Message());
-      }
+      const chainrig::bench::RigBuild rig = chainrig::bench::BuildRig(sceneText, keepCallLog);
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      const bool ok = rig.problem.empty();
+      report << (ok ? 1 : 0) << ' ' << rig.seconds << ' ' << rig.hostCalls << ' ' << usage.ru_maxrss
+             << ' ' << rig.problem;
     } catch (const std::exception& e) {
       report << "0 0 0 0 " << e.what();
     }

@@ -3,12 +3,12 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/apply_effect.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/session_report.h"
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 #include "sim/io/png_writer.h"
 
@@ -24,7 +24,7 @@ void RunBanner(const BannerOptions& options) {
   OutputFile out(options.outPath);
   sim::Session session(options.session.effectPath);
   session.SetFaults(options.session.faults);
-  PF_Err err = ApplyEffect(session);
+  PF_Err err = sim::ApplyEffect(session);
   if (err == PF_Err_NONE && session.Message().empty()) {
     PF_EventExtra event = session.DrawEvent();
     err = session.Event(event);

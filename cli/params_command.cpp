@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/apply_effect.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
 #include "sim/host/control_kinds.h"
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 #include "sim/io/dump.h"
 #include "sim/model/quoted.h"
@@ -64,22 +64,119 @@ std::string Quoted(const char* text) {
   return sim::Quoted(Printable(text ? text : ""));
 }
 
+const char* Text(const A_char* text) {
+  return text != nullptr ? text : "";
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+using nlohmann::ordered_json;
+
+// What the listing shows of a definition of one kind below its flags, and the fields the document
+// gives it. A kind without a row (a group's start or end) shows nothing more.
+struct KindDetails {
+  PF_ParamType type;
+  std::string (*listed)(const PF_ParamDef& def);
+  void (*fields)(const PF_ParamDef& def, ordered_json& control);
+};
+
+const KindDetails kKindDetails[] = {
+    {PF_Param_CHECKBOX,
+     [](const PF_ParamDef& def) {
+       return std::string("default ") + (def.u.bd.dephault ? "on" : "off") + "  label " +
+              sim::Quoted(Text(def.u.bd.nameptr));
+     },
+     [](const PF_ParamDef& def, ordered_json& c) {
+       c["default"] = def.u.bd.dephault != 0;
+       c["label"] = Text(def.u.bd.nameptr);
+     }},
+    {PF_Param_SLIDER,
+     [](const PF_ParamDef& def) {
+       const PF_SliderDef& sd = def.u.sd;
+       return "default " + std::to_string(sd.dephault) + "  valid " + std::to_string(sd.valid_min) +
+              ".." + std::to_string(sd.valid_max) + "  slider " + std::to_string(sd.slider_min) +
+              ".." + std::to_string(sd.slider_max);
+     },
+     [](const PF_ParamDef& def, ordered_json& c) {
+       c["default"] = def.u.sd.dephault;
+       c["validRange"] = ordered_json::array({def.u.sd.valid_min, def.u.sd.valid_max});
+       c["sliderRange"] = ordered_json::array({def.u.sd.slider_min, def.u.sd.slider_max});
+     }},
+    {PF_Param_FLOAT_SLIDER,
+     [](const PF_ParamDef& def) {
+       const PF_FloatSliderDef& fs = def.u.fs_d;
+       return "default " + Number(fs.dephault) + "  valid " + Number(fs.valid_min) + ".." +
+              Number(fs.valid_max) + "  slider " + Number(fs.slider_min) + ".." +
+              Number(fs.slider_max) + "  precision " + std::to_string(fs.precision) +
+              (fs.display_flags & PF_ValueDisplayFlag_PERCENT ? "  percent" : "");
+     },
+     [](const PF_ParamDef& def, ordered_json& c) {
+       const PF_FloatSliderDef& fs = def.u.fs_d;
+       c["default"] = fs.dephault;
+       c["validRange"] = ordered_json::array({fs.valid_min, fs.valid_max});
+       c["sliderRange"] = ordered_json::array({fs.slider_min, fs.slider_max});
+       c["precision"] = fs.precision;
+       c["percent"] = (fs.display_flags & PF_ValueDisplayFlag_PERCENT) != 0;
+     }},
+    {PF_Param_POPUP,
+     [](const PF_ParamDef& def) {
+       const std::vector<std::string> items = sim::PopupItems(def);
+       const A_long n = def.u.pd.dephault;
+       const std::string item =
+           n >= 1 && static_cast<std::size_t>(n) <= items.size() ? items[n - 1] : std::string();
+       return "default " + std::to_string(n) + " (" + item + ")  " +
+              std::to_string(def.u.pd.num_choices) +
+              " items: " + sim::Quoted(Text(def.u.pd.namesptr));
+     },
+     [](const PF_ParamDef& def, ordered_json& c) {
+       c["default"] = def.u.pd.dephault;
+       c["items"] = sim::PopupItems(def);
+     }},
+    {PF_Param_COLOR,
+     [](const PF_ParamDef& def) {
+       const PF_Pixel& c = def.u.cd.dephault;
+       return "default red " + std::to_string(c.red) + " green " + std::to_string(c.green) +
+              " blue " + std::to_string(c.blue) + " alpha " + std::to_string(c.alpha);
+     },
+     [](const PF_ParamDef& def, ordered_json& c) {
+       const PF_Pixel& px = def.u.cd.dephault;
+       c["default"] = ordered_json::array({px.red, px.green, px.blue, px.alpha});
+     }},
+    {PF_Param_BUTTON,
+     [](const PF_ParamDef& def) { return "label " + sim::Quoted(Text(def.u.button_d.namesptr)); },
+     [](const PF_ParamDef& def, ordered_json& c) { c["label"] = Text(def.u.button_d.namesptr); }},
+};
+
+const KindDetails* DetailsOf(const PF_ParamDef& def) {
+  for (const KindDetails& details : kKindDetails) {
+    if (details.type == def.param_type) {
+      return &details;
+    }
+  }
+  return nullptr;
+}
+
 // The controls as data, for documents and checks that must follow the control table: each field as
 // the host received it, ranges as [min, max], popup items by number (a separator is "(-").
-nlohmann::ordered_json ParamsJson(const std::vector<PF_ParamDef>& defs, A_long numParams) {
-  using nlohmann::ordered_json;
+ordered_json ParamsJson(const std::vector<PF_ParamDef>& defs, A_long numParams) {
   ordered_json controls = ordered_json::array();
   for (const PF_ParamDef& def : defs) {
     const sim::ControlKind& kind = sim::KindOf(def);
     ordered_json c;
     c["index"] = def.uu.id;
     c["name"] = std::string(def.name);
-    c["kind"] = kind.name;
+    c["kind"] = kind.Name();
     c["flags"] = def.flags;
     c["uiFlags"] = def.ui_flags;
     c["uiSize"] = ordered_json::array({def.ui_width, def.ui_height});
     c["disabled"] = (def.ui_flags & PF_PUI_DISABLED) != 0;
-    kind.fields(def, c);
+    if (const KindDetails* details = DetailsOf(def)) {
+      details->fields(def, c);
+    }
     controls.push_back(std::move(c));
   }
   ordered_json out;
@@ -93,13 +190,13 @@ nlohmann::ordered_json ParamsJson(const std::vector<PF_ParamDef>& defs, A_long n
 void RunParams(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
-  PF_Err err = ApplyEffect(session);
+  PF_Err err = sim::ApplyEffect(session);
   NoteUnreachedFault(session, options.faults);
   for (const PF_ParamDef& def : session.RegisteredParams()) {
     const sim::ControlKind& kind = sim::KindOf(def);
     char head[80];
     std::snprintf(head, sizeof head, "%2d  %-24s %-13s", static_cast<int>(def.uu.id),
-                  Quoted(def.name).c_str(), kind.name);
+                  Quoted(def.name).c_str(), kind.Name());
     std::cout << head << "flags " << Flags(def.flags, kParamFlags);
     if (def.ui_flags != 0 || def.ui_width != 0 || def.ui_height != 0) {
       std::cout << "  ui flags " << Flags(def.ui_flags, kUiFlags) << "  ui " << def.ui_width << "x"
@@ -110,7 +207,8 @@ void RunParams(const SessionOptions& options) {
       std::cout << "  disabled";
     }
     // The effect's labels and items, like its names, cannot act on the terminal.
-    const std::string details = Printable(kind.describe(def));
+    const KindDetails* kindDetails = DetailsOf(def);
+    const std::string details = kindDetails != nullptr ? Printable(kindDetails->listed(def)) : "";
     if (!details.empty()) {
       std::cout << "\n      " << details;
     }
@@ -127,7 +225,7 @@ void RunParams(const SessionOptions& options) {
 void RunParamsJson(const SessionOptions& options) {
   sim::Session session(options.effectPath);
   session.SetFaults(options.faults);
-  PF_Err err = ApplyEffect(session);
+  PF_Err err = sim::ApplyEffect(session);
   NoteUnreachedFault(session, options.faults);
   std::cout << sim::DumpText(ParamsJson(session.RegisteredParams(), session.OutData().num_params));
   if (const ExitStatus status = StatusOf(session, err); status != kExitBuilt) {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <variant>
 
-#include "cli/apply_effect.h"
 #include "cli/clock_seam.h"
 #include "cli/document_kind.h"
 #include "cli/files.h"
 #include "cli/message_text.h"
 #include "cli/tool_fault.h"
-#include "sim/host/scene_controls.h"
+#include "sim/host/scene_run.h"
 #include "sim/io/scene.h"
 
 namespace chainrig::cli {
@@ -17,16 +16,6 @@ namespace {
 
 ToolExit BadScene(const std::string& scenePath, const sim::SceneError& e) {
   return ToolExit(kExitBadScene, Printable(scenePath) + ": " + Printable(e.what()));
-}
-
-// Delivers one parameter change per changed control, in index order; stops at the first error.
-PF_Err DeliverChanges(sim::Session& session, const std::vector<PF_ParamIndex>& changed) {
-  for (const PF_ParamIndex index : changed) {
-    if (const PF_Err err = session.ChangeParam(index)) {
-      return err;
-    }
-  }
-  return PF_Err_NONE;
 }
 
 long CreatePresses(const sim::Scene& scene) {
@@ -96,52 +85,20 @@ SceneRun RunScene(const SessionOptions& options, const std::string& scenePath, s
   if (progress != nullptr) {
     progress->Watch(session);
   }
-  session.HostProject() = std::move(scene.project);
-  session.SetHostVersion(scene.versionMajor, scene.versionMinor);
+  sim::OpenScene(session, scene);
   session.SetFaults(options.faults);
 
-  PF_Err err = ApplyEffect(session);
-  if (err != PF_Err_NONE || !session.Message().empty()) {
-    // The controls are the effect's: without them the scene's values cannot be told apart.
-    return SceneRun{std::move(owned), err};
+  long long nextClock = clock.value_or(0);
+  sim::SceneHooks hooks;
+  if (clock) {
+    hooks.beforeCreate = [&nextClock] { SetEffectClock(nextClock++); };
   }
-  std::vector<sim::ControlValue> controls;
-  std::vector<std::vector<sim::ControlValue>> laterSets(scene.press.size());
-  PF_ParamIndex createIndex = 0;
   try {
-    // Every value of the scene is checked before the first change reaches the effect.
-    controls = sim::ResolveControls(scene.controls, "controls", session.RegisteredParams());
-    for (std::size_t i = 0; i < scene.press.size(); ++i) {
-      if (const auto* set = std::get_if<sim::PressSet>(&scene.press[i].act)) {
-        laterSets[i] = sim::ResolveControls(set->values, scene.press[i].field + ".set",
-                                            session.RegisteredParams());
-      }
-    }
-    createIndex = sim::ButtonIndex(session.RegisteredParams(), "Create");
+    const sim::SceneRunEnd end = sim::RunScene(session, scene, hooks);
+    return SceneRun{std::move(owned), end.err};
   } catch (const sim::SceneError& e) {
     throw BadScene(scenePath, e);
   }
-
-  long long nextClock = clock.value_or(0);
-  err = DeliverChanges(session, sim::ApplyControls(session, controls));
-  for (std::size_t i = 0; i < scene.press.size() && err == PF_Err_NONE; ++i) {
-    const sim::PressAction& action = scene.press[i];
-    if (std::holds_alternative<sim::PressCreate>(action.act)) {
-      if (clock) {
-        SetEffectClock(nextClock++);
-      }
-      err = session.ChangeParam(createIndex);
-    } else if (std::holds_alternative<sim::PressSet>(action.act)) {
-      err = DeliverChanges(session, sim::ApplyControls(session, laterSets[i]));
-    } else {
-      try {
-        sim::ApplyEdit(session.HostProject(), action);
-      } catch (const sim::SceneError& e) {
-        throw BadScene(scenePath, e);
-      }
-    }
-  }
-  return SceneRun{std::move(owned), err};
 }
 
 }  // namespace chainrig::cli

@@ -1,6 +1,6 @@
-// A scene run as the host would run it: global setup, parameter setup, one change per control that
-// differs from its default, then every action of the scene's press list. `build` dumps what it
-// leaves; `eval` and `preview` look at it.
+// A scene run by the tool: read and checked, then run by the substitute host (sim/host/scene_run.h)
+// with the tool's session options, clock and progress. `build` dumps what it leaves; `eval` and
+// `preview` look at it.
 #pragma once
 
 #include <memory>

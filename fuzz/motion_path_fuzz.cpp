@@ -11,6 +11,9 @@
 #include <iostream>
 #include <string>
 
+#include "host/suite_versions.h"
+#include "host/suites.h"
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 #include "sim/io/scene.h"
 
@@ -24,7 +27,12 @@ constexpr std::size_t kMaxBuiltKeys = 40;
 
 constexpr char kScene[] = R"({"project": {"comps": [{"name": "Main", "width": 1920, "height": 1080,
   "pixelAspect": 1.0, "duration": 10.0, "frameRate": 25.0, "layers": [
-  {"name": "Path", "kind": "null", "effect": true, "position": {"value": [960, 540, 0]}}]}]}})";
+  {"name": "Path", "kind": "null", "effect": true, "position": {"value": [960, 540, 0]}}]}]},
+  "press": ["Create"]})";
+
+chainrig::sim::Layer& MotionPathLayer(chainrig::sim::Project& project) {
+  return *project.FindLayer(project.Instance().layerUid);
+}
 
 double ReadDouble(const std::uint8_t* at) {
   double value = 0.0;
@@ -52,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) {
     return 0;
   }
-  // Byte 0: Uprez Factor and reveal; bytes 2 and 3: how many times the keys repeat.
+  // Byte 0: Uprez Factor and the Reveal Animation's item; bytes 2 and 3: how many times the keys
+  // repeat.
   const int uprez = data[0] % 4 + 1;
   const int reveal = (data[0] >> 2) % 3 == 0 ? 1 : 3 + (data[0] >> 2) % 3;
   const std::size_t repeat = 1 + (data[2] | (data[3] << 8));
@@ -61,10 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   chainrig::sim::Session session(CHAINRIG_EFFECT_PATH);
   chainrig::sim::Scene scene = chainrig::sim::LoadScene(kScene);
-  session.HostProject() = std::move(scene.project);
-  chainrig::sim::Layer& path =
-      *session.HostProject().FindLayer(session.HostProject().Instance().layerUid);
-  auto& keys = session.HostProject().LayerStream(path, AEGP_LayerStream_POSITION)->keys;
+  scene.controls = {{"Uprez Factor", uprez}, {"Reveal Animation", reveal}};
+  auto& keys =
+      scene.project.LayerStream(MotionPathLayer(scene.project), AEGP_LayerStream_POSITION)->keys;
   for (std::size_t r = 0; r < repeat && distinct > 0 && keys.size() < kMaxKeys; ++r) {
     for (std::size_t k = 0; k < distinct && keys.size() < kMaxKeys; ++k) {
       const std::uint8_t* at = keysAt + k * kKeyBytes;
@@ -76,18 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (keys.size() > kMaxBuiltKeys) {
     chainrig::sim::FaultPlan plan;
-    plan.withheldSuites = {{"AEGP Utility Suite", 7}};
+    plan.withheldSuites = {{AEGP_UtilitySuite::kName, chainrig::kUtilitySuiteVersion}};
     session.SetFaults(plan);
   }
 
-  if (session.GlobalSetup() != PF_Err_NONE || session.ParamsSetup() != PF_Err_NONE) {
+  chainrig::sim::OpenScene(session, scene);
+  const chainrig::sim::SceneRunEnd end = chainrig::sim::RunScene(session, scene);
+  if (end.stage == chainrig::sim::SceneStage::kGlobalSetup ||
+      end.stage == chainrig::sim::SceneStage::kParamsSetup) {
     Fail("setup failed");
   }
-  session.SetParamValue(9, uprez);
-  session.ChangeParam(9);
-  session.SetParamValue(6, reveal);
-  session.ChangeParam(6);
-  session.ChangeParam(29);
 
   for (const chainrig::sim::Leak& leak : session.Leaks()) {
     Fail("held after Create: " + leak.kind + ": " + leak.what);

@@ -1,10 +1,9 @@
-// The kinds of control the substitute host offers, one row each: what the tool calls it, what value
-// it holds and where that value sits in the PF_ParamDef union, its default, what a value must be,
-// how a scene gives one, and what the tool shows of its definition. Setting a control and reading a
-// scene's controls both check values here, so the two refuse a value in the same words.
+// The kinds of control the substitute host offers, one object each: what the tool calls it, what
+// value it holds and where that value sits in the PF_ParamDef union, its default, what a value must
+// be, and how a scene gives one. Setting a control and reading a scene's controls both check values
+// here, so the two refuse a value in the same words.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,25 +15,36 @@ namespace chainrig::sim {
 
 class JsonField;
 
-struct ControlKind {
-  PF_ParamType type;
-  const char* name;     // as the tool prints it
-  ValueKind valueKind;  // of the instance's stream; kNoData for a control that holds no value
+class ControlKind {
+ public:
+  constexpr ControlKind(PF_ParamType type, const char* name, ValueKind valueKind)
+      : type_(type), name_(name), valueKind_(valueKind) {}
+  virtual ~ControlKind() = default;
+  ControlKind(const ControlKind&) = delete;
+  ControlKind& operator=(const ControlKind&) = delete;
+
+  PF_ParamType Type() const { return type_; }
+  const char* Name() const { return name_; }  // as the tool prints it
+  // Of the instance's stream; kNoData for a control that holds no value.
+  ValueKind Holds() const { return valueKind_; }
+
   // The value the definition holds, and the definition made to hold a value of this kind.
-  Value (*read)(const PF_ParamDef& def);
-  void (*write)(PF_ParamDef& def, const Value& value);
-  Value (*defaultValue)(const PF_ParamDef& def);
+  virtual Value Read(const PF_ParamDef& def) const = 0;
+  virtual void Write(PF_ParamDef& def, const Value& value) const = 0;
+  virtual Value Default(const PF_ParamDef& def) const = 0;
   // What is wrong with a value of this kind for the definition (out of range, ...), or nullopt.
-  std::optional<std::string> (*refusal)(const PF_ParamDef& def, const Value& value);
+  virtual std::optional<std::string> Refusal(const PF_ParamDef& def, const Value& value) const = 0;
   // The value as a scene gives it; refuses, naming the field, a value of the wrong form.
-  Value (*fromScene)(const JsonField& field, const PF_ParamDef& def);
-  // The text the host keeps its own copy of (a label, a popup's items), or null.
-  const A_char** (*text)(PF_ParamDef& def);
-  const char* textMissing;  // the refusal of a definition without that text, where it needs one
-  // What `params` lists of the definition below its flags (empty for nothing), and the fields
-  // `params --json` gives it.
-  std::string (*describe)(const PF_ParamDef& def);
-  void (*fields)(const PF_ParamDef& def, nlohmann::ordered_json& control);
+  virtual Value FromScene(const JsonField& field, const PF_ParamDef& def) const = 0;
+  // The text the host keeps its own copy of (a label, a popup's items), or null; and the refusal
+  // of a definition without that text, where it needs one.
+  virtual const A_char** Text(PF_ParamDef& /*def*/) const { return nullptr; }
+  virtual const char* TextMissing() const { return nullptr; }
+
+ private:
+  PF_ParamType type_;
+  const char* name_;
+  ValueKind valueKind_;
 };
 
 // The row of the definition's type; throws ProjectError for a type the host does not offer.

@@ -9,7 +9,7 @@ namespace chainrig::sim {
 namespace {
 
 void CheckEventObject(HostState& host, HandleTag tag, const void* ref, const char* what) {
-  auto id = DecodeHandle(tag, ref);
+  auto id = DecodeTagged(tag, ref);
   if (!id) {
     host.Refuse(std::string(ref == nullptr ? "null " : "foreign ") + what);
   }
@@ -27,7 +27,7 @@ PF_Err GetDrawingReference(const PF_ContextH contextH, DRAWBOT_DrawRef* referenc
     if (!host.Panel().inEvent) {
       host.Refuse("no event is being handled");
     }
-    out = EncodeHandle<DRAWBOT_DrawRef>(HandleTag::kDrawRef, host.Panel().eventSerial);
+    out = EncodeTagged<DRAWBOT_DrawRef>(HandleTag::kDrawRef, host.Panel().eventSerial);
   });
 }
 
@@ -35,7 +35,7 @@ SPErr GetSupplier(DRAWBOT_DrawRef drawRef, DRAWBOT_SupplierRef* outSupplierRef) 
   return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSupplier", [&](HostState& host) {
     DRAWBOT_SupplierRef& out = host.Out(outSupplierRef);
     CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
-    out = EncodeHandle<DRAWBOT_SupplierRef>(HandleTag::kSupplier, host.Panel().eventSerial);
+    out = EncodeTagged<DRAWBOT_SupplierRef>(HandleTag::kSupplier, host.Panel().eventSerial);
   });
 }
 
@@ -43,7 +43,7 @@ SPErr GetSurface(DRAWBOT_DrawRef drawRef, DRAWBOT_SurfaceRef* outSurfaceRef) {
   return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSurface", [&](HostState& host) {
     DRAWBOT_SurfaceRef& out = host.Out(outSurfaceRef);
     CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
-    out = EncodeHandle<DRAWBOT_SurfaceRef>(HandleTag::kSurface, host.Panel().eventSerial);
+    out = EncodeTagged<DRAWBOT_SurfaceRef>(HandleTag::kSurface, host.Panel().eventSerial);
   });
 }
 
@@ -69,12 +69,12 @@ SPErr NewImageFromBuffer(DRAWBOT_SupplierRef supplierRef, int width, int height,
     }
     const uint64_t id = host.Panel().drawObjects.Add(
         std::move(image), "image " + std::to_string(width) + " by " + std::to_string(height));
-    out = EncodeHandle<DRAWBOT_ImageRef>(HandleTag::kDrawObject, id);
+    out = EncodeTagged<DRAWBOT_ImageRef>(HandleTag::kDrawObject, id);
   });
 }
 
 RefTable<DrawObject>::Entry& LiveObject(HostState& host, DRAWBOT_ObjectRef ref) {
-  auto id = DecodeHandle(HandleTag::kDrawObject, ref);
+  auto id = DecodeTagged(HandleTag::kDrawObject, ref);
   auto* entry = id ? host.Panel().drawObjects.Find(*id) : nullptr;
   if (entry == nullptr) {
     host.Refuse(ref == nullptr ? "null drawing object" : "foreign drawing object");
@@ -113,7 +113,7 @@ SPErr NewPath(DRAWBOT_SupplierRef supplierRef, DRAWBOT_ObjectRef* outPathRef) {
     CheckEventObject(host, HandleTag::kSupplier, supplierRef, "supplier");
     const uint64_t id =
         host.Panel().drawObjects.Add(DrawObject{DrawObjectKind::kPath, 0, 0, {}}, "path");
-    out = EncodeHandle<DRAWBOT_ObjectRef>(HandleTag::kDrawObject, id);
+    out = EncodeTagged<DRAWBOT_ObjectRef>(HandleTag::kDrawObject, id);
   });
 }
 

@@ -21,7 +21,7 @@ A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
   try {
     body(host);
     return PF_Err_NONE;
-  } catch (const HostError& e) {
+  } catch (const HostFunctionError& e) {
     return e.code;
   } catch (const ProjectError& e) {
     host.Calls().Explain(e.what());

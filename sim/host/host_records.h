@@ -17,8 +17,9 @@
 
 namespace chainrig::sim {
 
-// A host function's error; thrown inside the host only, turned into its result by HostCall.
-struct HostError {
+// A host function's error; thrown inside the host only, turned into its result by HostCall. Not
+// host/'s HostError, which carries a code up through the effect to its entry point.
+struct HostFunctionError {
   A_Err code;
 };
 

@@ -19,7 +19,7 @@ HostState::HostState() {
     throw std::logic_error("only one sim::Session may exist at a time");
   }
   current = this;
-  panel_.contextBox = reinterpret_cast<PF_Context*>(EncodeHandle<void*>(HandleTag::kContext, 1));
+  panel_.contextBox = reinterpret_cast<PF_Context*>(EncodeTagged<void*>(HandleTag::kContext, 1));
   panel_.context = &panel_.contextBox;
 }
 
@@ -52,79 +52,80 @@ const char* HostState::Text(const char* text) {
   return text;
 }
 
-Item& HostState::ItemOf(AEGP_ItemH item) {
-  auto id = DecodeHandle(HandleTag::kItem, item);
-  Item* found = id ? project_.FindItem(static_cast<A_long>(*id)) : nullptr;
+namespace {
+
+// What a handle of its kind refers to: `find` looks the id up, null for none. A null handle, one of
+// another kind or made up, and one `find` does not know are refused as the misuse they are.
+template <class Handle, class Find>
+auto& Lookup(HostState& host, Handle handle, Find find) {
+  const std::optional<uint64_t> id = DecodeHandle(handle);
+  auto* found = id ? find(*id) : nullptr;
   if (found == nullptr) {
-    Refuse(item == nullptr ? "null item handle" : "foreign item handle");
+    host.Refuse(std::string(handle == nullptr ? "null " : "foreign ") + HandleKind<Handle>::kWhat);
   }
   return *found;
+}
+
+const std::string& Told(const std::string& what) {
+  return what;
+}
+std::string Told(const StreamWhat& what) {
+  return what.Text();
+}
+
+// The entry of a reference the effect still holds; `keep` says whether the entry is of this kind.
+template <class Handle, class Table, class Keep>
+auto& LiveEntry(HostState& host, Handle handle, Table& table, Keep keep) {
+  auto& entry = Lookup(host, handle, [&](uint64_t id) {
+    auto* found = table.Find(id);
+    return found != nullptr && keep(*found) ? found : nullptr;
+  });
+  if (entry.released) {
+    host.Refuse(std::string(HandleKind<Handle>::kReleased) + " (" + Told(entry.what) + ")");
+  }
+  return entry;
+}
+
+template <class Handle, class Table>
+auto& LiveEntry(HostState& host, Handle handle, Table& table) {
+  return LiveEntry(host, handle, table, [](const auto&) { return true; });
+}
+
+}  // namespace
+
+Item& HostState::ItemOf(AEGP_ItemH item) {
+  return Lookup(*this, item,
+                [&](uint64_t id) { return project_.FindItem(static_cast<A_long>(id)); });
 }
 
 Item& HostState::CompOf(AEGP_CompH comp) {
-  auto id = DecodeHandle(HandleTag::kComp, comp);
-  Item* found = id ? project_.FindItem(static_cast<A_long>(*id)) : nullptr;
-  if (found == nullptr || found->type != ItemType::kComp) {
-    Refuse(comp == nullptr ? "null composition handle" : "foreign composition handle");
-  }
-  return *found;
+  return Lookup(*this, comp, [&](uint64_t id) {
+    Item* found = project_.FindItem(static_cast<A_long>(id));
+    return found != nullptr && found->type == ItemType::kComp ? found : nullptr;
+  });
 }
 
 Layer& HostState::LayerOf(AEGP_LayerH layer) {
-  auto id = DecodeHandle(HandleTag::kLayer, layer);
-  Layer* found = id ? project_.FindLayer(static_cast<A_long>(*id)) : nullptr;
-  if (found == nullptr) {
-    Refuse(layer == nullptr ? "null layer handle" : "foreign layer handle");
-  }
-  return *found;
+  return Lookup(*this, layer,
+                [&](uint64_t id) { return project_.FindLayer(static_cast<A_long>(id)); });
 }
 
 StreamTable::Entry& HostState::StreamOf(AEGP_StreamRefH stream) {
-  auto id = DecodeHandle(HandleTag::kStream, stream);
-  auto* entry = id ? refs_.streams.Find(*id) : nullptr;
-  if (entry == nullptr) {
-    Refuse(stream == nullptr ? "null stream reference" : "foreign stream reference");
-  }
-  if (entry->released) {
-    Refuse("released stream reference (" + entry->what.Text() + ")");
-  }
-  return *entry;
+  return LiveEntry(*this, stream, refs_.streams);
 }
 
 Effect& HostState::EffectOf(AEGP_EffectRefH effect) {
-  auto id = DecodeHandle(HandleTag::kEffect, effect);
-  auto* entry = id ? refs_.effects.Find(*id) : nullptr;
-  if (entry == nullptr) {
-    Refuse(effect == nullptr ? "null effect reference" : "foreign effect reference");
-  }
-  if (entry->released) {
-    Refuse("released effect reference (" + entry->what + ")");
-  }
-  return *project_.FindEffect(entry->payload);
+  return *project_.FindEffect(LiveEntry(*this, effect, refs_.effects).payload);
 }
 
 Mask& HostState::MaskOf(AEGP_MaskRefH mask) {
-  auto id = DecodeHandle(HandleTag::kMask, mask);
-  auto* entry = id ? refs_.masks.Find(*id) : nullptr;
-  if (entry == nullptr) {
-    Refuse(mask == nullptr ? "null mask reference" : "foreign mask reference");
-  }
-  if (entry->released) {
-    Refuse("released mask reference (" + entry->what + ")");
-  }
-  return *project_.FindMask(entry->payload);
+  return *project_.FindMask(LiveEntry(*this, mask, refs_.masks).payload);
 }
 
 ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
-  auto id = DecodeHandle(HandleTag::kOutline, outline);
-  auto* entry = id ? refs_.values.Find(*id) : nullptr;
-  if (entry == nullptr || !entry->payload.isMask) {
-    Refuse(outline == nullptr ? "null mask outline" : "foreign mask outline");
-  }
-  if (entry->released) {
-    Refuse("mask outline of a disposed stream value (" + entry->what + ")");
-  }
-  return entry->payload;
+  return LiveEntry(*this, outline, refs_.values,
+                   [](const auto& entry) { return entry.payload.isMask; })
+      .payload;
 }
 
 void HostState::CheckEffectRef(PF_ProgPtr effectRef) {
@@ -140,20 +141,20 @@ void HostState::CheckPlugin(AEGP_PluginID id) {
 }
 
 void HostState::CheckProject(AEGP_ProjectH handle) {
-  auto id = DecodeHandle(HandleTag::kProject, handle);
+  auto id = DecodeHandle(handle);
   if (!id || *id != 1) {
     Refuse(handle == nullptr ? "null project handle" : "foreign project handle");
   }
 }
 
 AEGP_ItemH HostState::ItemHandle(const Item& item) const {
-  return EncodeHandle<AEGP_ItemH>(HandleTag::kItem, static_cast<uint64_t>(item.id));
+  return EncodeHandle<AEGP_ItemH>(static_cast<uint64_t>(item.id));
 }
 AEGP_CompH HostState::CompHandle(const Item& comp) const {
-  return EncodeHandle<AEGP_CompH>(HandleTag::kComp, static_cast<uint64_t>(comp.id));
+  return EncodeHandle<AEGP_CompH>(static_cast<uint64_t>(comp.id));
 }
 AEGP_LayerH HostState::LayerHandle(const Layer& layer) const {
-  return EncodeHandle<AEGP_LayerH>(HandleTag::kLayer, static_cast<uint64_t>(layer.uid));
+  return EncodeHandle<AEGP_LayerH>(static_cast<uint64_t>(layer.uid));
 }
 
 std::string StreamWhat::Text() const {
@@ -173,7 +174,7 @@ std::string StreamWhat::Text() const {
 AEGP_StreamRefH HostState::NewStreamRef(Stream& stream, StreamOrigin origin, A_long layerUid,
                                         StreamWhat what) {
   const uint64_t id = refs_.streams.Add({&stream, origin, layerUid}, std::move(what));
-  return EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, id);
+  return EncodeHandle<AEGP_StreamRefH>(id);
 }
 
 AEGP_EffectRefH HostState::NewEffectRef(const Effect& effect) {
@@ -182,13 +183,13 @@ AEGP_EffectRefH HostState::NewEffectRef(const Effect& effect) {
     what += " on layer " + Quoted(layer->name);
   }
   const uint64_t id = refs_.effects.Add(effect.uid, what);
-  return EncodeHandle<AEGP_EffectRefH>(HandleTag::kEffect, id);
+  return EncodeHandle<AEGP_EffectRefH>(id);
 }
 
 void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& value,
                          AEGP_StreamValue2& out) {
   out = AEGP_StreamValue2{};
-  out.streamH = EncodeHandle<AEGP_StreamRefH>(HandleTag::kStream, streamId);
+  out.streamH = EncodeHandle<AEGP_StreamRefH>(streamId);
   const bool isMask = stream.kind == ValueKind::kMask;
   const uint64_t id = refs_.values.Add({streamId, &out, isMask, isMask ? value.mask : MaskShape{}},
                                        "value of " + refs_.streams.Find(streamId)->what.Text());
@@ -206,7 +207,7 @@ void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& v
       out.val.color = {value.n[0], value.n[1], value.n[2], value.n[3]};
       break;
     case ValueKind::kMask:
-      out.val.mask = EncodeHandle<AEGP_MaskOutlineValH>(HandleTag::kOutline, id);
+      out.val.mask = EncodeHandle<AEGP_MaskOutlineValH>(id);
       break;
     default:
       break;

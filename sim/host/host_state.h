@@ -46,7 +46,7 @@ class HostState {
   // Records a misuse of the running function and throws its error; the misuse is also why the
   // call failed.
   [[noreturn]] void Refuse(const std::string& what, A_Err code = kErrBadHandle);
-  [[noreturn]] static void Fail(A_Err code) { throw HostError{code}; }
+  [[noreturn]] static void Fail(A_Err code) { throw HostFunctionError{code}; }
 
   template <class T>
   T& Out(T* p) {

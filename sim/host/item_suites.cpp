@@ -9,7 +9,7 @@ namespace chainrig::sim {
 namespace {
 
 AEGP_ProjectH ProjectHandle() {
-  return EncodeHandle<AEGP_ProjectH>(HandleTag::kProject, 1);
+  return EncodeHandle<AEGP_ProjectH>(1);
 }
 
 Item& NotFolder(HostState& host, AEGP_ItemH itemH) {

@@ -14,7 +14,7 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
     Mask& mask = host.HostProject().NewMask(layer);
     const uint64_t id = host.Refs().masks.Add(
         mask.uid, "mask " + std::to_string(layer.masks.size()) + " of layer " + Quoted(layer.name));
-    out = EncodeHandle<AEGP_MaskRefH>(HandleTag::kMask, id);
+    out = EncodeHandle<AEGP_MaskRefH>(id);
     if (indexPL0 != nullptr) {
       *indexPL0 = static_cast<A_long>(layer.masks.size()) - 1;
     }
@@ -24,7 +24,7 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
 A_Err DisposeMask(AEGP_MaskRefH maskH) {
   return HostRelease(AEGP_LayerMaskSuite::kName, "AEGP_DisposeMask", [&](HostState& host) {
     host.MaskOf(maskH);
-    host.Refs().masks.Find(*DecodeHandle(HandleTag::kMask, maskH))->released = true;
+    host.Refs().masks.Find(*DecodeHandle(maskH))->released = true;
   });
 }
 

@@ -26,12 +26,12 @@ void ParamState::Add(const PF_ParamDef& def) {
   const ControlKind& kind = KindOf(def);
   PF_ParamDef copy = def;
   copy.name[PF_MAX_EFFECT_PARAM_NAME_LEN] = '\0';
-  if (const A_char** text = kind.text(copy)) {
+  if (const A_char** text = kind.Text(copy)) {
     if (*text != nullptr) {
       texts_.emplace_back(*text);
       *text = texts_.back().c_str();
-    } else if (kind.textMissing != nullptr) {
-      throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, kind.textMissing);
+    } else if (kind.TextMissing() != nullptr) {
+      throw ProjectError(PF_Err_BAD_CALLBACK_PARAM, kind.TextMissing());
     }
   }
   registered_.push_back(copy);
@@ -43,7 +43,7 @@ std::vector<std::unique_ptr<Stream>> ParamState::DefaultStreams() const {
     const PF_ParamDef& def = registered_[i];
     const ControlKind& kind = KindOf(def);
     streams.push_back(MakeStream(ParamMatchName(chainrig::kEffectMatchName, i + 1), def.name,
-                                 kind.valueKind, kind.read(def)));
+                                 kind.Holds(), kind.Read(def)));
     streams.back()->timeVarying = (def.flags & PF_ParamFlag_CANNOT_TIME_VARY) == 0;
   }
   return streams;
@@ -66,7 +66,7 @@ Stream& ParamState::ValueStream(Effect& instance, PF_ParamIndex index) const {
 PF_ParamDef ParamState::Current(const Effect& instance, PF_ParamIndex index) const {
   PF_ParamDef def = Def(index);
   if (index <= static_cast<PF_ParamIndex>(instance.params.size())) {
-    KindOf(def).write(def, instance.params[index - 1]->value);
+    KindOf(def).Write(def, instance.params[index - 1]->value);
   }
   return def;
 }
@@ -108,7 +108,7 @@ void ParamState::Set(Effect& instance, PF_ParamIndex index, const Value& value) 
 
 void ParamState::SetNumber(Effect& instance, PF_ParamIndex index, double value) const {
   const PF_ParamDef& def = Def(index);
-  if (KindOf(def).valueKind != ValueKind::kOneD) {
+  if (KindOf(def).Holds() != ValueKind::kOneD) {
     throw std::invalid_argument(Label(def, index) + ": this control takes no number");
   }
   Value number;
@@ -118,7 +118,7 @@ void ParamState::SetNumber(Effect& instance, PF_ParamIndex index, double value) 
 
 void ParamState::SetColor(Effect& instance, PF_ParamIndex index, PF_Pixel value) const {
   const PF_ParamDef& def = Def(index);
-  if (KindOf(def).valueKind != ValueKind::kColor) {
+  if (KindOf(def).Holds() != ValueKind::kColor) {
     throw std::invalid_argument(Label(def, index) + ": this control takes no colour");
   }
   Set(instance, index, ColorValue(value));

@@ -32,9 +32,9 @@ std::vector<ControlValue> ResolveControls(const nlohmann::json& controls, const 
     const ControlKind& kind = KindOf(def);
     ControlValue value;
     value.index = static_cast<PF_ParamIndex>(it - registered.begin()) + 1;
-    value.value = kind.fromScene(f, def);
+    value.value = kind.FromScene(f, def);
     // A scene's values are all resolved before any is set: a disabled control holds its default.
-    if (const auto refusal = ValueRefusal(def, value.value, kind.defaultValue(def))) {
+    if (const auto refusal = ValueRefusal(def, value.value, kind.Default(def))) {
       f.Fail(*refusal);
     }
     values.push_back(value);
@@ -50,7 +50,7 @@ std::vector<PF_ParamIndex> ApplyControls(Session& session,
   for (const ControlValue& v : values) {
     const PF_ParamDef now = session.Param(v.index);
     const ControlKind& kind = KindOf(now);
-    if (SameValue(kind.valueKind, kind.read(now), v.value)) {
+    if (SameValue(kind.Holds(), kind.Read(now), v.value)) {
       continue;
     }
     session.SetParamValue(v.index, v.value);

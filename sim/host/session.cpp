@@ -30,7 +30,7 @@ Session::Session(const std::string& effectLibraryPath) {
   PF_InData& in = host_->Command().inData;
   in.inter = InteractCallbacks();
   in.utils = UtilCallbacks();
-  in.effect_ref = EncodeHandle<PF_ProgPtr>(HandleTag::kEffectInstance, 1);
+  in.effect_ref = EncodeHandle<PF_ProgPtr>(1);
   in.version = {13, 1};
   in.time_step = 100;
   in.time_scale = 3000;

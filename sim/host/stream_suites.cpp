@@ -14,7 +14,7 @@ Stream& DataStream(StreamTable::Entry& entry) {
 }
 
 uint64_t StreamId(AEGP_StreamRefH stream) {
-  return DecodeHandle(HandleTag::kStream, stream).value_or(0);
+  return DecodeHandle(stream).value_or(0);
 }
 
 A_Err GetNewLayerStream(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_LayerStream which,
@@ -86,7 +86,7 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
     const uint64_t streamId = StreamId(value.streamH);
     // The value is found by its outline, else by where the effect keeps it, else by its stream.
     RefTable<ValueRecord>::Entry* found = nullptr;
-    if (auto outline = DecodeHandle(HandleTag::kOutline, value.val.mask)) {
+    if (auto outline = DecodeHandle(value.val.mask)) {
       auto* e = host.Refs().values.Find(*outline);
       if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
         found = e;

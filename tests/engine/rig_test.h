@@ -10,7 +10,7 @@
 
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
-#include "sim/host/scene_controls.h"
+#include "sim/host/scene_run.h"
 #include "tests/support/create_session.h"
 
 namespace chainrig::testing {
@@ -62,19 +62,16 @@ class RigTest : public CreateTest {
     return rig;
   }
 
-  // An example scene as the tool builds it: its controls delivered as changes, then Create.
+  // An example scene as the tool builds it: its controls delivered as changes, then its press list.
   void BuildExample(const std::string& name) {
     std::ifstream in(std::string(CHAINRIG_EXAMPLES_DIR) + "/" + name + ".json");
     std::stringstream text;
     text << in.rdbuf();
-    const nlohmann::json scene = nlohmann::json::parse(text.str());
-    Open(scene);
-    const auto values = sim::ResolveControls(scene.value("controls", nlohmann::json::object()),
-                                             "controls", session.RegisteredParams());
-    for (const PF_ParamIndex index : sim::ApplyControls(session, values)) {
-      EXPECT_EQ(session.ChangeParam(index), PF_Err_NONE);
-    }
-    EXPECT_EQ(PressCreate(), PF_Err_NONE);
+    sim::Scene scene = sim::LoadScene(text.str());
+    sim::OpenScene(session, scene);
+    const sim::SceneRunEnd end = sim::RunScene(session, scene);
+    EXPECT_EQ(end.stage, sim::SceneStage::kDone);
+    EXPECT_EQ(end.err, PF_Err_NONE);
   }
 
   engine::RigReport Report(engine::Evaluator& evaluator, double time) const {

@@ -5,9 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <variant>
 
-#include "sim/host/scene_controls.h"
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 #include "sim/host/session_dump.h"
 #include "sim/io/dump.h"
@@ -50,32 +49,15 @@ using Edit = std::function<void(sim::Project&)>;
 
 // The scene run as `chainrig build` runs it: apply the effect, deliver one change per control the
 // scene sets, then the press list.
-void RunScene(sim::Session& session, const std::string& sceneText, const Edit& edit) {
+void BuildScene(sim::Session& session, const std::string& sceneText, const Edit& edit) {
   sim::Scene scene = sim::LoadScene(sceneText);
   if (edit) {
     edit(scene.project);
   }
-  session.HostProject() = std::move(scene.project);
-  session.SetHostVersion(scene.versionMajor, scene.versionMinor);
-  ASSERT_EQ(session.GlobalSetup(), PF_Err_NONE);
-  ASSERT_EQ(session.ParamsSetup(), PF_Err_NONE);
-  const auto deliver = [&](const json& values, const std::string& field) {
-    const auto resolved = sim::ResolveControls(values, field, session.RegisteredParams());
-    for (const PF_ParamIndex index : sim::ApplyControls(session, resolved)) {
-      ASSERT_EQ(session.ChangeParam(index), PF_Err_NONE) << field;
-    }
-  };
-  deliver(scene.controls, "controls");
-  for (const sim::PressAction& action : scene.press) {
-    if (std::holds_alternative<sim::PressCreate>(action.act)) {
-      ASSERT_EQ(session.ChangeParam(sim::ButtonIndex(session.RegisteredParams(), "Create")),
-                PF_Err_NONE);
-    } else if (const auto* set = std::get_if<sim::PressSet>(&action.act)) {
-      deliver(set->values, action.field + ".set");
-    } else {
-      sim::ApplyEdit(session.HostProject(), action);
-    }
-  }
+  sim::OpenScene(session, scene);
+  const sim::SceneRunEnd end = sim::RunScene(session, scene);
+  ASSERT_EQ(end.stage, sim::SceneStage::kDone) << "action " << end.action;
+  ASSERT_EQ(end.err, PF_Err_NONE);
 }
 
 const sim::Layer& InstanceLayer(const sim::Project& project) {
@@ -129,7 +111,7 @@ class DumpRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(DumpRoundTrip, ReadsBackToTheSameText) {
   sim::Session session(CHAINRIG_EFFECT_PATH);
-  ASSERT_NO_FATAL_FAILURE(RunScene(session, GetParam().scene(), GetParam().edit));
+  ASSERT_NO_FATAL_FAILURE(BuildScene(session, GetParam().scene(), GetParam().edit));
   const std::string written = sim::DumpText(sim::DumpSession(session));
 
   const sim::ProjectDump read = sim::ReadDumpText(written);

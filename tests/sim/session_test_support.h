@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_effect_controls.h"
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 #include "sim/io/scene.h"
 
@@ -32,8 +33,8 @@ class FakeSession : public ::testing::Test {
     session.HostProject() = sim::LoadScene(kOneLayerScene).project;
   }
   void SetUp() override {
-    ASSERT_EQ(session.GlobalSetup(), PF_Err_NONE);
-    ASSERT_EQ(session.ParamsSetup(), PF_Err_NONE);
+    ASSERT_EQ(sim::ApplyEffect(session), PF_Err_NONE);
+    ASSERT_EQ(session.LastCommand(), PF_Cmd_PARAMS_SETUP) << "declined: " << session.Message();
   }
 
   long Count(const std::string& name, long from = 0) const {

@@ -16,6 +16,7 @@
 
 #include "chainrig/effect_identity.h"
 #include "rig/builder/platform_clock.h"
+#include "sim/host/scene_run.h"
 #include "sim/io/scene.h"
 #include "tests/support/effect_session.h"
 #include "tests/support/scoped_environment.h"
@@ -98,15 +99,13 @@ inline PF_ParamIndex ControlNamed(const sim::Session& session, const std::string
   return index;
 }
 
-// The Create button carries a label but no name: it is the effect's one button.
+// The Create button carries a label but no name; the host finds it by its label.
 inline PF_ParamIndex CreateButton(const sim::Session& session) {
-  const std::vector<PF_ParamDef>& params = session.RegisteredParams();
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    if (params[i].param_type == PF_Param_BUTTON) {
-      return static_cast<PF_ParamIndex>(i + 1);
-    }
+  const PF_ParamIndex index = sim::ButtonIndex(session.RegisteredParams(), "Create");
+  if (index == 0) {
+    throw std::logic_error("no Create button");
   }
-  throw std::logic_error("no Create button");
+  return index;
 }
 
 // Names that try to end a string literal, a line or a comment.
@@ -135,8 +134,7 @@ inline nlohmann::json HostileNameScene(const std::string& name) {
 // Puts the scene's project into a session that has not run a command yet.
 inline void LoadScene(sim::Session& session, const nlohmann::json& scene) {
   sim::Scene loaded = sim::LoadScene(scene.dump());
-  session.HostProject() = std::move(loaded.project);
-  session.SetHostVersion(loaded.versionMajor, loaded.versionMinor);
+  sim::OpenScene(session, loaded);
 }
 
 // --- Lookups into the project -------------------------------------------------------------

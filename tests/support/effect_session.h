@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "sim/host/scene_run.h"
 #include "sim/host/session.h"
 
 namespace chainrig::testing {
@@ -32,8 +33,8 @@ class EffectTest : public ::testing::Test {
 
   // Global setup and parameter setup, as the host does when the effect is applied.
   void Apply() {
-    ASSERT_EQ(session.GlobalSetup(), PF_Err_NONE);
-    ASSERT_EQ(session.ParamsSetup(), PF_Err_NONE);
+    ASSERT_EQ(sim::ApplyEffect(session), PF_Err_NONE);
+    ASSERT_EQ(session.LastCommand(), PF_Cmd_PARAMS_SETUP) << "declined: " << session.Message();
   }
 };
 
