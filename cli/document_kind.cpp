@@ -92,7 +92,8 @@ nlohmann::ordered_json DocumentHead(const DocumentFormat& format) {
 }
 
 std::string DocumentName(const std::string& format) {
-  for (const DocumentFormat& known : {kDumpDocument, kEvalDocument, kViewDocument}) {
+  for (const DocumentFormat& known :
+       {kDumpDocument, kEvalDocument, kViewDocument, kParamsDocument}) {
     if (format == known.name) {
       return known.called;
     }

@@ -27,6 +27,9 @@ inline constexpr DocumentFormat kEvalDocument{"chainrig-eval", 1,
                                               "an eval document (what `eval --json` writes)"};
 // The rig's data in the page `view` writes.
 inline constexpr DocumentFormat kViewDocument{"chainrig-view", 2, "a page chainrig view wrote"};
+// What `params --json` writes; messages name it as any other document they do not read.
+inline constexpr DocumentFormat kParamsDocument{"chainrig-params", 1,
+                                                "a \"chainrig-params\" document"};
 // The element of the page that holds the rig's data.
 inline constexpr const char* kPageRigElement =
     R"(<script type="application/json" id="chainrig-rig">)";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/document_kind.h"
 #include "cli/message_text.h"
 #include "cli/options.h"
 #include "cli/session_report.h"
@@ -179,9 +180,7 @@ ordered_json ParamsJson(const std::vector<PF_ParamDef>& defs, A_long numParams) 
     }
     controls.push_back(std::move(c));
   }
-  ordered_json out;
-  out["format"] = "chainrig-params";
-  out["version"] = 1;
+  ordered_json out = DocumentHead(kParamsDocument);
   out["numParams"] = numParams;
   out["controls"] = std::move(controls);
   return out;
