@@ -11,6 +11,7 @@
 #include "chainrig/effect_identity.h"
 #include "sim/io/dump_value.h"
 #include "sim/io/json_reader.h"
+#include "sim/io/layer_parents.h"
 #include "sim/model/installed_effects.h"
 #include "sim/model/layer_streams.h"
 #include "sim/model/number_text.h"
