@@ -276,12 +276,15 @@ TEST(Scene, RefusalsListWhatIsTakenInstead) {
   for (const ToldScene& c : cases) {
     json j = GoodScene();
     c.spoil(j);
-    try {
-      sim::LoadScene(j.dump());
-      ADD_FAILURE() << c.refusal << ": accepted";
-    } catch (const sim::SceneError& e) {
-      EXPECT_STREQ(e.what(), c.refusal);
-    }
+    const auto refusal = [&] {
+      try {
+        sim::LoadScene(j.dump());
+      } catch (const sim::SceneError& e) {
+        return std::string(e.what());
+      }
+      return std::string("accepted");
+    };
+    EXPECT_EQ(refusal(), c.refusal);
   }
 }
 
