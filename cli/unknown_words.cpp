@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/message_text.h"
-#include "sim/io/json_reader.h"
+#include "sim/model/nearest_name.h"
 
 namespace chainrig::cli {
 namespace {

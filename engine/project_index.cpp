@@ -11,17 +11,6 @@ sim::ValueKind SeenKind(const sim::Stream& stream, const sim::LayerStreamRow* ro
   return row != nullptr && row->planar && !layer.is3D ? sim::ValueKind::kTwoD : stream.kind;
 }
 
-// The layer streams the dump lists, depth first, as the dump writer walks them.
-void CollectLayerStreams(const sim::Stream& group, std::vector<const sim::Stream*>& out) {
-  for (const auto& child : group.children) {
-    if (child->kind == sim::ValueKind::kGroup) {
-      CollectLayerStreams(*child, out);
-    } else if (!child->dumpKey.empty()) {
-      out.push_back(child.get());
-    }
-  }
-}
-
 }  // namespace
 
 ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
@@ -44,13 +33,11 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
       const sim::Layer& layer = *held;
       LayerEntry entry{&layer, item, ++index, static_cast<int>(layers_.size()), {}, {}, {}, {}};
       layersByName_.emplace(std::make_pair(item->id, layer.name), &layer);
-      std::vector<const sim::Stream*> own;
-      CollectLayerStreams(*layer.root, own);
       int inGroup = 0;
-      for (const sim::Stream* stream : own) {
-        const sim::LayerStreamRow* row = sim::FindLayerStreamRow(stream->dumpKey);
-        const int handle = add(stream, layer, stream->dumpKey, ++inGroup, row);
-        entry.streams.emplace(stream->dumpKey, handle);
+      sim::ForEachLayerStream(*layer.root, [&](const sim::Stream& stream) {
+        const sim::LayerStreamRow* row = sim::FindLayerStreamRow(stream.dumpKey);
+        const int handle = add(&stream, layer, stream.dumpKey, ++inGroup, row);
+        entry.streams.emplace(stream.dumpKey, handle);
         if (row != nullptr && row->number >= 0) {
           const auto number = static_cast<std::size_t>(row->number);
           if (entry.numbered.size() <= number) {
@@ -60,7 +47,7 @@ ProjectIndex::ProjectIndex(const sim::Project& project) : project_(project) {
             entry.numbered[number] = handle;
           }
         }
-      }
+      });
       int effectNumber = 0;
       for (const A_long uid : layer.effects) {
         const sim::Effect& effect = *project.FindEffect(uid);

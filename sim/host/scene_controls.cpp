@@ -5,6 +5,7 @@
 #include "sim/host/control_kinds.h"
 #include "sim/io/json_reader.h"
 #include "sim/io/scene.h"
+#include "sim/model/nearest_name.h"
 #include "sim/model/quoted.h"
 
 namespace chainrig::sim {

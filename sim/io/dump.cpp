@@ -5,36 +5,12 @@
 #include <utility>
 
 #include "sim/io/json_writer.h"
+#include "sim/model/layer_streams.h"
 
 namespace chainrig::sim {
 namespace {
 
 using nlohmann::ordered_json;
-
-const char* TypeName(ItemType type) {
-  switch (type) {
-    case ItemType::kFolder:
-      return "folder";
-    case ItemType::kComp:
-      return "comp";
-    case ItemType::kSolid:
-      return "solid";
-    case ItemType::kNullSource:
-      return "null";
-  }
-  return "folder";
-}
-
-const char* InterpName(AEGP_KeyframeInterpolationType interp) {
-  switch (interp) {
-    case AEGP_KeyInterp_BEZIER:
-      return "bezier";
-    case AEGP_KeyInterp_HOLD:
-      return "hold";
-    default:
-      return "linear";
-  }
-}
 
 // Each layer's index in its composition, so that a parent's index is found without a search.
 using LayerIndices = std::unordered_map<A_long, A_long>;
@@ -107,46 +83,10 @@ class LayerWriter {
   }
 
  private:
-  // The fields of a value in the dump's form, as ValueJson makes it.
-  void Value(ValueKind kind, const sim::Value& v) {
-    switch (kind) {
-      case ValueKind::kOneD:
-        w_.Value(v.n[0]);
-        return;
-      case ValueKind::kTwoD:
-      case ValueKind::kThreeD:
-      case ValueKind::kColor: {
-        w_.BeginArray();
-        for (int i = 0; i < NumbersOf(kind); ++i) {
-          w_.Value(v.n[i]);
-        }
-        w_.End();
-        return;
-      }
-      case ValueKind::kMask:
-        w_.BeginObject();
-        w_.Member("closed", v.mask.closed);
-        w_.Key("vertices");
-        w_.BeginArray();
-        for (const AEGP_MaskVertex& vertex : v.mask.vertices) {
-          w_.BeginArray();
-          w_.Value(vertex.x);
-          w_.Value(vertex.y);
-          w_.End();
-        }
-        w_.End();
-        w_.End();
-        return;
-      default:
-        w_.Value(nullptr);
-        return;
-    }
-  }
-
   // STREAM fields into the open object; key times in composition time.
   void StreamFields(const Stream& stream, double offset) {
     w_.Key("value");
-    Value(stream.kind, stream.value);
+    w_.Value(ValueJson(stream.kind, stream.value));
     if (!stream.keys.empty()) {
       w_.Key("keys");
       w_.BeginArray();
@@ -154,9 +94,9 @@ class LayerWriter {
         w_.BeginObject();
         w_.Member("time", key.time + offset);
         w_.Key("value");
-        Value(stream.kind, key.value);
-        w_.Member("inInterp", InterpName(key.inInterp));
-        w_.Member("outInterp", InterpName(key.outInterp));
+        w_.Value(ValueJson(stream.kind, key.value));
+        w_.Member("inInterp", NameOf(kInterpolationNames, key.inInterp));
+        w_.Member("outInterp", NameOf(kInterpolationNames, key.outInterp));
         w_.End();
       }
       w_.End();
@@ -171,17 +111,13 @@ class LayerWriter {
     }
   }
 
-  void LayerStreams(const Stream& group, double offset) {
-    for (const auto& child : group.children) {
-      if (child->kind == ValueKind::kGroup) {
-        LayerStreams(*child, offset);
-      } else if (!child->dumpKey.empty()) {
-        w_.Key(child->dumpKey.str());
-        w_.BeginObject();
-        StreamFields(*child, offset);
-        w_.End();
-      }
-    }
+  void LayerStreams(const Stream& root, double offset) {
+    ForEachLayerStream(root, [&](const Stream& stream) {
+      w_.Key(stream.dumpKey.str());
+      w_.BeginObject();
+      StreamFields(stream, offset);
+      w_.End();
+    });
   }
 
   void Effect(const sim::Effect& effect, double offset) {
@@ -212,7 +148,7 @@ class LayerWriter {
 ordered_json ItemFields(const Item& item) {
   ordered_json j;
   j["id"] = item.id;
-  j["type"] = TypeName(item.type);
+  j["type"] = NameOf(kItemTypeNames, item.type);
   j["name"] = item.name;
   j["parent"] = item.parentId == 0 ? ordered_json(nullptr) : ordered_json(item.parentId);
   if (item.type == ItemType::kFolder) {
@@ -255,31 +191,6 @@ ordered_json HeaderFields(const Project& project, const DumpHeader& header) {
 }
 
 }  // namespace
-
-nlohmann::ordered_json ValueJson(ValueKind kind, const Value& v) {
-  switch (kind) {
-    case ValueKind::kOneD:
-      return v.n[0];
-    case ValueKind::kTwoD:
-      return ordered_json::array({v.n[0], v.n[1]});
-    case ValueKind::kThreeD:
-      return ordered_json::array({v.n[0], v.n[1], v.n[2]});
-    case ValueKind::kColor:
-      return ordered_json::array({v.n[0], v.n[1], v.n[2], v.n[3]});
-    case ValueKind::kMask: {
-      ordered_json vertices = ordered_json::array();
-      for (const AEGP_MaskVertex& vertex : v.mask.vertices) {
-        vertices.push_back(ordered_json::array({vertex.x, vertex.y}));
-      }
-      ordered_json path;
-      path["closed"] = v.mask.closed;
-      path["vertices"] = std::move(vertices);
-      return path;
-    }
-    default:
-      return nullptr;
-  }
-}
 
 void WriteDump(std::ostream& out, const Project& project, const DumpHeader& header,
                const DumpProgress& progress) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/pf_types.h"
+#include "sim/io/dump_value.h"
 #include "sim/io/leak.h"
 #include "sim/model/project.h"
 
@@ -27,9 +28,6 @@ struct DumpHeader {
   std::vector<Leak> leaks;
   std::vector<std::string> misuses;
 };
-
-// A stream value in the dump's form: a number, an array, or a mask path object.
-nlohmann::ordered_json ValueJson(ValueKind kind, const Value& value);
 
 // Told the bytes written so far, after each layer and at the end.
 using DumpProgress = std::function<void(std::uint64_t bytes)>;

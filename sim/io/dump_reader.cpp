@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "chainrig/effect_identity.h"
+#include "sim/io/dump_value.h"
 #include "sim/io/json_reader.h"
+#include "sim/io/layer_parents.h"
 #include "sim/model/installed_effects.h"
+#include "sim/model/layer_streams.h"
 #include "sim/model/number_text.h"
 
 namespace chainrig::sim {
@@ -22,88 +25,14 @@ A_long Id(const JsonField& field) {
   return static_cast<A_long>(field.Whole(1, INT_MAX - 1));
 }
 
-const char* KindText(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kOneD:
-      return "a number";
-    case ValueKind::kTwoD:
-      return "[x, y]";
-    case ValueKind::kThreeD:
-      return "[x, y, z]";
-    case ValueKind::kColor:
-      return "[a, r, g, b]";
-    default:
-      return "null";
-  }
-}
-
-// Effect parameters carry no kind in the dump; their value's shape is it.
-ValueKind KindOfValue(const JsonField& field) {
-  const json& v = field.value();
-  if (v.is_number()) {
-    return ValueKind::kOneD;
-  }
-  if (v.is_null()) {
-    return ValueKind::kNoData;
-  }
-  if (v.is_array() && v.size() >= 2 && v.size() <= 4) {
-    constexpr ValueKind kBySize[] = {ValueKind::kTwoD, ValueKind::kThreeD, ValueKind::kColor};
-    return kBySize[v.size() - 2];
-  }
-  field.Fail("must be a number, [x, y], [x, y, z], [a, r, g, b] or null");
-}
-
-Value ReadValue(const JsonField& field, ValueKind kind) {
-  Value v;
-  switch (kind) {
-    case ValueKind::kOneD:
-      v.n[0] = field.Number();
-      break;
-    case ValueKind::kTwoD:
-    case ValueKind::kThreeD:
-    case ValueKind::kColor: {
-      const auto size = static_cast<std::size_t>(NumbersOf(kind));
-      if (!field.value().is_array() || field.Size() != size) {
-        field.Fail(std::string("must be ") + KindText(kind));
-      }
-      for (std::size_t i = 0; i < size; ++i) {
-        v.n[i] = field.At(i).Number();
-      }
-      break;
-    }
-    case ValueKind::kMask: {
-      v.mask.closed = field.Member("closed").Flag();
-      const JsonField vertices = field.Member("vertices");
-      for (std::size_t i = 0; i < vertices.Size(); ++i) {
-        const JsonField vertex = vertices.At(i);
-        if (!vertex.value().is_array() || vertex.Size() != 2) {
-          vertex.Fail("must be [x, y]");
-        }
-        v.mask.vertices.push_back({vertex.At(0).Number(), vertex.At(1).Number(), 0, 0, 0, 0});
-      }
-      break;
-    }
-    default:
-      if (!field.value().is_null()) {
-        field.Fail("must be null: the stream holds no value");
-      }
-      break;
-  }
-  return v;
-}
-
-AEGP_KeyframeInterpolationType Interpolation(const JsonField& field) {
+// The value the field names, of an enum's names; refused as "unknown <what>" with the names.
+template <class E, std::size_t N>
+E Named(const JsonField& field, const EnumName<E> (&names)[N], const std::string& what) {
   const std::string name = field.Text();
-  if (name == "linear") {
-    return AEGP_KeyInterp_LINEAR;
+  if (const std::optional<E> value = ValueNamed(names, name)) {
+    return *value;
   }
-  if (name == "bezier") {
-    return AEGP_KeyInterp_BEZIER;
-  }
-  if (name == "hold") {
-    return AEGP_KeyInterp_HOLD;
-  }
-  field.Fail("unknown interpolation \"" + name + "\" (linear, bezier or hold)");
+  field.Fail("unknown " + what + " \"" + name + "\" (" + NamesListed(names) + ")");
 }
 
 // Keys are written in composition time, the layer time plus the offset. Of the layer times near
@@ -133,8 +62,8 @@ void ReadStream(const JsonField& field, Stream& stream, double offset, Project& 
       Keyframe k;
       k.time = LayerTime(compTime, offset);
       k.value = ReadValue(key.Member("value"), stream.kind);
-      k.inInterp = Interpolation(key.Member("inInterp"));
-      k.outInterp = Interpolation(key.Member("outInterp"));
+      k.inInterp = Named(key.Member("inInterp"), kInterpolationNames, "interpolation");
+      k.outInterp = Named(key.Member("outInterp"), kInterpolationNames, "interpolation");
       stream.keys.push_back(std::move(k));
     }
   }
@@ -198,8 +127,9 @@ class Reader {
       const std::string name = item.Member("name").Text();
       const JsonField parent = item.Member("parent");
       if (i == 0) {
-        if (type.Text() != "folder") {
-          type.Fail("must be \"folder\": the first item is the root folder");
+        if (ValueNamed(kItemTypeNames, type.Text()) != ItemType::kFolder) {
+          type.Fail(std::string("must be \"") + NameOf(kItemTypeNames, ItemType::kFolder) +
+                    "\": the first item is the root folder");
         }
         if (!parent.value().is_null()) {
           parent.Fail("must be null: the first item is the root folder");
@@ -231,18 +161,15 @@ class Reader {
   }
 
   Item& NewItem(const JsonField& item, const JsonField& type, const std::string& name) {
-    const std::string kind = type.Text();
-    if (kind == "folder") {
+    const ItemType kind = Named(type, kItemTypeNames, "type");
+    if (kind == ItemType::kFolder) {
       return project_.NewFolder(name, 0);
-    }
-    if (kind != "comp" && kind != "solid" && kind != "null") {
-      type.Fail("unknown type \"" + kind + "\" (folder, comp, solid or null)");
     }
     const auto width = static_cast<A_long>(item.Member("width").Whole(kMinPixels, kMaxPixels));
     const auto height = static_cast<A_long>(item.Member("height").Whole(kMinPixels, kMaxPixels));
     const A_Ratio aspect =
         ToRatio(item.Member("pixelAspect").Ranged(kMinPixelAspect, kMaxPixelAspect));
-    if (kind == "comp") {
+    if (kind == ItemType::kComp) {
       const double duration = item.Member("duration").Time(kMinDuration);
       const double rate = item.Member("frameRate").Ranged(kMinFrameRate, kMaxFrameRate);
       std::optional<A_Ratio> ratio;
@@ -257,7 +184,7 @@ class Reader {
         return project_.NewComp(name, 0, width, height, aspect, duration, rate, ratio);
       });
     }
-    if (kind == "null") {
+    if (kind == ItemType::kNullSource) {
       return project_.NewSolid(name, 0, width, height, AEGP_ColorVal{1, 1, 1, 1}, aspect,
                                ItemType::kNullSource);
     }
@@ -342,22 +269,13 @@ class Reader {
 
   void Streams(const JsonField& streams, Layer& layer) {
     std::set<std::string> read;
-    StreamGroup(streams, *layer.root, layer.offset, read);
+    ForEachLayerStream(*layer.root, [&](Stream& stream) {
+      ReadStream(streams.Member(stream.dumpKey), stream, layer.offset, project_);
+      read.insert(stream.dumpKey);
+    });
     for (const auto& entry : streams.value().items()) {
       if (read.count(entry.key()) == 0) {
         streams.Member(entry.key()).Fail("unknown stream");
-      }
-    }
-  }
-
-  void StreamGroup(const JsonField& streams, Stream& group, double offset,
-                   std::set<std::string>& read) {
-    for (auto& child : group.children) {
-      if (child->kind == ValueKind::kGroup) {
-        StreamGroup(streams, *child, offset, read);
-      } else if (!child->dumpKey.empty()) {
-        ReadStream(streams.Member(child->dumpKey), *child, offset, project_);
-        read.insert(child->dumpKey);
       }
     }
   }

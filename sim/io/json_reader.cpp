@@ -1,11 +1,11 @@
 #include "sim/io/json_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
+#include "sim/model/nearest_name.h"
 #include "sim/model/number_text.h"
 #include "sim/model/quoted.h"
 
@@ -159,27 +159,6 @@ class DocumentBuilder {
   std::optional<std::pair<std::string, std::string>> problem_;
 };
 
-// Letters inserted, removed or changed to make one name the other, case aside: "contols" is one
-// from "controls".
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) {
-    row[j] = j;
-  }
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 }  // namespace
 
 void Refuse(DocumentKind kind, const std::string& field, const std::string& problem) {
@@ -240,7 +219,7 @@ const JsonField& JsonField::Object() const {
   return *this;
 }
 
-void JsonField::KnownFields(std::initializer_list<const char*> known) const {
+void JsonField::KnownFields(std::span<const char* const> known) const {
   if (kind_ != DocumentKind::kScene) {
     return;
   }
@@ -365,54 +344,6 @@ std::array<long long, 4> JsonField::Channels(bool alphaAllowed) const {
     c[i] = At(i).Whole(0, 255);
   }
   return c;
-}
-
-std::string Nearest(const std::string& name, const std::vector<std::string>& known) {
-  const std::string* nearest = &known.front();
-  std::size_t best = EditDistance(name, *nearest);
-  for (const std::string& k : known) {
-    if (const std::size_t d = EditDistance(name, k); d < best) {
-      best = d;
-      nearest = &k;
-    }
-  }
-  return *nearest;
-}
-
-std::optional<std::size_t> LayerInParentCycle(const std::vector<std::size_t>& parents) {
-  // Each chain is walked once: up from a layer not yet seen until it ends, meets a layer whose
-  // chain is known to end, or meets itself.
-  enum class Seen { kNot, kOnChain, kEnds };
-  std::vector<Seen> seen(parents.size(), Seen::kNot);
-  std::vector<std::size_t> chain;
-  for (std::size_t first = 0; first < parents.size(); ++first) {
-    std::size_t at = first;
-    while (at != kNoParent && seen[at] == Seen::kNot) {
-      seen[at] = Seen::kOnChain;
-      chain.push_back(at);
-      at = parents[at];
-    }
-    if (at != kNoParent && seen[at] == Seen::kOnChain) {
-      std::size_t lowest = at;
-      for (std::size_t up = parents[at]; up != at; up = parents[up]) {
-        lowest = std::min(lowest, up);
-      }
-      return lowest;
-    }
-    for (const std::size_t done : chain) {
-      seen[done] = Seen::kEnds;
-    }
-    chain.clear();
-  }
-  return std::nullopt;
-}
-
-void RefuseParentCycle(const JsonField& layers, const std::vector<std::size_t>& parents,
-                       const std::vector<Layer*>& made) {
-  if (const std::optional<std::size_t> n = LayerInParentCycle(parents)) {
-    layers.At(*n).Member("parent").Fail("layers that are each other's parents, through " +
-                                        Quoted(made[parents[*n]]->name));
-  }
 }
 
 }  // namespace chainrig::sim

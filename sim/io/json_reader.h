@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +69,10 @@ class JsonField {
   std::optional<JsonField> OptionalNotNull(const std::string& key) const;
   const JsonField& Object() const;
   // For a scene, refuses the first member that is none of these, naming the nearest known one.
-  void KnownFields(std::initializer_list<const char*> known) const;
+  void KnownFields(std::span<const char* const> known) const;
+  void KnownFields(std::initializer_list<const char*> known) const {
+    KnownFields(std::span<const char* const>(known.begin(), known.size()));
+  }
 
   // Elements; the value must be an array.
   std::size_t Size() const;
@@ -99,19 +103,5 @@ class JsonField {
   DocumentKind kind_;
   std::string field_;  // empty at the top
 };
-
-// Of the known names, the one nearest the name given, by letters added, removed or changed (case
-// aside); the first of equals. known holds at least one name.
-std::string Nearest(const std::string& name, const std::vector<std::string>& known);
-
-inline constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
-// Of layers whose parents are given by index (kNoParent for none), one whose chain of parents
-// comes back to it, the lowest of its cycle; nullopt when there is no cycle. Takes time in
-// proportion to the layers.
-std::optional<std::size_t> LayerInParentCycle(const std::vector<std::size_t>& parents);
-// Refuses a cycle of parents among the layers of one composition, naming the first layer's parent
-// field: the host could place none of them. parents by index, as above; names for the message.
-void RefuseParentCycle(const JsonField& layers, const std::vector<std::size_t>& parents,
-                       const std::vector<Layer*>& made);
 
 }  // namespace chainrig::sim

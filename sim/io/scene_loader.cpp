@@ -1,11 +1,14 @@
 // A scene's text read into a project, with its controls kept for later and its press list.
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
 #include <unordered_set>
 
 #include "sim/io/json_reader.h"
+#include "sim/io/layer_parents.h"
 #include "sim/io/scene.h"
+#include "sim/model/enum_names.h"
 #include "sim/model/installed_effects.h"
 #include "sim/model/quoted.h"
 
@@ -18,6 +21,17 @@ struct LayerRef {
   Layer* layer;
   std::size_t positionKeys;
 };
+
+using PressAct = decltype(PressAction::act);
+constexpr const char* kCreate = "Create";
+
+// Every layer's fields, around those of its kind, in the order a message lists them.
+std::vector<const char*> LayerFields(std::initializer_list<const char*> ofKind) {
+  std::vector<const char*> fields = {"name", "kind"};
+  fields.insert(fields.end(), ofKind);
+  fields.insert(fields.end(), {"position", "layerIs3D", "parent", "effect"});
+  return fields;
+}
 
 class Builder {
  public:
@@ -68,41 +82,30 @@ class Builder {
       }
     }
     // Each folder is made after its parent: the chain of parents not yet made is followed up to
-    // one that is (or to the root folder), then made from the top down. A long chain of nested
-    // folders takes no deeper stack than a short one.
-    std::vector<int> state(count, 0);  // 0 new, 1 on the chain being made, 2 made
+    // one that is (or to the root folder), then made from the top down.
+    const auto parentOf = [&](std::size_t i) {
+      const std::optional<JsonField> parent = folders->At(i).OptionalNotNull("parent");
+      if (!parent) {
+        return kNoParent;
+      }
+      const std::string parentName = parent->Text();
+      auto it = listed.find(parentName);
+      if (it == listed.end()) {
+        parent->Fail("no listed folder " + Quoted(parentName));
+      }
+      return it->second;
+    };
     std::vector<A_long> ids(count, 0);
-    std::vector<std::size_t> chain;
-    for (std::size_t first = 0; first < count; ++first) {
-      A_long parentId = 0;
-      for (std::size_t i = first; state[i] != 2;) {
-        state[i] = 1;
-        chain.push_back(i);
-        const std::optional<JsonField> parent = folders->At(i).OptionalNotNull("parent");
-        if (!parent) {
-          break;
-        }
-        const std::string parentName = parent->Text();
-        auto it = listed.find(parentName);
-        if (it == listed.end()) {
-          parent->Fail("no listed folder " + Quoted(parentName));
-        }
-        if (state[it->second] == 1) {
-          parent->Fail("folders that hold each other");
-        }
-        if (state[it->second] == 2) {
-          parentId = ids[it->second];
-          break;
-        }
-        i = it->second;
+    const auto make = [&](const std::vector<std::size_t>& chain, std::size_t end) {
+      A_long parentId = end == kNoParent ? 0 : ids[end];
+      for (auto i = chain.rbegin(); i != chain.rend(); ++i) {
+        ids[*i] = project_.NewFolder(names[*i], parentId).id;
+        folderIds_[names[*i]] = ids[*i];
+        parentId = ids[*i];
       }
-      for (; !chain.empty(); chain.pop_back()) {
-        const std::size_t i = chain.back();
-        ids[i] = project_.NewFolder(names[i], parentId).id;
-        folderIds_[names[i]] = ids[i];
-        state[i] = 2;
-        parentId = ids[i];
-      }
+    };
+    if (const std::optional<std::size_t> closing = WalkParentChains(count, parentOf, make)) {
+      folders->At(*closing).Member("parent").Fail("folders that hold each other");
     }
   }
 
@@ -198,36 +201,45 @@ class Builder {
     RefuseParentCycle(*layers, parents, made);
   }
 
+  // The layer's source, made by its kind; its fields are checked once the kind is known.
   Item& Source(const JsonField& l, Item& comp) {
+    static const LayerKind kKinds[] = {
+        {"null", LayerFields({}), &Builder::NullSource},
+        {"solid", LayerFields({"width", "height", "color"}), &Builder::SolidSource},
+        {"comp", LayerFields({"source"}), &Builder::CompSource}};
     const std::string name = l.Member("name").Name();
     const JsonField kindField = l.Member("kind");
     const std::string kind = kindField.Text();
-    if (kind == "null") {
-      l.KnownFields({"name", "kind", "position", "layerIs3D", "parent", "effect"});
-      return project_.NewSolid(name, 0, 100, 100, AEGP_ColorVal{1, 1, 1, 1}, comp.pixelAspect,
-                               ItemType::kNullSource);
+    const LayerKind* found = RowNamed(kKinds, kind);
+    if (found == nullptr) {
+      kindField.Fail("unknown kind " + Quoted(kind) + " (" + NamesListed(kKinds) + ")");
     }
-    if (kind == "solid") {
-      l.KnownFields({"name", "kind", "width", "height", "color", "position", "layerIs3D", "parent",
-                     "effect"});
-      const auto width = static_cast<A_long>(l.Member("width").Whole(kMinPixels, kMaxPixels));
-      const auto height = static_cast<A_long>(l.Member("height").Whole(kMinPixels, kMaxPixels));
-      const auto c = l.Member("color").Channels(false);
-      return project_.NewSolid(name, 0, width, height,
-                               AEGP_ColorVal{1.0, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0},
-                               comp.pixelAspect);
+    l.KnownFields(found->fields);
+    return (this->*found->source)(l, name, comp);
+  }
+
+  Item& NullSource(const JsonField& /*l*/, const std::string& name, Item& comp) {
+    return project_.NewSolid(name, 0, 100, 100, AEGP_ColorVal{1, 1, 1, 1}, comp.pixelAspect,
+                             ItemType::kNullSource);
+  }
+
+  Item& SolidSource(const JsonField& l, const std::string& name, Item& comp) {
+    const auto width = static_cast<A_long>(l.Member("width").Whole(kMinPixels, kMaxPixels));
+    const auto height = static_cast<A_long>(l.Member("height").Whole(kMinPixels, kMaxPixels));
+    const auto c = l.Member("color").Channels(false);
+    return project_.NewSolid(name, 0, width, height,
+                             AEGP_ColorVal{1.0, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0},
+                             comp.pixelAspect);
+  }
+
+  Item& CompSource(const JsonField& l, const std::string& /*name*/, Item& /*comp*/) {
+    const JsonField sourceField = l.Member("source");
+    const std::string sourceName = sourceField.Text();
+    auto it = compIds_.find(sourceName);
+    if (it == compIds_.end()) {
+      sourceField.Fail("no composition " + Quoted(sourceName));
     }
-    if (kind == "comp") {
-      l.KnownFields({"name", "kind", "source", "position", "layerIs3D", "parent", "effect"});
-      const JsonField sourceField = l.Member("source");
-      const std::string sourceName = sourceField.Text();
-      auto it = compIds_.find(sourceName);
-      if (it == compIds_.end()) {
-        sourceField.Fail("no composition " + Quoted(sourceName));
-      }
-      return *project_.FindItem(it->second);
-    }
-    kindField.Fail("unknown kind " + Quoted(kind) + " (null, solid or comp)");
+    return *project_.FindItem(it->second);
   }
 
   Layer& OneLayer(const JsonField& l, Item& comp, Item& source) {
@@ -299,6 +311,8 @@ class Builder {
   }
 
   void Press(const JsonField& root) {
+    static const PressKind kEdits[] = {
+        {"set", &Builder::Set}, {"rename", &Builder::Rename}, {"moveKey", &Builder::MoveKey}};
     const std::optional<JsonField> press = root.Optional("press");
     if (!press) {
       scene_.press.push_back({"press[0]", PressCreate{}});
@@ -307,47 +321,70 @@ class Builder {
     for (std::size_t i = 0; i < press->Size(); ++i) {
       const JsonField p = press->At(i);
       const json& v = p.value();
+      const bool edit = v.is_object() && v.size() == 1;
       PressAction action;
       action.field = p.name();
       if (v.is_string()) {
-        if (v.get<std::string>() != "Create") {
+        if (v.get<std::string>() != kCreate) {
           p.Fail("unknown action " + Quoted(v.get<std::string>()));
         }
         action.act = PressCreate{};
-      } else if (v.is_object() && v.size() == 1 && v.contains("set")) {
-        action.act = PressSet{p.Member("set").Object().value()};
-      } else if (v.is_object() && v.size() == 1 && v.contains("rename")) {
-        const JsonField r = p.Member("rename").Object();
-        r.KnownFields({"layer", "to"});
-        PressRename rename;
-        rename.layerUid = FindLayer(r.Member("layer")).layer->uid;
-        rename.to = r.Member("to").Name();
-        action.act = std::move(rename);
-      } else if (v.is_object() && v.size() == 1 && v.contains("moveKey")) {
-        const JsonField m = p.Member("moveKey").Object();
-        m.KnownFields({"layer", "key", "time"});
-        const LayerRef& ref = FindLayer(m.Member("layer"));
-        PressMoveKey move;
-        move.layerUid = ref.layer->uid;
-        const JsonField key = m.Member("key");
-        move.key = static_cast<A_long>(
-            key.Whole(1, static_cast<long long>(std::max<std::size_t>(ref.positionKeys, 1))));
-        if (ref.positionKeys == 0) {
-          key.Fail("the layer has no Position keys");
-        }
-        move.time = m.Member("time").Time(0.0);
-        action.act = move;
+      } else if (const PressKind* kind = edit ? RowNamed(kEdits, v.begin().key()) : nullptr) {
+        action.act = (this->*kind->read)(p.Member(kind->name).Object());
       } else {
-        if (v.is_object() && v.size() == 1) {
-          p.KnownFields({"set", "rename", "moveKey"});
+        std::vector<const char*> names;
+        std::string offered;
+        for (const PressKind& e : kEdits) {
+          names.push_back(e.name);
+          offered += std::string(offered.empty() ? "" : ", ") + "{\"" + e.name + "\"}";
         }
-        p.Fail("must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}");
+        if (edit) {
+          p.KnownFields(names);
+        }
+        p.Fail(std::string("must be \"") + kCreate + "\" or one of " + offered);
       }
       scene_.press.push_back(std::move(action));
     }
   }
 
+  PressAct Set(const JsonField& set) const { return PressSet{set.value()}; }
+
+  PressAct Rename(const JsonField& r) const {
+    r.KnownFields({"layer", "to"});
+    PressRename rename;
+    rename.layerUid = FindLayer(r.Member("layer")).layer->uid;
+    rename.to = r.Member("to").Name();
+    return rename;
+  }
+
+  PressAct MoveKey(const JsonField& m) const {
+    m.KnownFields({"layer", "key", "time"});
+    const LayerRef& ref = FindLayer(m.Member("layer"));
+    PressMoveKey move;
+    move.layerUid = ref.layer->uid;
+    const JsonField key = m.Member("key");
+    move.key = static_cast<A_long>(
+        key.Whole(1, static_cast<long long>(std::max<std::size_t>(ref.positionKeys, 1))));
+    if (ref.positionKeys == 0) {
+      key.Fail("the layer has no Position keys");
+    }
+    move.time = m.Member("time").Time(0.0);
+    return move;
+  }
+
  private:
+  // A kind of layer a scene lists: the fields it takes and how its source is made.
+  struct LayerKind {
+    const char* name;
+    std::vector<const char*> fields;
+    Item& (Builder::*source)(const JsonField& layer, const std::string& name, Item& comp);
+  };
+  // An edit of the press list, an object of one member: its key and how its value is read.
+  struct PressKind {
+    const char* name;
+    PressAct (Builder::*read)(const JsonField& edit) const;
+  };
+
   Scene& scene_;
   Project& project_;
   std::map<std::string, A_long> folderIds_;

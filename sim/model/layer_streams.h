@@ -40,6 +40,20 @@ const char* LayerStreamKey(AEGP_LayerStream which);
 std::unique_ptr<Stream> MakeLayerRoot(double anchorX, double anchorY, double posX, double posY,
                                       bool appearsInReflections);
 
+// Calls fn with each of a layer's own streams below the group (its root group, for all of them),
+// depth first: the streams the dump keys, in the dump's order. Group is Stream or const Stream.
+template <class Group, class Fn>
+void ForEachLayerStream(Group& group, Fn&& fn) {
+  for (const auto& held : group.children) {
+    Group& child = *held;
+    if (child.kind == ValueKind::kGroup) {
+      ForEachLayerStream(child, fn);
+    } else if (!child.dumpKey.empty()) {
+      fn(child);
+    }
+  }
+}
+
 // The stream of a layer's root group that the layer suite numbers so, or null.
 Stream* FindLayerStream(Stream& root, AEGP_LayerStream which);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/aegp_types.h"
+#include "sim/model/enum_names.h"
 #include "sim/model/expression_text.h"
 #include "sim/model/host_numbers.h"
 #include "sim/model/project_error.h"
@@ -31,6 +32,11 @@ constexpr double kMinFrameRate = 1.0;
 constexpr double kMaxFrameRate = 999.0;
 
 enum class ItemType { kFolder, kComp, kSolid, kNullSource };
+// As the dump names them.
+inline constexpr EnumName<ItemType> kItemTypeNames[] = {{ItemType::kFolder, "folder"},
+                                                        {ItemType::kComp, "comp"},
+                                                        {ItemType::kSolid, "solid"},
+                                                        {ItemType::kNullSource, "null"}};
 
 struct Layer {
   A_long uid = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/aegp_types.h"
+#include "sim/model/enum_names.h"
 #include "sim/model/expression_text.h"
 #include "sim/model/shared_name.h"
 
@@ -40,6 +41,12 @@ constexpr int NumbersOf(ValueKind kind) {
       return 0;
   }
 }
+
+// A key's interpolations as the dump names them; the first is a new key's.
+inline constexpr EnumName<AEGP_KeyframeInterpolationType> kInterpolationNames[] = {
+    {AEGP_KeyInterp_LINEAR, "linear"},
+    {AEGP_KeyInterp_BEZIER, "bezier"},
+    {AEGP_KeyInterp_HOLD, "hold"}};
 
 struct Keyframe {
   double time = 0.0;  // layer time, seconds

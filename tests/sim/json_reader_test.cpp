@@ -149,34 +149,6 @@ TEST(JsonReader, UnknownFieldsAreRefusedInScenesOnly) {
             "comps[0].Nme: unknown field; did you mean \"name\"? (the fields here: name, width, "
             "height)");
   EXPECT_EQ(read(DocumentKind::kDump), "accepted");
-  EXPECT_EQ(sim::Nearest("HEIGTH", {"width", "height"}), "height");
-  EXPECT_EQ(sim::Nearest("zzz", {"ab", "cd"}), "ab") << "the first of equals";
-}
-
-TEST(JsonReader, FindsALayerInACycleOfParents) {
-  constexpr std::size_t kNone = sim::kNoParent;
-  const struct {
-    std::vector<std::size_t> parents;
-    std::optional<std::size_t> inCycle;
-  } cases[] = {
-      {{}, std::nullopt},
-      {{kNone, 0, 1, 1}, std::nullopt},
-      {{1, 0}, 0},
-      {{2, kNone, 2}, 2},               // its own parent
-      {{1, 2, 3, 2}, 2},                // a chain into a cycle: a layer of the cycle is named
-      {{kNone, 4, kNone, 5, 3, 4}, 3},  // the lowest of the cycle
-      {{1, kNone, 3, 4, 2, 0}, 2},      // chains that end, then a cycle
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(sim::LayerInParentCycle(c.parents), c.inCycle) << ::testing::PrintToString(c.parents);
-  }
-  // A long chain closed at its end is walked once, not once per layer.
-  std::vector<std::size_t> chain(200000);
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    chain[i] = i + 1;
-  }
-  chain.back() = 100000;
-  EXPECT_EQ(sim::LayerInParentCycle(chain), 100000u);
 }
 
 TEST(JsonReader, NumbersShowTheSameInEveryMessage) {

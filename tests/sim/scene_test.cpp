@@ -220,6 +220,74 @@ TEST(Scene, RefusalsNameTheField) {
   }
 }
 
+struct ToldScene {
+  std::function<void(json&)> spoil;
+  const char* refusal;
+};
+
+// A kind, a field or an action the loader does not take is refused with what it takes; of two
+// faults in the folders, the one the walk up the parents meets first is told.
+TEST(Scene, RefusalsListWhatIsTakenInstead) {
+  const json::json_pointer main("/project/comps/0/layers");
+  const json::json_pointer folders("/project/folders");
+  const std::vector<ToldScene> cases = {
+      {[&](json& j) { j[main][0]["kind"] = "camera"; },
+       "project.comps[0].layers[0].kind: unknown kind \"camera\" (null, solid or comp)"},
+      {[&](json& j) { j[main][0]["sorce"] = "Sub"; },
+       "project.comps[0].layers[0].sorce: unknown field; did you mean \"source\"? (the fields "
+       "here: name, kind, source, position, layerIs3D, parent, effect)"},
+      {[&](json& j) { j[main][1]["efect"] = true; },
+       "project.comps[0].layers[1].efect: unknown field; did you mean \"effect\"? (the fields "
+       "here: name, kind, position, layerIs3D, parent, effect)"},
+      {[&](json& j) {
+         j["project"]["comps"][1]["layers"][0]["colour"] = {0, 0, 0};
+       },
+       "project.comps[1].layers[0].colour: unknown field; did you mean \"color\"? (the fields "
+       "here: name, kind, width, height, color, position, layerIs3D, parent, effect)"},
+      {[](json& j) { j["press"][0] = "Destroy"; }, "press[0]: unknown action \"Destroy\""},
+      {[](json& j) {
+         j["press"][1] = {{"sett", json::object()}};
+       },
+       "press[1].sett: unknown field; did you mean \"set\"? (the fields here: set, rename, "
+       "moveKey)"},
+      {[](json& j) { j["press"][1] = 5; },
+       "press[1]: must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}"},
+      {[](json& j) {
+         j["press"][1] = {{"set", json::object()}, {"rename", json::object()}};
+       },
+       "press[1]: must be \"Create\" or one of {\"set\"}, {\"rename\"}, {\"moveKey\"}"},
+      {[](json& j) {
+         j["press"][1] = {{"set", 5}};
+       },
+       "press[1].set: must be an object"},
+      {[&](json& j) {
+         j[folders][1]["parent"] = "Inner";
+         j[folders].push_back(json{{"name", "Other"}, {"parent", "Nope"}});
+       },
+       "project.folders[1].parent: folders that hold each other"},
+      {[&](json& j) {
+         j[folders][1]["parent"] = "Inner";
+         j[folders].insert(j[folders].begin(), json{{"name", "Other"}, {"parent", "Nope"}});
+       },
+       "project.folders[0].parent: no listed folder \"Nope\""},
+      {[&](json& j) { j[folders][1]["parent"] = "Outer"; },
+       "project.folders[1].parent: folders that hold each other"},
+  };
+  for (const ToldScene& c : cases) {
+    json j = GoodScene();
+    c.spoil(j);
+    const auto refusal = [&] {
+      try {
+        sim::LoadScene(j.dump());
+      } catch (const sim::SceneError& e) {
+        return std::string(e.what());
+      }
+      return std::string("accepted");
+    };
+    EXPECT_EQ(refusal(), c.refusal);
+  }
+}
+
 // Text faults are told in our words with where they stand, before the JSON library builds
 // anything from the text.
 TEST(Scene, TextTheReaderCannotTakeIsToldWithItsField) {
