@@ -31,57 +31,47 @@ var $rewrite = (function () {
   var LINE_BREAK = /\r\n|[\n\r\u2028\u2029]/g;
   var SPACE = /\s/;
 
-  var PROLOGUE = '(function ($$h) { var $$step = $$h.step, $$add = $$h.add, $$sub = $$h.sub, ' +
-                 '$$mul = $$h.mul, $$div = $$h.div, $$neg = $$h.neg, $$bind = $$h.bind, ' +
-                 '$$eval = $$h.eval, $$Function = $$h.Function, $$time = $$h.time; ' +
-                 'return function ($l, $p, $k) { ';
+  // The engine's object model (engine/object_model.h), which the engine hands this realm for
+  // the time this script loads.
+  var MODEL = $objectModel;
+
+  var PROLOGUE = '(function ($$h) { var ' + MODEL.helpers.map(function (name) {
+    return '$$' + name + ' = $$h.' + name;
+  }).join(', ') + '; return function ($l, $p, $k) { ';
   // On a line of its own: the text's last line may end in a line comment.
   var EPILOGUE = '\nreturn $c;\n}; })';
 
-  // What a bare name means inside an expression: the host's objects of this evaluation. A method
-  // is called on its object; taken as a value it is bound to it.
+  // What a bare name means inside an expression: the host's objects of this evaluation, and each
+  // member of thisProperty, thisLayer and the layer's transform that the object model lets a text
+  // name alone. A method is called on its object; taken as a value it is bound to it.
   var BINDINGS = {
     // Read through the runtime, which notes that the evaluation read the time; the time is not an
     // argument of the function, so that `arguments` is no way around that.
     time: '($$time())',
     thisLayer: '$l',
     thisProperty: '$p',
-    thisComp: '$k',
-    value: '$p.value',
-    numKeys: '$p.numKeys',
-    index: '$l.index',
-    name: '$l.name',
-    width: '$l.width',
-    height: '$l.height',
-    source: '$l.source',
-    transform: '$l.transform',
-    hasParent: '$l.hasParent',
-    parent: '$l.parent',
-    startTime: '$l.startTime',
-    inPoint: '$l.inPoint',
-    outPoint: '$l.outPoint',
-    anchorPoint: '$l.anchorPoint',
-    position: '$l.position',
-    scale: '$l.scale',
-    orientation: '$l.transform.orientation',
-    rotation: '$l.transform.rotation',
-    xRotation: '$l.transform.xRotation',
-    yRotation: '$l.transform.yRotation',
-    zRotation: '$l.transform.zRotation',
-    opacity: '$l.transform.opacity'
+    thisComp: '$k'
   };
-  var METHODS = {
-    key: '$p',
-    valueAtTime: '$p',
-    effect: '$l',
-    mask: '$l',
-    toWorld: '$l',
-    toComp: '$l',
-    fromWorld: '$l',
-    fromComp: '$l',
-    toWorldVec: '$l',
-    fromWorldVec: '$l'
-  };
+  var METHODS = {};
+  [['property', '$p'], ['layer', '$l'], ['transform', '$l.transform']].forEach(function (on) {
+    if (!MODEL.objects.hasOwnProperty(on[0])) {
+      throw new Error('the object model has no object ' + on[0]);
+    }
+    MODEL.objects[on[0]].forEach(function (member) {
+      var name = member.name;
+      if (!member.bare) {
+        return;
+      }
+      if (BINDINGS.hasOwnProperty(name) || METHODS.hasOwnProperty(name)) {
+        throw new Error('the object model lets a text name ' + name + ' alone twice');
+      }
+      if (member.kind === 'method') {
+        METHODS[name] = on[1];
+      } else {
+        BINDINGS[name] = on[1] + '.' + name;
+      }
+    });
+  });
   // The metered versions the engine supplies: a direct eval of the real one would see the helpers.
   var METERED = { eval: '$$eval', Function: '$$Function' };
 
