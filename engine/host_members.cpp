@@ -118,43 +118,36 @@ constexpr Member<LayerEntry> kLayerMembers[] = {
     {"fromWorldVec", kMethod, true, nullptr},
 };
 
+// What a layer's source and a composition share, both items.
+bool ItemName(JSContext* cx, const ProjectIndex&, const Item& item, Out out) {
+  return Text(cx, out, item.name);
+}
+bool ItemWidth(JSContext*, const ProjectIndex&, const Item& item, Out out) {
+  return Int(out, item.width);
+}
+bool ItemHeight(JSContext*, const ProjectIndex&, const Item& item, Out out) {
+  return Int(out, item.height);
+}
+bool ItemPixelAspect(JSContext*, const ProjectIndex&, const Item& item, Out out) {
+  return Number(out, sim::RatioValue(item.pixelAspect));
+}
+bool ItemDuration(JSContext*, const ProjectIndex&, const Item& item, Out out) {
+  return Number(out, item.duration);
+}
+
 constexpr Member<Item> kSourceMembers[] = {
-    {"name", kValue, false,
-     [](JSContext* cx, const ProjectIndex&, const Item& s, Out out) {
-       return Text(cx, out, s.name);
-     }},
-    {"width", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& s, Out out) { return Int(out, s.width); }},
-    {"height", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& s, Out out) { return Int(out, s.height); }},
-    {"pixelAspect", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& s, Out out) {
-       return Number(out, sim::RatioValue(s.pixelAspect));
-     }},
-    {"duration", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& s, Out out) {
-       return Number(out, s.duration);
-     }},
+    {"name", kValue, false, ItemName},         {"width", kValue, false, ItemWidth},
+    {"height", kValue, false, ItemHeight},     {"pixelAspect", kValue, false, ItemPixelAspect},
+    {"duration", kValue, false, ItemDuration},
 };
 
 constexpr Member<Item> kCompMembers[] = {
     {"layer", kMethod, false, nullptr},
-    {"name", kValue, false,
-     [](JSContext* cx, const ProjectIndex&, const Item& c, Out out) {
-       return Text(cx, out, c.name);
-     }},
-    {"width", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& c, Out out) { return Int(out, c.width); }},
-    {"height", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& c, Out out) { return Int(out, c.height); }},
-    {"pixelAspect", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& c, Out out) {
-       return Number(out, sim::RatioValue(c.pixelAspect));
-     }},
-    {"duration", kValue, false,
-     [](JSContext*, const ProjectIndex&, const Item& c, Out out) {
-       return Number(out, c.duration);
-     }},
+    {"name", kValue, false, ItemName},
+    {"width", kValue, false, ItemWidth},
+    {"height", kValue, false, ItemHeight},
+    {"pixelAspect", kValue, false, ItemPixelAspect},
+    {"duration", kValue, false, ItemDuration},
     // The ratio where the composition has one, so that a frame is exactly 1001/30000 s.
     {"frameDuration", kValue, false,
      [](JSContext*, const ProjectIndex&, const Item& c, Out out) {

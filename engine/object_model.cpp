@@ -8,19 +8,8 @@
 namespace chainrig::engine {
 namespace {
 
-const char* KindName(MemberKind kind) {
-  switch (kind) {
-    case MemberKind::kValue:
-      return "value";
-    case MemberKind::kMethod:
-      return "method";
-    case MemberKind::kObject:
-      return "object";
-    case MemberKind::kInternal:
-      return "internal";
-  }
-  return "internal";
-}
+// By MemberKind, as runtime.js and the rewrite read a member's kind.
+constexpr const char* kKindNames[] = {"value", "method", "object", "internal"};
 
 template <typename Of>
 ModelObject Described(const char* name, std::span<const Member<Of>> members) {
@@ -101,8 +90,8 @@ JSObject* NewMembers(JSContext* cx, const std::vector<ModelMember>& members) {
     JS::RootedObject member(cx, JS_NewPlainObject(cx));
     JS::RootedValue bare(cx, JS::BooleanValue(m.bare)), read(cx, JS::BooleanValue(m.read));
     if (!member || !DefineText(cx, member, "name", m.name) ||
-        !DefineText(cx, member, "kind", KindName(m.kind)) || !Define(cx, member, "bare", bare) ||
-        !Define(cx, member, "read", read) ||
+        !DefineText(cx, member, "kind", kKindNames[static_cast<int>(m.kind)]) ||
+        !Define(cx, member, "bare", bare) || !Define(cx, member, "read", read) ||
         !JS_DefineElement(cx, list, static_cast<uint32_t>(i), member, JSPROP_ENUMERATE)) {
       return nullptr;
     }

@@ -33,22 +33,23 @@
   }
 
   // Gives a class's prototype the object's members in the model's order. A member of the kind
-  // `made` that the engine reads gets the getter `read` makes from its number (an object holding
-  // it under the member's name, so that it is named as a class's getter is); every other member
-  // is one of `own`, of the model's kind, and `own` holds nothing the model does not name.
-  function install(Class, object, made, read, own) {
+  // `generic` that the engine reads gets the getter `read` makes from its number (an object
+  // holding it under the member's name, so that it is named as a class's getter is); every other
+  // member is one of `written`, of the model's kind, and `written` holds nothing the model does
+  // not name.
+  function install(Class, object, generic, read, written) {
     const members = membersOf(object);
     const proto = Class.prototype;
-    const names = {};
+    const names = new Set();
     for (let i = 0; i < members.length; i++) {
       const m = members[i];
-      names[m.name] = true;
+      names.add(m.name);
       if (m.kind === 'internal') {
         continue;
       }
-      let d = Object.getOwnPropertyDescriptor(own, m.name);
+      let d = Object.getOwnPropertyDescriptor(written, m.name);
       if (d === undefined) {
-        if (m.kind !== made || !m.read) {
+        if (m.kind !== generic || !m.read) {
           throw new Error('runtime.js has no ' + object + ' member ' + m.name);
         }
         d = Object.getOwnPropertyDescriptor(read(i, m.name), m.name);
@@ -59,8 +60,8 @@
       d.enumerable = false;
       Object.defineProperty(proto, m.name, d);
     }
-    for (const name of Object.keys(own)) {
-      if (!Object.hasOwn(names, name)) {
+    for (const name of Object.keys(written)) {
+      if (!names.has(name)) {
         throw new Error('runtime.js has ' + object + '.' + name + ', which the object model ' +
                         'does not name');
       }
@@ -515,18 +516,18 @@
   Object.defineProperty(Function.prototype, 'constructor', { value: MakeFunction });
 
   // Every rewritten text receives these, in the order and by the names the model gives.
-  const written = {
+  const implemented = {
     step: step, add: add, sub: sub, mul: mul, div: div, neg: neg, bind: bind,
     eval: evaluate, Function: MakeFunction, time: readTime
   };
   const helpers = {};
   for (const name of model.helpers) {
-    if (!Object.hasOwn(written, name)) {
+    if (!Object.hasOwn(implemented, name)) {
       throw new Error('runtime.js has no helper ' + name);
     }
-    helpers[name] = written[name];
+    helpers[name] = implemented[name];
   }
-  for (const name of Object.keys(written)) {
+  for (const name of Object.keys(implemented)) {
     if (!Object.hasOwn(helpers, name)) {
       throw new Error('runtime.js has the helper ' + name + ', which the object model does not ' +
                       'name');
