@@ -6,12 +6,11 @@
 #include <stdexcept>
 
 #include "engine/embedded_js.h"
-#include "engine/host_fields.h"
 #include "engine/js_text.h"
 #include "engine/limits.h"
 #include "engine/natives.h"
+#include "engine/object_model.h"
 #include "engine/spidermonkey.h"
-#include "engine/transform_properties.h"
 
 namespace chainrig::engine {
 namespace {
@@ -47,6 +46,9 @@ std::size_t StackSize() {
   }
   return size;
 }
+
+// The global the rewrite reads the object model from while it loads, and that is gone after.
+constexpr const char* kModelName = "$objectModel";
 
 const JSClass kGlobalClass = {
     "global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
@@ -107,11 +109,16 @@ struct JsEngine::Roots {
 
 JsEngine& JsEngine::ForThisThread() {
   StartPlatform();
-  thread_local std::unique_ptr<JsEngine> engine(new JsEngine());
+  thread_local std::unique_ptr<JsEngine> engine(new JsEngine(EngineObjectModel()));
   return *engine;
 }
 
-JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
+std::unique_ptr<JsEngine> JsEngine::StartOver(const ObjectModel& model) {
+  StartPlatform();
+  return std::unique_ptr<JsEngine>(new JsEngine(model));
+}
+
+JsEngine::JsEngine(const ObjectModel& model) : jobs_(std::make_unique<Jobs>()) {
   cx_ = JS_NewContext(static_cast<uint32_t>(Limits{}.memory));
   if (cx_ == nullptr) {
     throw std::runtime_error("the expression engine cannot make its context");
@@ -146,7 +153,16 @@ JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
         throw std::runtime_error("the expression engine cannot start its parser's realm");
       }
       Load(cx_, js::kAcorn, "acorn.js", &ignored);
+      // The rewrite takes the names it binds and the helpers it hands on as it loads.
+      JS::RootedObject names(cx_, NewObjectModel(cx_, model));
+      JS::RootedValue namesValue(cx_, names ? JS::ObjectValue(*names) : JS::UndefinedValue());
+      if (!names || !JS_DefineProperty(cx_, roots_->parser, kModelName, namesValue, 0)) {
+        throw std::runtime_error("the expression engine cannot make its object model");
+      }
       Load(cx_, js::kRewrite, "rewrite.js", &ignored);
+      if (!JS_DeleteProperty(cx_, roots_->parser, kModelName)) {
+        throw std::runtime_error("the expression engine cannot make its object model");
+      }
       JS::RootedValue rewrite(cx_);
       if (!JS_GetProperty(cx_, roots_->parser, "$rewrite", &rewrite) || !rewrite.isObject()) {
         throw std::runtime_error("the expression engine's rewrite did not load");
@@ -161,16 +177,14 @@ JsEngine::JsEngine() : jobs_(std::make_unique<Jobs>()) {
     Load(cx_, js::kLockdown, "lockdown.js", &harden);
     Load(cx_, js::kRuntime, "runtime.js", &factory);
     JS::RootedObject natives(cx_, NewNatives(cx_));
-    JS::RootedObject transform(cx_, NewTransformProperties(cx_));
-    JS::RootedObject fields(cx_, NewHostFields(cx_));
-    if (!natives || !transform || !fields) {
+    JS::RootedObject names(cx_, NewObjectModel(cx_, model));
+    if (!natives || !names) {
       throw std::runtime_error("the expression engine cannot make its natives");
     }
-    JS::RootedValueArray<4> args(cx_);
+    JS::RootedValueArray<3> args(cx_);
     args[0].setObject(*natives);
     args[1].set(harden);
-    args[2].setObject(*transform);
-    args[3].setObject(*fields);
+    args[2].setObject(*names);
     JS::RootedValue run(cx_), helpers(cx_), meter(cx_);
     if (!JS::Call(cx_, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
       const std::string error = JS_IsExceptionPending(cx_) ? TakeErrorText(cx_) : "stopped";

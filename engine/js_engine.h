@@ -26,10 +26,15 @@ struct Refused {
 struct Unfinished {};
 using RewriteResult = std::variant<Rewritten, Refused, Unfinished>;
 
+struct ObjectModel;
+
 class JsEngine {
  public:
   // Throws std::runtime_error when SpiderMonkey cannot start or the embedded scripts fail.
   static JsEngine& ForThisThread();
+  // An engine over another object model, on a thread that has no engine: for the test that a
+  // model runtime.js or the rewrite disagrees with stops the engine as it starts.
+  static std::unique_ptr<JsEngine> StartOver(const ObjectModel& model);
   ~JsEngine();
   JsEngine(const JsEngine&) = delete;
   JsEngine& operator=(const JsEngine&) = delete;
@@ -58,7 +63,7 @@ class JsEngine {
   void SetHeapLimit(std::size_t bytes);
 
  private:
-  JsEngine();
+  explicit JsEngine(const ObjectModel& model);
   static bool OnInterrupt(JSContext* cx);
   static double OnClockRead(double microseconds, JSContext* cx);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/object_model.h"
 #include "engine/spidermonkey.h"
 
 namespace chainrig::engine {
@@ -187,9 +188,9 @@ std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue r
   }
   JS::RootedObject plain(cx, &result.toObject());
   const JS::Value tag = Element(cx, plain, 0);
-  const int form = tag.isInt32() ? tag.toInt32() : 3;
+  const int form = tag.isInt32() ? tag.toInt32() : static_cast<int>(ResultForm::kObject);
   if (kind == sim::ValueKind::kMask) {
-    if (form != 2) {
+    if (form != static_cast<int>(ResultForm::kShape)) {
       return std::string("the result must be a mask shape");
     }
     return ReadShape(cx, plain);
@@ -199,11 +200,13 @@ std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue r
     return std::string("the property takes no value");
   }
   sim::Value out;
-  if (form != 1) {
+  if (form != static_cast<int>(ResultForm::kArray)) {
     if (n != 1) {
       return "the result must be an array of " + std::to_string(n) + " numbers";
     }
-    const std::optional<double> x = form == 0 ? Number(Element(cx, plain, 1)) : std::nullopt;
+    const std::optional<double> x = form == static_cast<int>(ResultForm::kPrimitive)
+                                        ? Number(Element(cx, plain, 1))
+                                        : std::nullopt;
     if (!x) {
       return std::string("the result must be a number");
     }

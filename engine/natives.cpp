@@ -4,11 +4,12 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
 #include "engine/evaluator.h"
-#include "engine/host_fields.h"
+#include "engine/host_members.h"
 #include "engine/js_engine.h"
 #include "engine/js_text.h"
 #include "engine/js_values.h"
@@ -90,12 +91,17 @@ std::string StringArg(JSContext* cx, const JS::CallArgs& args, unsigned i, const
   return *text;
 }
 
-const StreamEntry& StreamArg(const Evaluator& ev, const JS::CallArgs& args) {
+// A property's handle, checked against the index.
+int HandleArg(const Evaluator& ev, const JS::CallArgs& args) {
   const int handle = IntArg(args, 0, "a property");
   if (handle < 0 || static_cast<std::size_t>(handle) >= ev.Index().Streams().size()) {
     throw BadArgument("no property " + std::to_string(handle));
   }
-  return ev.Index().Stream(handle);
+  return handle;
+}
+
+const StreamEntry& StreamArg(const Evaluator& ev, const JS::CallArgs& args) {
+  return ev.Index().Stream(HandleArg(ev, args));
 }
 
 const LayerEntry& LayerArg(const Evaluator& ev, const JS::CallArgs& args) {
@@ -161,27 +167,15 @@ std::optional<Selector> SelectorArg(JSContext* cx, const JS::CallArgs& args, uns
   return std::nullopt;
 }
 
-void SetString(JSContext* cx, const JS::CallArgs& args, const std::string& text) {
-  JSString* string = NewString(cx, text);
-  Check(string != nullptr);
-  args.rval().setString(string);
-}
-
 bool Value(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
-    const StreamEntry& entry = StreamArg(ev, args);
-    const int handle = IntArg(args, 0, "a property");
+    const int handle = HandleArg(ev, args);
+    const StreamEntry& entry = ev.Index().Stream(handle);
     const Outcome outcome = ev.Read(handle, TimeArg(args, 1));
     if (outcome.error) {
       throw BadArgument(*outcome.error);
     }
     Check(PushValue(cx, entry.seen, outcome.value, args.rval()));
-  });
-}
-
-bool NumKeys(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
-    args.rval().setInt32(static_cast<int>(StreamArg(ev, args).stream->keys.size()));
   });
 }
 
@@ -210,97 +204,52 @@ bool Key(JSContext* cx, unsigned argc, JS::Value* vp) {
   });
 }
 
-// A field's number as runtime.js was handed it.
-template <typename Field>
-Field FieldArg(const JS::CallArgs& args, unsigned i) {
+// The getter of the member runtime.js names by its number in the object's table.
+template <typename Of>
+Getter<Of> GetterArg(std::span<const Member<Of>> members, const JS::CallArgs& args, unsigned i) {
   const int number = IntArg(args, i, "the field");
-  if (number < 0 || number >= FieldCount<Field>()) {
+  if (number < 0 || static_cast<std::size_t>(number) >= members.size() ||
+      members[number].get == nullptr) {
     throw BadArgument("no field " + std::to_string(number));
   }
-  return static_cast<Field>(number);
+  return members[number].get;
 }
 
-bool StreamInfo(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool PropertyMember(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const StreamEntry& entry = StreamArg(ev, args);
-    switch (FieldArg<PropertyField>(args, 1)) {
-      case PropertyField::kPropertyIndex:
-        args.rval().setInt32(entry.propertyIndex);
-        break;
-      case PropertyField::kName:
-        SetString(cx, args, entry.stream->name);
-        break;
-    }
+    Check(GetterArg(PropertyMembers(), args, 1)(cx, ev.Index(), entry, args.rval()));
   });
 }
 
-bool LayerFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool LayerMember(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const LayerEntry& entry = LayerArg(ev, args);
-    const Layer& layer = *entry.layer;
-    switch (FieldArg<LayerField>(args, 1)) {
-      case LayerField::kIndex:
-        args.rval().setInt32(entry.index);
-        break;
-      case LayerField::kName:
-        SetString(cx, args, layer.name);
-        break;
-      case LayerField::kQuotedName:  // for the runtime's messages, quoted as every message is
-        SetString(cx, args, Quoted(layer.name));
-        break;
-      case LayerField::kWidth:
-        args.rval().setInt32(ev.Index().project().LayerSize(layer).first);
-        break;
-      case LayerField::kHeight:
-        args.rval().setInt32(ev.Index().project().LayerSize(layer).second);
-        break;
-      case LayerField::kStartTime:
-        args.rval().setNumber(layer.offset);
-        break;
-      case LayerField::kInPoint:
-        args.rval().setNumber(layer.inPoint);
-        break;
-      case LayerField::kOutPoint:
-        args.rval().setNumber(layer.inPoint + layer.duration);
-        break;
-      case LayerField::kParent:
-        args.rval().setInt32(ev.Index().Layer(layer.parentUid) ? layer.parentUid : 0);
-        break;
-    }
+    Check(GetterArg(LayerMembers(), args, 1)(cx, ev.Index(), entry, args.rval()));
   });
 }
 
-bool SourceFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool SourceMember(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const Layer& layer = *LayerArg(ev, args).layer;
     const Item* source = ev.Index().project().FindItem(layer.sourceId);
     if (source == nullptr) {
       throw BadArgument("layer " + Quoted(layer.name) + " has no source");
     }
-    switch (FieldArg<SourceField>(args, 1)) {
-      case SourceField::kName:
-        SetString(cx, args, source->name);
-        break;
-      case SourceField::kWidth:
-        args.rval().setInt32(source->width);
-        break;
-      case SourceField::kHeight:
-        args.rval().setInt32(source->height);
-        break;
-      case SourceField::kPixelAspect:
-        args.rval().setNumber(sim::RatioValue(source->pixelAspect));
-        break;
-      case SourceField::kDuration:
-        args.rval().setNumber(source->duration);
-        break;
-    }
+    Check(GetterArg(SourceMembers(), args, 1)(cx, ev.Index(), *source, args.rval()));
   });
 }
 
-bool LayerStream(JSContext* cx, unsigned argc, JS::Value* vp) {
+// The property of the transform's member runtime.js names by its number in the table.
+bool TransformProperty(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const LayerEntry& entry = LayerArg(ev, args);
-    const int which = IntArg(args, 1, "the property");
+    const int number = IntArg(args, 1, "the property");
+    const std::span<const TransformMember> members = TransformMembers();
+    if (number < 0 || static_cast<std::size_t>(number) >= members.size()) {
+      throw BadArgument("no transform property " + std::to_string(number));
+    }
+    const int which = members[number].stream;
     const std::optional<int> handle = entry.NumberedStream(which);
     if (!handle) {
       throw BadArgument("layer " + Quoted(entry.layer->name) + " has no property " +
@@ -401,35 +350,10 @@ bool Xform(JSContext* cx, unsigned argc, JS::Value* vp) {
   });
 }
 
-bool CompFieldOf(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool CompMember(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator& ev, const JS::CallArgs& args) {
     const Item& comp = CompArg(ev, args);
-    switch (FieldArg<CompField>(args, 1)) {
-      case CompField::kName:
-        SetString(cx, args, comp.name);
-        break;
-      case CompField::kWidth:
-        args.rval().setInt32(comp.width);
-        break;
-      case CompField::kHeight:
-        args.rval().setInt32(comp.height);
-        break;
-      case CompField::kPixelAspect:
-        args.rval().setNumber(sim::RatioValue(comp.pixelAspect));
-        break;
-      case CompField::kDuration:
-        args.rval().setNumber(comp.duration);
-        break;
-      case CompField::kFrameDuration:
-        // The ratio where the composition has one, so that a frame is exactly 1001/30000 s.
-        args.rval().setNumber(comp.frameRateRatio ? static_cast<double>(comp.frameRateRatio->den) /
-                                                        comp.frameRateRatio->num
-                                                  : 1.0 / comp.frameRate);
-        break;
-      case CompField::kNumLayers:
-        args.rval().setInt32(static_cast<int>(comp.layers.size()));
-        break;
-    }
+    Check(GetterArg(CompMembers(), args, 1)(cx, ev.Index(), comp, args.rval()));
   });
 }
 
@@ -524,17 +448,16 @@ RunningScope::~RunningScope() {
 JSObject* NewNatives(JSContext* cx) {
   static const JSFunctionSpec kNatives[] = {
       JS_FN("value", Value, 2, 0),
-      JS_FN("numKeys", NumKeys, 1, 0),
       JS_FN("key", Key, 2, 0),
-      JS_FN("streamInfo", StreamInfo, 2, 0),
-      JS_FN("layer", LayerFieldOf, 2, 0),
-      JS_FN("source", SourceFieldOf, 2, 0),
-      JS_FN("layerStream", LayerStream, 2, 0),
+      JS_FN("property", PropertyMember, 2, 0),
+      JS_FN("layer", LayerMember, 2, 0),
+      JS_FN("source", SourceMember, 2, 0),
+      JS_FN("transform", TransformProperty, 2, 0),
       JS_FN("effect", EffectOf, 2, 0),
       JS_FN("param", Param, 2, 0),
       JS_FN("mask", MaskOf, 2, 0),
       JS_FN("xform", Xform, 6, 0),
-      JS_FN("comp", CompFieldOf, 2, 0),
+      JS_FN("comp", CompMember, 2, 0),
       JS_FN("compLayer", CompLayer, 2, 0),
       JS_FN("compNamed", CompNamed, 1, 0),
       JS_FN("stop", Stop, 0, 0),

@@ -17,10 +17,13 @@
 (() => {
   'use strict';
 
+  // The engine's object model (engine/object_model.h), which the engine hands this realm for
+  // the time this script loads.
+  const MODEL = $objectModel;
+
   // The helpers runtime.js hands over, in the order the prologue unpacks them; in the output each
   // is the closure variable "$$" followed by its name.
-  const HELPER_NAMES = ['step', 'add', 'sub', 'mul', 'div', 'neg', 'bind', 'eval', 'Function',
-    'time'];
+  const HELPER_NAMES = MODEL.helpers;
   const HELPER = Object.fromEntries(HELPER_NAMES.map((name) => [name, '$$' + name]));
   // The compiled function's parameters: the host's objects of one evaluation.
   const LAYER = '$l', PROPERTY = '$p', COMP = '$k';
@@ -33,51 +36,39 @@
   // On a line of its own: the text's last line may end in a line comment.
   const EPILOGUE = '\nreturn ' + COMPLETION + ';\n}; })';
 
-  // What a bare name means inside an expression: the host's objects of this evaluation. A method
-  // is called on its object; taken as a value it is bound to it.
+  // What a bare name means inside an expression: the host's objects of this evaluation, and each
+  // member of thisProperty, thisLayer and the layer's transform that the object model lets a text
+  // name alone. A method is called on its object; taken as a value it is bound to it.
   const BINDINGS = {
     // Read through the runtime, which notes that the evaluation read the time; the time is not an
     // argument of the function, so that `arguments` is no way around that.
     time: '(' + HELPER.time + '())',
     thisLayer: LAYER,
     thisProperty: PROPERTY,
-    thisComp: COMP,
-    value: PROPERTY + '.value',
-    numKeys: PROPERTY + '.numKeys',
-    index: LAYER + '.index',
-    name: LAYER + '.name',
-    width: LAYER + '.width',
-    height: LAYER + '.height',
-    source: LAYER + '.source',
-    transform: LAYER + '.transform',
-    hasParent: LAYER + '.hasParent',
-    parent: LAYER + '.parent',
-    startTime: LAYER + '.startTime',
-    inPoint: LAYER + '.inPoint',
-    outPoint: LAYER + '.outPoint',
-    anchorPoint: LAYER + '.anchorPoint',
-    position: LAYER + '.position',
-    scale: LAYER + '.scale',
-    orientation: LAYER + '.transform.orientation',
-    rotation: LAYER + '.transform.rotation',
-    xRotation: LAYER + '.transform.xRotation',
-    yRotation: LAYER + '.transform.yRotation',
-    zRotation: LAYER + '.transform.zRotation',
-    opacity: LAYER + '.transform.opacity'
+    thisComp: COMP
   };
   // Each method by the object it is called on.
-  const METHODS = {
-    key: PROPERTY,
-    valueAtTime: PROPERTY,
-    effect: LAYER,
-    mask: LAYER,
-    toWorld: LAYER,
-    toComp: LAYER,
-    fromWorld: LAYER,
-    fromComp: LAYER,
-    toWorldVec: LAYER,
-    fromWorldVec: LAYER
-  };
+  const METHODS = {};
+  for (const [object, on] of [['property', PROPERTY], ['layer', LAYER],
+    ['transform', LAYER + '.transform']]) {
+    if (!Object.hasOwn(MODEL.objects, object)) {
+      throw new Error('the object model has no object ' + object);
+    }
+    for (const member of MODEL.objects[object]) {
+      const name = member.name;
+      if (!member.bare) {
+        continue;
+      }
+      if (Object.hasOwn(BINDINGS, name) || Object.hasOwn(METHODS, name)) {
+        throw new Error('the object model lets a text name ' + name + ' alone twice');
+      }
+      if (member.kind === 'method') {
+        METHODS[name] = on;
+      } else {
+        BINDINGS[name] = on + '.' + name;
+      }
+    }
+  }
   // The metered versions the engine supplies: a direct eval of the real one would see the helpers.
   const METERED = { eval: HELPER.eval, Function: HELPER.Function };
 

@@ -1,16 +1,72 @@
 // The host's expression objects and functions over the engine's natives. The engine calls this
-// function once with its natives, the hardening function, the transform's properties (each
-// name's stream number) and the numbers of the host objects' fields, and keeps what it returns:
-// nothing of it is left on the global object but the host's functions, and everything a text can
-// reach is frozen before the first text runs.
+// function once with its natives, the hardening function and its object model (each host
+// object's members, the mappings, the result tags and the helpers, by name:
+// engine/object_model.h), and keeps what it returns: nothing of it is left on the global object
+// but the host's functions, and everything a text can reach is frozen before the first text runs.
 // Property, layer, composition and effect objects are views holding a host id in a private field;
 // every value is fetched when asked for, so a text pays only for what it reads.
-(function (N, harden, transformStreams, fields) {
+(function (N, harden, model) {
   'use strict';
-  const PROPERTY = fields.property, LAYER = fields.layer, SOURCE = fields.source;
-  const COMP = fields.comp;
   const isArray = Array.isArray;
   const global = globalThis;
+
+  // Every name taken from the model is taken once, as this function runs: one it lacks stops the
+  // engine from starting.
+  function named(table, name, what) {
+    if (!Object.hasOwn(table, name)) {
+      throw new Error('the object model has no ' + what + ' ' + name);
+    }
+    return table[name];
+  }
+  function membersOf(object) {
+    return named(model.objects, object, 'object');
+  }
+  // A member's number, as the natives take it.
+  function memberAt(object, name) {
+    const members = membersOf(object);
+    for (let i = 0; i < members.length; i++) {
+      if (members[i].name === name) {
+        return i;
+      }
+    }
+    throw new Error('the object model has no ' + object + ' member ' + name);
+  }
+
+  // Gives a class's prototype the object's members in the model's order. A member of the kind
+  // `generic` that the engine reads gets the getter `read` makes from its number (an object
+  // holding it under the member's name, so that it is named as a class's getter is); every other
+  // member is one of `written`, of the model's kind, and `written` holds nothing the model does
+  // not name.
+  function install(Class, object, generic, read, written) {
+    const members = membersOf(object);
+    const proto = Class.prototype;
+    const names = new Set();
+    for (let i = 0; i < members.length; i++) {
+      const m = members[i];
+      names.add(m.name);
+      if (m.kind === 'internal') {
+        continue;
+      }
+      let d = Object.getOwnPropertyDescriptor(written, m.name);
+      if (d === undefined) {
+        if (m.kind !== generic || !m.read) {
+          throw new Error('runtime.js has no ' + object + ' member ' + m.name);
+        }
+        d = Object.getOwnPropertyDescriptor(read(i, m.name), m.name);
+      } else if ((m.kind === 'method') !== Object.hasOwn(d, 'value')) {
+        throw new Error('runtime.js has ' + object + '.' + m.name + ' of another kind than the ' +
+                        'object model\'s ' + m.kind);
+      }
+      d.enumerable = false;
+      Object.defineProperty(proto, m.name, d);
+    }
+    for (const name of Object.keys(written)) {
+      if (!names.has(name)) {
+        throw new Error('runtime.js has ' + object + '.' + name + ', which the object model ' +
+                        'does not name');
+      }
+    }
+  }
 
   // Views are made here alone, from ids the natives handed out.
   const made = {};
@@ -27,18 +83,19 @@
       own(key);
       this.#h = h;
     }
-    get value() { return fromNative(N.value(this.#h)); }
-    valueAtTime(t) { return fromNative(N.value(this.#h, time(t, 'valueAtTime'))); }
-    get numKeys() { return N.numKeys(this.#h); }
-    key(i) {
-      const k = N.key(this.#h, num(i, 'key'));
-      return { time: k.time, value: fromNative(k.value), index: i };
-    }
-    get propertyIndex() { return N.streamInfo(this.#h, PROPERTY.propertyIndex); }
-    get name() { return N.streamInfo(this.#h, PROPERTY.name); }
-    valueOf() { return this.value; }
-    toString() { return String(this.value); }
     static {
+      install(Property, 'property', 'value', (i, name) => ({
+        get [name]() { return N.property(this.#h, i); }
+      }), {
+        get value() { return fromNative(N.value(this.#h)); },
+        valueAtTime(t) { return fromNative(N.value(this.#h, time(t, 'valueAtTime'))); },
+        key(i) {
+          const k = N.key(this.#h, num(i, 'key'));
+          return { time: k.time, value: fromNative(k.value), index: i };
+        },
+        valueOf() { return this.value; },
+        toString() { return String(this.value); }
+      });
       isProperty = (x) => typeof x === 'object' && x !== null && #h in x;
     }
   }
@@ -311,11 +368,11 @@
       own(key);
       this.#u = u;
     }
-    get name() { return N.source(this.#u, SOURCE.name); }
-    get width() { return N.source(this.#u, SOURCE.width); }
-    get height() { return N.source(this.#u, SOURCE.height); }
-    get pixelAspect() { return N.source(this.#u, SOURCE.pixelAspect); }
-    get duration() { return N.source(this.#u, SOURCE.duration); }
+    static {
+      install(Source, 'source', 'value', (i, name) => ({
+        get [name]() { return N.source(this.#u, i); }
+      }), {});
+    }
   }
 
   // Each property reads the layer stream the engine's table names for it.
@@ -326,14 +383,9 @@
       this.#u = u;
     }
     static {
-      for (const name of Object.keys(transformStreams)) {
-        const stream = transformStreams[name];
-        // A getter of an object literal is named as a class's is ("get position").
-        const { get } = Object.getOwnPropertyDescriptor({
-          get [name]() { return new Property(N.layerStream(this.#u, stream), made); }
-        }, name);
-        Object.defineProperty(Transform.prototype, name, { get: get, configurable: true });
-      }
+      install(Transform, 'transform', 'object', (i, name) => ({
+        get [name]() { return new Property(N.transform(this.#u, i), made); }
+      }), {});
     }
   }
 
@@ -346,7 +398,10 @@
     return t === undefined ? undefined : time(t, what);
   }
 
-  const TO_WORLD = 0, FROM_WORLD = 1, TO_WORLD_VEC = 2, FROM_WORLD_VEC = 3;
+  const TO_WORLD = named(model.modes, 'toWorld', 'mapping');
+  const FROM_WORLD = named(model.modes, 'fromWorld', 'mapping');
+  const TO_WORLD_VEC = named(model.modes, 'toWorldVec', 'mapping');
+  const FROM_WORLD_VEC = named(model.modes, 'fromWorldVec', 'mapping');
 
   // The point's three numbers go to the engine as they are, not as an array it must read.
   function mapped(u, mode, p, t, what) {
@@ -360,34 +415,33 @@
       own(key);
       this.#u = u;
     }
-    get index() { return N.layer(this.#u, LAYER.index); }
-    get name() { return N.layer(this.#u, LAYER.name); }
-    get width() { return N.layer(this.#u, LAYER.width); }
-    get height() { return N.layer(this.#u, LAYER.height); }
-    get startTime() { return N.layer(this.#u, LAYER.startTime); }
-    get inPoint() { return N.layer(this.#u, LAYER.inPoint); }
-    get outPoint() { return N.layer(this.#u, LAYER.outPoint); }
-    get hasParent() { return N.layer(this.#u, LAYER.parent) !== 0; }
-    get parent() {
-      const p = N.layer(this.#u, LAYER.parent);
-      if (p === 0) {
-        throw new Error('layer ' + N.layer(this.#u, LAYER.quotedName) + ' has no parent');
-      }
-      return new Layer(p, made);
+    static {
+      const PARENT = memberAt('layer', 'parent'), QUOTED_NAME = memberAt('layer', 'quotedName');
+      install(Layer, 'layer', 'value', (i, name) => ({
+        get [name]() { return N.layer(this.#u, i); }
+      }), {
+        get parent() {
+          const p = N.layer(this.#u, PARENT);
+          if (p === 0) {
+            throw new Error('layer ' + N.layer(this.#u, QUOTED_NAME) + ' has no parent');
+          }
+          return new Layer(p, made);
+        },
+        get source() { return new Source(this.#u, made); },
+        get transform() { return new Transform(this.#u, made); },
+        get anchorPoint() { return this.transform.anchorPoint; },
+        get position() { return this.transform.position; },
+        get scale() { return this.transform.scale; },
+        effect(e) { return Effect(N.effect(this.#u, $v(e))); },
+        mask(m) { return { maskPath: new Property(N.mask(this.#u, $v(m)), made) }; },
+        toWorld(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toWorld'); },
+        toComp(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toComp'); },
+        fromWorld(p, t) { return mapped(this.#u, FROM_WORLD, p, t, 'fromWorld'); },
+        fromComp(p, t) { return mapped(this.#u, FROM_WORLD, p, t, 'fromComp'); },
+        toWorldVec(p, t) { return mapped(this.#u, TO_WORLD_VEC, p, t, 'toWorldVec'); },
+        fromWorldVec(p, t) { return mapped(this.#u, FROM_WORLD_VEC, p, t, 'fromWorldVec'); }
+      });
     }
-    get source() { return new Source(this.#u, made); }
-    get transform() { return new Transform(this.#u, made); }
-    get anchorPoint() { return this.transform.anchorPoint; }
-    get position() { return this.transform.position; }
-    get scale() { return this.transform.scale; }
-    effect(e) { return Effect(N.effect(this.#u, $v(e))); }
-    mask(m) { return { maskPath: new Property(N.mask(this.#u, $v(m)), made) }; }
-    toWorld(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toWorld'); }
-    toComp(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toComp'); }
-    fromWorld(p, t) { return mapped(this.#u, FROM_WORLD, p, t, 'fromWorld'); }
-    fromComp(p, t) { return mapped(this.#u, FROM_WORLD, p, t, 'fromComp'); }
-    toWorldVec(p, t) { return mapped(this.#u, TO_WORLD_VEC, p, t, 'toWorldVec'); }
-    fromWorldVec(p, t) { return mapped(this.#u, FROM_WORLD_VEC, p, t, 'fromWorldVec'); }
   }
 
   class Comp {
@@ -396,14 +450,13 @@
       own(key);
       this.#c = c;
     }
-    layer(x) { return new Layer(N.compLayer(this.#c, $v(x)), made); }
-    get name() { return N.comp(this.#c, COMP.name); }
-    get width() { return N.comp(this.#c, COMP.width); }
-    get height() { return N.comp(this.#c, COMP.height); }
-    get pixelAspect() { return N.comp(this.#c, COMP.pixelAspect); }
-    get duration() { return N.comp(this.#c, COMP.duration); }
-    get frameDuration() { return N.comp(this.#c, COMP.frameDuration); }
-    get numLayers() { return N.comp(this.#c, COMP.numLayers); }
+    static {
+      install(Comp, 'comp', 'value', (i, name) => ({
+        get [name]() { return N.comp(this.#c, i); }
+      }), {
+        layer(x) { return new Layer(N.compLayer(this.#c, $v(x)), made); }
+      });
+    }
   }
 
   function comp(name) {
@@ -462,13 +515,32 @@
   Object.defineProperty(MakeFunction, 'prototype', { value: Function.prototype });
   Object.defineProperty(Function.prototype, 'constructor', { value: MakeFunction });
 
-  const helpers = {
+  // Every rewritten text receives these, in the order and by the names the model gives.
+  const implemented = {
     step: step, add: add, sub: sub, mul: mul, div: div, neg: neg, bind: bind,
     eval: evaluate, Function: MakeFunction, time: readTime
   };
+  const helpers = {};
+  for (const name of model.helpers) {
+    if (!Object.hasOwn(implemented, name)) {
+      throw new Error('runtime.js has no helper ' + name);
+    }
+    helpers[name] = implemented[name];
+  }
+  for (const name of Object.keys(implemented)) {
+    if (!Object.hasOwn(helpers, name)) {
+      throw new Error('runtime.js has the helper ' + name + ', which the object model does not ' +
+                      'name');
+    }
+  }
 
   // A result as plain data the engine reads without running code of the text's:
-  // [0, primitive], [1, length, up to four elements], [2, closed, vertices, in, out], [3].
+  // [PRIMITIVE, primitive], [ARRAY, length, up to four elements],
+  // [SHAPE, closed, vertices, in, out], [OTHER].
+  const PRIMITIVE = named(model.results, 'primitive', 'result form');
+  const ARRAY = named(model.results, 'array', 'result form');
+  const SHAPE = named(model.results, 'shape', 'result form');
+  const OTHER = named(model.results, 'object', 'result form');
   function pairs(list) {
     list = $v(list);
     if (!isArray(list)) {
@@ -486,19 +558,19 @@
     r = $v(r);
     if (isArray(r)) {
       const n = r.length >>> 0;
-      const out = [1, n];
+      const out = [ARRAY, n];
       for (let i = 0; i < n && i < 4; i++) {
         out[i + 2] = $v(r[i]);
       }
       return out;
     }
     if (isShape(r)) {
-      return [2, !!r.closed, pairs(r.vertices), pairs(r.inTangents()), pairs(r.outTangents())];
+      return [SHAPE, !!r.closed, pairs(r.vertices), pairs(r.inTangents()), pairs(r.outTangents())];
     }
     if ((typeof r === 'object' && r !== null) || typeof r === 'function') {
-      return [3];
+      return [OTHER];
     }
-    return [0, r];
+    return [PRIMITIVE, r];
   }
 
   // Runs a compiled text for one property. `steps` starts the budget of a new evaluation; a

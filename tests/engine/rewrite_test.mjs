@@ -7,15 +7,21 @@
 // InternalError.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import vm from 'node:vm';
 
 const { values: args } = parseArgs({
-  options: { acorn: { type: 'string' }, rewrite: { type: 'string' } },
+  options: { acorn: { type: 'string' }, rewrite: { type: 'string' }, model: { type: 'string' } },
 });
 
-const realm = vm.createContext({ InternalError: class InternalError extends Error {} });
+// The engine defines its object model for the time rewrite.js loads; --model prints it.
+const $objectModel = JSON.parse(execFileSync(args.model, { encoding: 'utf8' }));
+const realm = vm.createContext({
+  InternalError: class InternalError extends Error {},
+  $objectModel,
+});
 vm.runInContext(readFileSync(args.acorn, 'utf8'), realm);
 vm.runInContext(readFileSync(args.rewrite, 'utf8'), realm, { filename: 'rewrite.js' });
 const rewrite = realm.$rewrite;
