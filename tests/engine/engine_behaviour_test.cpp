@@ -15,6 +15,7 @@
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
 #include "engine/transform.h"
+#include "engine_project.h"
 #include "sim/model/project.h"
 
 namespace chainrig {
@@ -46,24 +47,11 @@ Vec3 Plus(const Vec3& a, const Vec3& b) {
   return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
 }
 
-class EngineBehaviour : public ::testing::Test {
+class EngineBehaviour : public testing::EngineProject {
  protected:
-  sim::Project project;
-  sim::Item& comp = project.NewComp("Main", 0, 200, 100, {1, 1}, 10.0, 25.0, std::nullopt);
-  sim::Item& source =
-      project.NewSolid("Null", 0, 100, 50, {1, 1, 1, 1}, {1, 1}, sim::ItemType::kNullSource);
-  sim::Layer& layer = NewLayer(comp, "L");
   // Its Position expression looks at the other layers.
-  sim::Layer& probe = NewLayer(comp, "Probe");
+  sim::Layer& probe = NewLayer("Probe");
 
-  sim::Layer& NewLayer(sim::Item& in, const std::string& name) {
-    sim::Layer& made = project.NewLayer(in, source, name, 0.0);
-    made.is3D = true;
-    return made;
-  }
-  sim::Stream& Stream(sim::Layer& on, AEGP_LayerStream which) {
-    return *project.LayerStream(on, which);
-  }
   void Set(sim::Layer& on, AEGP_LayerStream which, const Vec3& v) {
     Stream(on, which).value.n = {v[0], v[1], v[2], 0};
   }
@@ -181,7 +169,7 @@ TEST_F(EngineBehaviour, TheWorldMappingsTakeTheTimeTheyAreGiven) {
 }
 
 TEST_F(EngineBehaviour, VectorsIgnoreTranslationAndComeBackWhole) {
-  sim::Layer& parent = NewLayer(comp, "Parent");
+  sim::Layer& parent = NewLayer("Parent");
   layer.parentUid = parent.uid;
   Set(parent, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
   Set(parent, AEGP_LayerStream_POSITION, {7, 8, 9});
@@ -218,7 +206,7 @@ TEST_F(EngineBehaviour, ParentChainsComposeToTheLimitAndACycleEnds) {
   Set(layer, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
   Set(layer, AEGP_LayerStream_POSITION, {1, 0, 0});
   for (int i = 1; i <= 100; ++i) {
-    sim::Layer& parent = NewLayer(comp, "Parent " + std::to_string(i));
+    sim::Layer& parent = NewLayer("Parent " + std::to_string(i));
     Set(parent, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
     Set(parent, AEGP_LayerStream_POSITION, {1, 0, 0});
     top->parentUid = parent.uid;
@@ -304,7 +292,7 @@ TEST_F(EngineBehaviour, ATransformTextReadsItsOwnLayersEffectsAfterTheirExpressi
 }
 
 TEST_F(EngineBehaviour, ACircularReferenceIsReportedThroughTheTextsOwnCatch) {
-  sim::Layer& other = NewLayer(comp, "Other");
+  sim::Layer& other = NewLayer("Other");
   sim::Stream& mine = Stream(layer, AEGP_LayerStream_OPACITY);
   sim::Stream& theirs = Stream(other, AEGP_LayerStream_OPACITY);
   // A catch that gives a value of its own, and one that swallows the error and goes on.
