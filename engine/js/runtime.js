@@ -504,7 +504,8 @@
   // Runs a compiled text for one property. `steps` starts the budget of a new evaluation; a
   // negative value continues the running one's.
   // The legacy RegExp.$1 and its kin hold the last match of any text and cannot be removed: each
-  // run starts them afresh.
+  // run starts them afresh, and a run inside another's leaves nothing of its own to the one that
+  // waited on it.
   const forget = /(?:)/;
   function run(f, t, layer, stream, compId, steps) {
     if (steps >= 0) {
@@ -518,6 +519,9 @@
       return plain(f(l, p, k));
     } finally {
       scope = outer;
+      if (steps < 0) {
+        forget.exec('');
+      }
     }
   }
 

@@ -317,6 +317,32 @@ TEST_F(EngineBehaviour, ACircularReferenceIsReportedThroughTheTextsOwnCatch) {
   }
 }
 
+// The legacy RegExp statics (RegExp.$1, lastMatch and their kin) are the engine's own and cannot
+// be removed: what one text matched must not reach another text through them, whether it ran
+// before the reader or inside it.
+TEST_F(EngineBehaviour, ALastMatchReachesNoOtherText) {
+  sim::Stream& matcher = Stream(layer, AEGP_LayerStream_OPACITY);
+  sim::Stream& reader = Stream(probe, AEGP_LayerStream_OPACITY);
+  matcher.expression = "/(secret)/.exec('a secret'); 50";
+  const std::string seen = "RegExp.$1 + RegExp.lastMatch + RegExp['$`'] + RegExp.input";
+  for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
+           {"run before", "(" + seen + ").length"},
+           {"run inside",
+            "var v = thisComp.layer('L').transform.opacity.value; (" + seen + ").length"}}) {
+    SCOPED_TRACE(what);
+    reader.expression = text;
+    for (const bool matcherFirst : {true, false}) {
+      engine::Evaluator evaluator(project);
+      if (matcherFirst) {
+        evaluator.Evaluate(matcher, 0);
+      }
+      const engine::Outcome out = evaluator.Evaluate(reader, 0);
+      ASSERT_FALSE(out.error) << *out.error;
+      EXPECT_EQ(out.value.n[0], 0) << (matcherFirst ? "the matcher first" : "the reader first");
+    }
+  }
+}
+
 TEST_F(EngineBehaviour, LongLoopsFinishAndEndlessOnesAreStopped) {
   sim::Stream& opacity = Stream(layer, AEGP_LayerStream_OPACITY);
   sim::Stream& other = Stream(probe, AEGP_LayerStream_OPACITY);
