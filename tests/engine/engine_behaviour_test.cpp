@@ -434,7 +434,8 @@ TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
   sim::Item& solid = project.NewSolid("Seg Solid", 0, 100, 20, {1, 1, 0, 0}, {1, 1});
   sim::Layer& solidLayer = project.NewLayer(strip, solid, "Seg", 0);
   project.NewLayer(segmentComp, strip, "Path Precomp", 0).offset = -0.5;
-  project.NewLayer(comp, segmentComp, "Seg", 0).offset = 1;
+  sim::Layer& segmentLayer = project.NewLayer(comp, segmentComp, "Seg", 0);
+  segmentLayer.offset = 1;
   sim::Stream& path = *project.NewMask(solidLayer).path;
   for (const auto& [time, right] : {std::pair{0.0, 20.0}, std::pair{8.0, 100.0}}) {
     sim::Keyframe key;
@@ -453,6 +454,35 @@ TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
     const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
     ASSERT_EQ(report.segments.size(), 1u);
     EXPECT_NEAR(report.segments[0].shown, shown, 1e-9) << "at " << time;
+  }
+  // Trimmed by the user, the segment shows nothing past its out point.
+  segmentLayer.inPoint = 1;
+  segmentLayer.duration = 3;
+  for (const auto& [time, shown] : {std::pair{3.0, 0.45}, std::pair{4.001, 0.0}}) {
+    const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
+    ASSERT_EQ(report.segments.size(), 1u);
+    EXPECT_NEAR(report.segments[0].shown, shown, 1e-9) << "trimmed, at " << time;
+  }
+}
+
+TEST_F(EngineBehaviour, AUsersLayerShowsWithinItsSpanWhileItsSourceHasTime) {
+  sim::Item& solid = project.NewSolid("Backdrop", 0, 200, 100, {1, 1, 1, 1}, {1, 1});
+  sim::Item& pre = project.NewComp("Pre", 0, 200, 100, {1, 1}, 2.0, 25.0, std::nullopt);
+  sim::Layer& backdrop = project.NewLayer(comp, solid, "Backdrop", 0);
+  backdrop.inPoint = 1;
+  backdrop.duration = 2;
+  // Its span outlasts its composition, as only a hand-edited dump's can.
+  project.NewLayer(comp, pre, "Pre", 0).offset = 1.5;
+  const std::vector<std::pair<double, std::vector<std::string>>> cases = {
+      {0.999, {}}, {1, {"Backdrop"}}, {2, {"Backdrop", "Pre"}}, {3.5, {"Pre"}}, {3.501, {}}};
+  engine::Evaluator evaluator(project);
+  for (const auto& [time, shown] : cases) {
+    std::vector<std::string> names;
+    for (const engine::UserLayerReport& user :
+         engine::ReportRig(evaluator, comp, time).userLayers) {
+      names.push_back(user.layer->name);
+    }
+    EXPECT_THAT(names, ::testing::UnorderedElementsAreArray(shown)) << "at " << time;
   }
 }
 
