@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <variant>
 
 #include "engine/script.h"
 
@@ -34,6 +33,33 @@ std::string Where(const sim::Project& project, const StreamEntry& entry) {
 }
 
 }  // namespace
+
+// The running evaluation's frame, on the stack while its text runs; popped however the run ends.
+class Evaluator::FrameScope {
+ public:
+  FrameScope(Evaluator& evaluator, const Frame& frame) : frames_(evaluator.frames_) {
+    frames_.push_back(frame);
+  }
+  ~FrameScope() {
+    if (on_) {
+      frames_.pop_back();
+    }
+  }
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+
+  // Pops the frame, and gives the error it holds that its text's own catch could not hide.
+  std::optional<std::string> End() {
+    on_ = false;
+    std::optional<std::string> sticky = std::move(frames_.back().sticky);
+    frames_.pop_back();
+    return sticky;
+  }
+
+ private:
+  std::vector<Frame>& frames_;
+  bool on_ = true;
+};
 
 // The recorder of the evaluation or transform being made, while what cannot vary is kept; popped
 // however the making ends.
@@ -327,38 +353,32 @@ Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time
   const double before = !keeping    ? 0
                         : outermost ? static_cast<double>(limits_.steps)
                                     : script_->StepsLeft();
-  frames_.push_back({handle, time, entry.layer->uid, entry.transform, std::nullopt});
+  FrameScope frame(*this, {handle, time, entry.layer->uid, entry.transform, std::nullopt});
   RecorderScope recording(*this);
-  RunResult result;
-  try {
-    result = script_->Run(entry.stream->expression, {time, entry.layer->uid, handle,
-                                                     entry.layer->compId, entry.seen, outermost});
-  } catch (...) {
-    frames_.pop_back();
-    throw;
-  }
-  std::optional<std::string> sticky = std::move(frames_.back().sticky);
-  frames_.pop_back();
+  Result<sim::Value> result =
+      script_->Run(entry.stream->expression,
+                   {time, entry.layer->uid, handle, entry.layer->compId, entry.seen, outermost});
+  std::optional<std::string> sticky = frame.End();
   std::optional<Recorder> made = recording.End();
   bool cannotVary = made && !made->varies && !neverKept_[handle];
-  if (std::holds_alternative<Stopped>(result)) {
+  if (const Stopped* stopped = result.stopped()) {
     // The whole evaluation stops: only the outermost one reports it, and nothing on the way out
     // is memoised, since the texts it waited on did not fail on their own.
     if (!outermost) {
-      throw Stopping{};
+      throw Unwind{};
     }
-    out->error = StopText(std::get<Stopped>(result).reason, limits_);
+    out->error = StopText(stopped->reason, limits_);
     neverKept_[handle] = true;
     kept_[handle] = Record{};
     cannotVary = false;
   } else if (sticky) {
     out->error = std::move(sticky);
     cannotVary = false;
-  } else if (const auto* error = std::get_if<std::string>(&result)) {
-    out->error = *error;
+  } else if (const ScriptError* error = result.error()) {
+    out->error = error->message;
   } else {
     // A 2-D layer's z keeps its own value.
-    const sim::Value& v = std::get<sim::Value>(result);
+    const sim::Value& v = *result.value();
     if (entry.seen == entry.stream->kind) {
       out->value = v;
     } else {

@@ -13,6 +13,7 @@
 
 #include "engine/limits.h"
 #include "engine/project_index.h"
+#include "engine/result.h"
 #include "engine/timed_table.h"
 #include "engine/transform.h"
 #include "engine/variance.h"
@@ -22,8 +23,9 @@ namespace chainrig::engine {
 
 class Script;
 
-// A stream's value at one time. Where its expression fails, `error` says why and `value` is the
-// stream's own value, as the host keeps it.
+// A stream's value at one time, as the host reports it: never a failure, since a stream always has
+// a value. Where its expression fails (a script error, or a stop told as one), `error` says why and
+// `value` is the stream's own value, as the host keeps it.
 struct Outcome {
   sim::Value value;
   std::optional<std::string> error;
@@ -33,10 +35,6 @@ struct Outcome {
 inline constexpr std::size_t kMaxNesting = 64;
 // Memoised values and matrices kept at most; past that they are forgotten and found again.
 inline constexpr std::size_t kMaxMemoised = std::size_t{1} << 20;
-
-// Thrown through the natives while an evaluation is being stopped: the engine then unwinds every
-// text it runs, past any catch of theirs, and only the outermost evaluation reports it.
-struct Stopping {};
 
 class Evaluator {
  public:
@@ -70,7 +68,7 @@ class Evaluator {
   // Whether the stream's value is kept for the next time: its last evaluation could not vary.
   bool Keeps(const sim::Stream& stream) const;
 
-  // For the natives the scripts call; they throw Stopping while the evaluation is stopped.
+  // For the natives the scripts call; they throw Unwind (result.h) while the evaluation is stopped.
   enum class Mode { kToWorld, kFromWorld, kToWorldVec, kFromWorldVec };
   // A property as a script reads it: its own value while it is the one being evaluated, else
   // post-expression; a circular reference is an error for the evaluation that made it. Without
@@ -114,6 +112,7 @@ class Evaluator {
     bool varies = false;
     double childSteps = 0;  // spent by the evaluations it waited on
   };
+  class FrameScope;
   class RecorderScope;
   class Replay;
   struct ReplayFrame {

@@ -118,101 +118,90 @@ std::unique_ptr<JsEngine> JsEngine::StartOver(const ObjectModel& model) {
   return std::unique_ptr<JsEngine>(new JsEngine(model));
 }
 
-JsEngine::JsEngine(const ObjectModel& model) : jobs_(std::make_unique<Jobs>()) {
-  cx_ = JS_NewContext(static_cast<uint32_t>(Limits{}.memory));
+JsEngine::JsEngine(const ObjectModel& model)
+    : jobs_(std::make_unique<Jobs>()), cx_(JS_NewContext(static_cast<uint32_t>(Limits{}.memory))) {
   if (cx_ == nullptr) {
     throw std::runtime_error("the expression engine cannot make its context");
   }
-  try {
-    JS_SetContextPrivate(cx_, this);
-    const std::size_t stack = StackSize();
-    if (stack > 2 * kStackMargin) {
-      JS_SetNativeStackQuota(cx_, stack - kStackMargin);
-    }
-    if (!JS::InitSelfHostedCode(cx_)) {
-      throw std::runtime_error("the expression engine cannot start its built-ins");
-    }
-    SetHeapLimit(Limits{}.memory);
-    JS::SetJobQueue(cx_, jobs_.get());
-    JS_SetSecurityCallbacks(cx_, &kSecurity);
-    JS_AddInterruptCallback(cx_, OnInterrupt);
-    JS::SetReduceMicrosecondTimePrecisionCallback(OnClockRead);
-    JSContext* cx = cx_;
-    watchdog_ = std::make_unique<Watchdog>([cx] { JS_RequestInterruptCallback(cx); });
-    roots_ = std::make_unique<Roots>(cx_);
-
-    roots_->parser = NewGlobal(cx_);
-    roots_->texts = NewGlobal(cx_);
-    if (!roots_->parser || !roots_->texts) {
-      throw std::runtime_error("the expression engine cannot make its realms");
-    }
-    {
-      JSAutoRealm realm(cx_, roots_->parser);
-      JS::RootedValue ignored(cx_);
-      if (!JS::InitRealmStandardClasses(cx_)) {
-        throw std::runtime_error("the expression engine cannot start its parser's realm");
-      }
-      Load(cx_, js::kAcorn, "acorn.js", &ignored);
-      // The rewrite takes the names it binds and the helpers it hands on as it loads.
-      JS::RootedObject names(cx_, NewObjectModel(cx_, model));
-      JS::RootedValue namesValue(cx_, names ? JS::ObjectValue(*names) : JS::UndefinedValue());
-      if (!names || !JS_DefineProperty(cx_, roots_->parser, kModelName, namesValue, 0)) {
-        throw std::runtime_error("the expression engine cannot make its object model");
-      }
-      Load(cx_, js::kRewrite, "rewrite.js", &ignored);
-      if (!JS_DeleteProperty(cx_, roots_->parser, kModelName)) {
-        throw std::runtime_error("the expression engine cannot make its object model");
-      }
-      JS::RootedValue rewrite(cx_);
-      if (!JS_GetProperty(cx_, roots_->parser, "$rewrite", &rewrite) || !rewrite.isObject()) {
-        throw std::runtime_error("the expression engine's rewrite did not load");
-      }
-      roots_->rewrite = &rewrite.toObject();
-    }
-    JSAutoRealm realm(cx_, roots_->texts);
-    if (!JS::InitRealmStandardClasses(cx_)) {
-      throw std::runtime_error("the expression engine cannot start the expressions' realm");
-    }
-    JS::RootedValue harden(cx_), factory(cx_), made(cx_);
-    Load(cx_, js::kLockdown, "lockdown.js", &harden);
-    Load(cx_, js::kRuntime, "runtime.js", &factory);
-    JS::RootedObject natives(cx_, NewNatives(cx_));
-    JS::RootedObject names(cx_, NewObjectModel(cx_, model));
-    if (!natives || !names) {
-      throw std::runtime_error("the expression engine cannot make its natives");
-    }
-    JS::RootedValueArray<3> args(cx_);
-    args[0].setObject(*natives);
-    args[1].set(harden);
-    args[2].setObject(*names);
-    JS::RootedValue run(cx_), helpers(cx_), meter(cx_);
-    if (!JS::Call(cx_, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
-      const std::string error = JS_IsExceptionPending(cx_) ? TakeErrorText(cx_) : "stopped";
-      throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
-    }
-    JS::RootedObject exported(cx_, &made.toObject());
-    if (!JS_GetProperty(cx_, exported, "run", &run) || !run.isObject() ||
-        !JS_GetProperty(cx_, exported, "helpers", &helpers) || !helpers.isObject() ||
-        !JS_GetProperty(cx_, exported, "meter", &meter) || !meter.isObject() ||
-        !JS_IsFloat64Array(&meter.toObject())) {
-      throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
-    }
-    roots_->run = &run.toObject();
-    roots_->helpers = &helpers.toObject();
-    roots_->meter = &meter.toObject();
-  } catch (...) {
-    roots_.reset();
-    watchdog_.reset();
-    JS_DestroyContext(cx_);
-    throw;
+  JSContext* cx = cx_.get();
+  JS_SetContextPrivate(cx, this);
+  const std::size_t stack = StackSize();
+  if (stack > 2 * kStackMargin) {
+    JS_SetNativeStackQuota(cx, stack - kStackMargin);
   }
+  if (!JS::InitSelfHostedCode(cx)) {
+    throw std::runtime_error("the expression engine cannot start its built-ins");
+  }
+  SetHeapLimit(Limits{}.memory);
+  JS::SetJobQueue(cx, jobs_.get());
+  JS_SetSecurityCallbacks(cx, &kSecurity);
+  JS_AddInterruptCallback(cx, OnInterrupt);
+  JS::SetReduceMicrosecondTimePrecisionCallback(OnClockRead);
+  watchdog_ = std::make_unique<Watchdog>([cx] { JS_RequestInterruptCallback(cx); });
+  roots_ = std::make_unique<Roots>(cx);
+
+  roots_->parser = NewGlobal(cx);
+  roots_->texts = NewGlobal(cx);
+  if (!roots_->parser || !roots_->texts) {
+    throw std::runtime_error("the expression engine cannot make its realms");
+  }
+  {
+    JSAutoRealm realm(cx, roots_->parser);
+    JS::RootedValue ignored(cx);
+    if (!JS::InitRealmStandardClasses(cx)) {
+      throw std::runtime_error("the expression engine cannot start its parser's realm");
+    }
+    Load(cx, js::kAcorn, "acorn.js", &ignored);
+    // The rewrite takes the names it binds and the helpers it hands on as it loads.
+    JS::RootedObject names(cx, NewObjectModel(cx, model));
+    JS::RootedValue namesValue(cx, names ? JS::ObjectValue(*names) : JS::UndefinedValue());
+    if (!names || !JS_DefineProperty(cx, roots_->parser, kModelName, namesValue, 0)) {
+      throw std::runtime_error("the expression engine cannot make its object model");
+    }
+    Load(cx, js::kRewrite, "rewrite.js", &ignored);
+    if (!JS_DeleteProperty(cx, roots_->parser, kModelName)) {
+      throw std::runtime_error("the expression engine cannot make its object model");
+    }
+    JS::RootedValue rewrite(cx);
+    if (!JS_GetProperty(cx, roots_->parser, "$rewrite", &rewrite) || !rewrite.isObject()) {
+      throw std::runtime_error("the expression engine's rewrite did not load");
+    }
+    roots_->rewrite = &rewrite.toObject();
+  }
+  JSAutoRealm realm(cx, roots_->texts);
+  if (!JS::InitRealmStandardClasses(cx)) {
+    throw std::runtime_error("the expression engine cannot start the expressions' realm");
+  }
+  JS::RootedValue harden(cx), factory(cx), made(cx);
+  Load(cx, js::kLockdown, "lockdown.js", &harden);
+  Load(cx, js::kRuntime, "runtime.js", &factory);
+  JS::RootedObject natives(cx, NewNatives(cx));
+  JS::RootedObject names(cx, NewObjectModel(cx, model));
+  if (!natives || !names) {
+    throw std::runtime_error("the expression engine cannot make its natives");
+  }
+  JS::RootedValueArray<3> args(cx);
+  args[0].setObject(*natives);
+  args[1].set(harden);
+  args[2].setObject(*names);
+  JS::RootedValue run(cx), helpers(cx), meter(cx);
+  if (!JS::Call(cx, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
+    const std::string error = JS_IsExceptionPending(cx) ? TakeErrorText(cx) : "stopped";
+    throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
+  }
+  JS::RootedObject exported(cx, &made.toObject());
+  if (!JS_GetProperty(cx, exported, "run", &run) || !run.isObject() ||
+      !JS_GetProperty(cx, exported, "helpers", &helpers) || !helpers.isObject() ||
+      !JS_GetProperty(cx, exported, "meter", &meter) || !meter.isObject() ||
+      !JS_IsFloat64Array(&meter.toObject())) {
+    throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
+  }
+  roots_->run = &run.toObject();
+  roots_->helpers = &helpers.toObject();
+  roots_->meter = &meter.toObject();
 }
 
-JsEngine::~JsEngine() {
-  roots_.reset();
-  watchdog_.reset();
-  JS_DestroyContext(cx_);
-}
+JsEngine::~JsEngine() = default;
 
 JSObject* JsEngine::TextsGlobal() const {
   return roots_->texts;
@@ -259,55 +248,55 @@ void JsEngine::Stop(StopReason reason) {
   }
 }
 
-RewriteResult JsEngine::Rewrite(std::string_view text, const char* mode) {
-  JSAutoRealm realm(cx_, roots_->parser);
-  JS::RootedValueArray<2> args(cx_);
-  JSString* source = NewString(cx_, text);
-  JSString* modeName =
-      source != nullptr && mode != nullptr ? JS_NewStringCopyZ(cx_, mode) : nullptr;
+Stopped JsEngine::OutOfMemory() {
+  JS_ClearPendingException(cx());
+  Stop(StopReason::kMemory);
+  return Halted();
+}
+
+Result<std::u16string> JsEngine::Rewrite(std::string_view text, const char* mode) {
+  JSContext* cx = cx_.get();
+  JSAutoRealm realm(cx, roots_->parser);
+  JS::RootedValueArray<2> args(cx);
+  JSString* source = NewString(cx, text);
+  JSString* modeName = source != nullptr && mode != nullptr ? JS_NewStringCopyZ(cx, mode) : nullptr;
   if (source == nullptr || (mode != nullptr && modeName == nullptr)) {
-    JS_ClearPendingException(cx_);
-    Stop(StopReason::kMemory);
-    return Unfinished{};
+    return OutOfMemory();
   }
   args[0].setString(source);
   if (modeName != nullptr) {
     args[1].setString(modeName);
   }
-  JS::RootedValue out(cx_);
-  if (!JS::Call(cx_, JS::UndefinedHandleValue, roots_->rewrite, args, &out)) {
-    if (!JS_IsExceptionPending(cx_)) {
-      return Unfinished{};
+  JS::RootedValue out(cx);
+  if (!JS::Call(cx, JS::UndefinedHandleValue, roots_->rewrite, args, &out)) {
+    if (!JS_IsExceptionPending(cx)) {
+      return Halted();
     }
-    if (JS_IsThrowingOutOfMemory(cx_)) {
-      JS_ClearPendingException(cx_);
-      Stop(StopReason::kMemory);
-      return Unfinished{};
+    if (JS_IsThrowingOutOfMemory(cx)) {
+      return OutOfMemory();
     }
-    return Refused{TakeErrorText(cx_)};
+    return ScriptError{TakeErrorText(cx)};
   }
   if (!out.isString()) {
-    return Refused{"the rewrite gave no source"};
+    return ScriptError{"the rewrite gave no source"};
   }
-  JS::RootedString rewritten(cx_, out.toString());
+  JS::RootedString rewritten(cx, out.toString());
   std::u16string chars(JS::GetStringLength(rewritten), u'\0');
-  if (!JS_CopyStringChars(cx_, mozilla::Range<char16_t>(chars.data(), chars.size()), rewritten)) {
-    JS_ClearPendingException(cx_);
-    Stop(StopReason::kMemory);
-    return Unfinished{};
+  if (!JS_CopyStringChars(cx, mozilla::Range<char16_t>(chars.data(), chars.size()), rewritten)) {
+    return OutOfMemory();
   }
-  return Rewritten{std::move(chars)};
+  return chars;
 }
 
 void JsEngine::Reclaim() {
-  JS_GC(cx_);
+  JS_GC(cx());
   malloc_trim(0);
 }
 
 void JsEngine::SetHeapLimit(std::size_t bytes) {
   if (bytes != heapLimit_) {
     heapLimit_ = bytes;
-    JS_SetGCParameter(cx_, JSGC_MAX_BYTES,
+    JS_SetGCParameter(cx(), JSGC_MAX_BYTES,
                       static_cast<uint32_t>(std::min<std::size_t>(bytes, UINT32_MAX)));
   }
 }

@@ -8,23 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "engine/result.h"
 #include "engine/spidermonkey.h"
 #include "engine/watchdog.h"
 
 namespace chainrig::engine {
-
-// A text's rewritten source, or why it was refused (its SyntaxError).
-struct Rewritten {
-  std::u16string source;
-};
-struct Refused {
-  std::string error;
-};
-// The rewrite did not finish: the evaluation it ran for was stopped.
-struct Unfinished {};
-using RewriteResult = std::variant<Rewritten, Refused, Unfinished>;
 
 struct ObjectModel;
 
@@ -39,14 +28,15 @@ class JsEngine {
   JsEngine(const JsEngine&) = delete;
   JsEngine& operator=(const JsEngine&) = delete;
 
-  JSContext* cx() const { return cx_; }
+  JSContext* cx() const { return cx_.get(); }
   JSObject* TextsGlobal() const;
   // The runtime's run(f, time, layer, stream, compId, steps) and the helpers every text gets.
   JSObject* RunFunction() const;
   JSObject* Helpers() const;
 
-  // mode: nullptr for a text, "eval" or "function", as the rewrite takes them.
-  RewriteResult Rewrite(std::string_view text, const char* mode);
+  // The text's rewritten source, or why it was refused (its SyntaxError). mode: nullptr for a
+  // text, "eval" or "function", as the rewrite takes them.
+  Result<std::u16string> Rewrite(std::string_view text, const char* mode);
 
   // The step budget of the running evaluation, as its texts spend it.
   double StepsLeft() const;
@@ -58,6 +48,10 @@ class JsEngine {
   void Stop(StopReason reason);
   std::optional<StopReason> Stopping() const { return stopping_; }
   void ClearStop() { stopping_.reset(); }
+  // The stop as a result: the first reason given, or the time where the engine stopped for none.
+  Stopped Halted() const { return {stopping_.value_or(StopReason::kTime)}; }
+  // Stops the evaluation for running out of memory, and gives the stop.
+  Stopped OutOfMemory();
   // After a stopped evaluation: what it left is collected and handed back to the system.
   void Reclaim();
   void SetHeapLimit(std::size_t bytes);
@@ -67,14 +61,20 @@ class JsEngine {
   static bool OnInterrupt(JSContext* cx);
   static double OnClockRead(double microseconds, JSContext* cx);
 
-  JSContext* cx_ = nullptr;
+  struct DestroyContext {
+    void operator()(JSContext* cx) const { JS_DestroyContext(cx); }
+  };
+
+  // Declared in the order they are made, so that they go in reverse however the making ends: the
+  // roots and the watchdog before the context, the job queue after it.
+  struct Jobs;
+  std::unique_ptr<Jobs> jobs_;
+  std::unique_ptr<JSContext, DestroyContext> cx_;
   std::unique_ptr<Watchdog> watchdog_;
   std::optional<StopReason> stopping_;
   std::size_t heapLimit_ = 0;
   struct Roots;
   std::unique_ptr<Roots> roots_;
-  struct Jobs;
-  std::unique_ptr<Jobs> jobs_;
 };
 
 }  // namespace chainrig::engine

@@ -13,6 +13,7 @@
 #include "engine/js_engine.h"
 #include "engine/js_text.h"
 #include "engine/js_values.h"
+#include "engine/result.h"
 #include "engine/script.h"
 #include "engine/spidermonkey.h"
 #include "sim/model/layer_streams.h"
@@ -28,23 +29,21 @@ using sim::Quoted;
 // The evaluator whose script is running: the engine hands natives only the context.
 thread_local Evaluator* running = nullptr;
 
-// A call into the engine failed and left its exception pending (out of memory, mostly).
-struct Pending {};
-
 // What a native was handed that names nothing or has the wrong type; its message becomes the
 // script error.
 struct BadArgument : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A call into the engine failed and left its exception pending (out of memory, mostly).
 void Check(bool ok) {
   if (!ok) {
-    throw Pending{};
+    throw Unwind{};
   }
 }
 
-// Runs a native's body, which sets the result. A message becomes a script error; a stop leaves
-// the engine with no exception, which nothing of the text's can catch.
+// Runs a native's body, which sets the result: the one place where what the body throws
+// (result.h) becomes the engine's failure. A message becomes a script error.
 template <typename Body>
 bool Native(JSContext* cx, unsigned argc, JS::Value* vp, Body&& body) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -55,9 +54,7 @@ bool Native(JSContext* cx, unsigned argc, JS::Value* vp, Body&& body) {
     }
     body(*running, args);
     return true;
-  } catch (const Stopping&) {
-    return false;
-  } catch (const Pending&) {
+  } catch (const Unwind&) {
     return false;
   } catch (const std::bad_alloc&) {
     JS_ReportOutOfMemory(cx);
@@ -399,7 +396,7 @@ bool CompNamed(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool Stop(JSContext* cx, unsigned argc, JS::Value* vp) {
   return Native(cx, argc, vp, [&](Evaluator&, const JS::CallArgs&) {
     JsEngine::ForThisThread().Stop(StopReason::kSteps);
-    throw Stopping{};
+    throw Unwind{};
   });
 }
 
@@ -419,12 +416,7 @@ bool CompileCode(JSContext* cx, unsigned argc, JS::Value* vp) {
       throw BadArgument("no kind of code " + Quoted(mode));
     }
     JSObject* function = ev.script().CompileCode(code, mode.c_str());
-    if (function == nullptr) {
-      if (JS_IsExceptionPending(cx)) {
-        throw Pending{};
-      }
-      throw Stopping{};
-    }
+    Check(function != nullptr);  // its SyntaxError is pending, or the evaluation is stopped
     args.rval().setObject(*function);
   });
 }

@@ -19,10 +19,18 @@ using sim::Layer;
 constexpr std::string_view kCornerPins[] = {chainrig::kCornerPinMatchName,
                                             chainrig::kPowerPinMatchName};
 
+// Whether the layer shows at a time of its composition, as the host shows it: between its in and
+// out points, and a composition's layer only while that composition has a moment to show.
 bool ShowsAt(const sim::Project& project, const Layer& layer, double compTime) {
+  if (compTime < layer.inPoint || compTime > layer.inPoint + layer.duration) {
+    return false;
+  }
   const Item* source = project.FindItem(layer.sourceId);
+  if (source == nullptr || source->type != ItemType::kComp) {
+    return source != nullptr;
+  }
   const double t = compTime - layer.offset;
-  return source != nullptr && t >= 0 && t <= source->duration;
+  return t >= 0 && t <= source->duration;
 }
 
 const Item* CompSource(const sim::Project& project, const Layer& layer) {
@@ -270,7 +278,6 @@ void RigReporter::FindPoints() {
 }
 
 RigReport RigReporter::At(double time) {
-  const sim::Project& project = evaluator_.Index().project();
   RigReport report;
   report.comp = &comp_;
   report.time = time;
@@ -281,52 +288,63 @@ RigReport RigReporter::At(double time) {
     report.streams.push_back({row.comp, row.layerIndex, row.layer, row.name, row.kind, t,
                               evaluator_.Evaluate(row.handle, t)});
   }
+  // Evaluated in the layers' order, as everything else; points are reported in the paths'.
   for (const LayerRow& row : layers_) {
-    const Layer& layer = *row.layer;
     if (row.anchor) {
-      const sim::Value v = evaluator_.Evaluate(*row.anchor, time).value;
-      const Vec3 anchor{v.n[0], v.n[1], v.n[2]};
-      // Evaluated in the layers' order, as everything else, and reported in the paths'.
-      report.points[row.point] = {&layer, evaluator_.WorldMatrix(layer, time).Point(anchor),
-                                  pathStarts_[row.point]};
+      report.points[row.point] = PointAt(row, time);
     }
-    if (!row.segment) {
-      if (row.user && time >= layer.inPoint && time <= layer.inPoint + layer.duration) {
-        const Mat4 world = evaluator_.WorldMatrix(layer, time);
-        UserLayerReport user{&layer, row.corners};
-        for (Vec3& corner : user.corners) {
-          corner = world.Point(corner);
-        }
-        report.userLayers.push_back(user);
-      }
-      continue;
+    if (row.segment) {
+      report.segments.push_back(SegmentAt(row, time));
+    } else if (row.user && ShowsAt(evaluator_.Index().project(), *row.layer, time)) {
+      report.userLayers.push_back(UserLayerAt(row, time));
     }
-    SegmentReport segment;
-    segment.comp = &comp_;
-    segment.layerIndex = row.index;
-    segment.layer = &layer;
-    segment.solid = row.solid;
-    std::array<Vec3, 4> corners = row.corners;
-    if (row.pins) {
-      for (int c = 0; c < 4; ++c) {
-        const sim::Value v = evaluator_.Evaluate((*row.pins)[c], time).value;
-        corners[c] = {v.n[0], v.n[1], 0};
-      }
-    }
-    const Mat4 world = evaluator_.WorldMatrix(layer, time);
-    for (int c = 0; c < 4; ++c) {
-      segment.corners[c] = world.Point(corners[c]);
-    }
-    const double segmentTime = time - layer.offset;
-    const double stripTime = segmentTime - row.strip->offset;
-    if (!ShowsAt(project, layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
-      segment.shown = 0.0;
-    } else if (row.mask) {
-      segment.shown = MaskShown(evaluator_.Evaluate(*row.mask, stripTime).value, row.solidWidth);
-    }
-    report.segments.push_back(segment);
   }
   return report;
+}
+
+PointReport RigReporter::PointAt(const LayerRow& row, double time) {
+  const sim::Value v = evaluator_.Evaluate(*row.anchor, time).value;
+  const Vec3 anchor{v.n[0], v.n[1], v.n[2]};
+  return {row.layer, evaluator_.WorldMatrix(*row.layer, time).Point(anchor),
+          pathStarts_[row.point]};
+}
+
+UserLayerReport RigReporter::UserLayerAt(const LayerRow& row, double time) {
+  const Mat4 world = evaluator_.WorldMatrix(*row.layer, time);
+  UserLayerReport user{row.layer, row.corners};
+  for (Vec3& corner : user.corners) {
+    corner = world.Point(corner);
+  }
+  return user;
+}
+
+SegmentReport RigReporter::SegmentAt(const LayerRow& row, double time) {
+  const Layer& layer = *row.layer;
+  SegmentReport segment;
+  segment.comp = &comp_;
+  segment.layerIndex = row.index;
+  segment.layer = &layer;
+  segment.solid = row.solid;
+  std::array<Vec3, 4> corners = row.corners;
+  if (row.pins) {
+    for (int c = 0; c < 4; ++c) {
+      const sim::Value v = evaluator_.Evaluate((*row.pins)[c], time).value;
+      corners[c] = {v.n[0], v.n[1], 0};
+    }
+  }
+  const Mat4 world = evaluator_.WorldMatrix(layer, time);
+  for (int c = 0; c < 4; ++c) {
+    segment.corners[c] = world.Point(corners[c]);
+  }
+  const sim::Project& project = evaluator_.Index().project();
+  const double segmentTime = time - layer.offset;
+  const double stripTime = segmentTime - row.strip->offset;
+  if (!ShowsAt(project, layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
+    segment.shown = 0.0;
+  } else if (row.mask) {
+    segment.shown = MaskShown(evaluator_.Evaluate(*row.mask, stripTime).value, row.solidWidth);
+  }
+  return segment;
 }
 
 RigReport ReportRig(Evaluator& evaluator, const Item& comp, double time) {

@@ -111,6 +111,10 @@ class RigReporter {
   };
 
   void FindPoints();
+  // What one layer row gives the report at the time.
+  PointReport PointAt(const LayerRow& row, double time);
+  UserLayerReport UserLayerAt(const LayerRow& row, double time);
+  SegmentReport SegmentAt(const LayerRow& row, double time);
 
   Evaluator& evaluator_;
   const sim::Item& comp_;

@@ -13,20 +13,18 @@ namespace {
 // is compiled each time, so that a text making endless new code cannot fill the memory with it.
 constexpr std::size_t kMaxMade = 1024;
 
-// What a failed call into the engine means, as the caller's result: a stop (no exception, or out
-// of memory), or the script error's message.
-template <typename Result>
-Result Failure(JsEngine& engine) {
+// What a failed call into the engine means: a stop (no exception, or out of memory), or the
+// script error's message.
+template <typename T>
+Result<T> CallFailure(JsEngine& engine) {
   JSContext* cx = engine.cx();
   if (!JS_IsExceptionPending(cx)) {
-    return Stopped{engine.Stopping().value_or(StopReason::kTime)};
+    return engine.Halted();
   }
   if (JS_IsThrowingOutOfMemory(cx)) {
-    JS_ClearPendingException(cx);
-    engine.Stop(StopReason::kMemory);
-    return Stopped{StopReason::kMemory};
+    return engine.OutOfMemory();
   }
-  return TakeErrorText(cx);
+  return ScriptError{TakeErrorText(cx)};
 }
 
 std::string Seconds(std::chrono::milliseconds time) {
@@ -67,44 +65,41 @@ void Script::SetStepsLeft(double steps) {
   engine_.SetStepsLeft(steps);
 }
 
-std::variant<JSObject*, std::string, Stopped> Script::Build(const std::string& text,
-                                                            const char* mode) {
+Result<JSObject*> Script::Build(const std::string& text, const char* mode) {
   JSContext* cx = engine_.cx();
   if (text.size() > limits_.textBytes) {
-    return "the text is " + std::to_string(text.size()) + " bytes long; the engine compiles " +
-           "texts of up to " + std::to_string(limits_.textBytes) + " bytes";
+    return ScriptError{"the text is " + std::to_string(text.size()) +
+                       " bytes long; the engine compiles texts of up to " +
+                       std::to_string(limits_.textBytes) + " bytes"};
   }
-  RewriteResult rewritten = engine_.Rewrite(text, mode);
-  if (std::holds_alternative<Unfinished>(rewritten)) {
-    return Stopped{engine_.Stopping().value_or(StopReason::kTime)};
+  Result<std::u16string> rewritten = engine_.Rewrite(text, mode);
+  const std::u16string* source = rewritten.value();
+  if (source == nullptr) {
+    return std::move(rewritten).Failure<JSObject*>();
   }
-  if (const auto* refused = std::get_if<Refused>(&rewritten)) {
-    return refused->error;
-  }
-  const std::u16string& source = std::get<Rewritten>(rewritten).source;
   JS::CompileOptions options(cx);
   // Parsed whole now, within the compilation's own time, not on the first run.
   options.setFileAndLine("expression", 1).setForceFullParse();
   JS::SourceText<char16_t> code;
   JS::RootedValue outer(cx), inner(cx);
   JS::RootedValue helpers(cx, JS::ObjectValue(*engine_.Helpers()));
-  if (!code.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed) ||
+  if (!code.init(cx, source->data(), source->size(), JS::SourceOwnership::Borrowed) ||
       !JS::Evaluate(cx, options, code, &outer) ||
       !JS::Call(cx, JS::UndefinedHandleValue, outer, JS::HandleValueArray(helpers), &inner)) {
-    return Failure<std::variant<JSObject*, std::string, Stopped>>(engine_);
+    return CallFailure<JSObject*>(engine_);
   }
   if (!inner.isObject()) {
-    return std::string("the rewrite made no function");
+    return ScriptError{"the rewrite made no function"};
   }
   // One compiled function serves every property with the same text: nothing may stick to it.
   JS::RootedObject function(cx, &inner.toObject());
   if (!JS_DeepFreezeObject(cx, function)) {
-    return Failure<std::variant<JSObject*, std::string, Stopped>>(engine_);
+    return CallFailure<JSObject*>(engine_);
   }
   return function.get();
 }
 
-const Script::Compiled* Script::Compile(const std::string& text) {
+Result<const Script::Compiled*> Script::Compile(const std::string& text) {
   if (auto it = compiled_.find(text); it != compiled_.end()) {
     return it->second.get();
   }
@@ -114,21 +109,21 @@ const Script::Compiled* Script::Compile(const std::string& text) {
   const Watchdog::Clock::time_point outer = watchdog.Deadline();
   const Watchdog::Clock::time_point started = Watchdog::Clock::now();
   watchdog.SetDeadline(started + limits_.compileTime);
-  std::variant<JSObject*, std::string, Stopped> built = Build(text, nullptr);
+  Result<JSObject*> built = Build(text, nullptr);
   watchdog.SetDeadline(outer + (Watchdog::Clock::now() - started));
   auto compiled = std::make_unique<Compiled>(engine_.cx());
-  if (auto* stopped = std::get_if<Stopped>(&built)) {
+  if (const Stopped* stopped = built.stopped()) {
     if (stopped->reason != StopReason::kTime) {
-      return nullptr;
+      return *stopped;
     }
     // Too long to compile is the text's own failure, and it would be as long the next time.
     engine_.ClearStop();
     compiled->error =
         "stopped after running " + Seconds(limits_.compileTime) + " while compiling the expression";
-  } else if (auto* error = std::get_if<std::string>(&built)) {
-    compiled->error = std::move(*error);
+  } else if (const ScriptError* error = built.error()) {
+    compiled->error = error->message;
   } else {
-    compiled->function = std::get<JSObject*>(built);
+    compiled->function = *built.value();
   }
   return compiled_.emplace(text, std::move(compiled)).first->second.get();
 }
@@ -138,15 +133,15 @@ JSObject* Script::CompileCode(const std::string& code, const char* mode) {
   const std::string key = std::string(mode) + ":" + code;
   auto it = made_.find(key);
   if (it == made_.end()) {
-    std::variant<JSObject*, std::string, Stopped> built = Build(code, mode);
-    if (std::holds_alternative<Stopped>(built)) {
+    Result<JSObject*> built = Build(code, mode);
+    if (built.stopped() != nullptr) {
       return nullptr;
     }
     auto compiled = std::make_unique<Compiled>(cx);
-    if (auto* error = std::get_if<std::string>(&built)) {
-      compiled->error = std::move(*error);
+    if (const ScriptError* error = built.error()) {
+      compiled->error = error->message;
     } else {
-      compiled->function = std::get<JSObject*>(built);
+      compiled->function = *built.value();
     }
     if (made_.size() >= kMaxMade) {
       made_.clear();
@@ -173,7 +168,7 @@ JSObject* Script::CompileCode(const std::string& code, const char* mode) {
   return nullptr;
 }
 
-RunResult Script::Run(const sim::ExpressionText& text, const RunRequest& request) {
+Result<sim::Value> Script::Run(const sim::ExpressionText& text, const RunRequest& request) {
   JSContext* cx = engine_.cx();
   JSAutoRealm realm(cx, engine_.TextsGlobal());
   const RunningScope scope(evaluator_);
@@ -183,19 +178,22 @@ RunResult Script::Run(const sim::ExpressionText& text, const RunRequest& request
     engine_.SetHeapLimit(limits_.memory);
     watchdog.Arm(Watchdog::CoarseNow() + limits_.time, limits_.memory);
   }
-  RunResult result = [&]() -> RunResult {
+  Result<sim::Value> result = [&]() -> Result<sim::Value> {
     const auto slot = static_cast<std::size_t>(request.handle);
     if (byHandle_.size() <= slot) {
       byHandle_.resize(slot + 1);
     }
     Known& known = byHandle_[slot];
-    const Compiled* compiled = known.text.SharesWith(text) ? known.compiled : Compile(*text);
-    if (compiled == nullptr) {
-      return Stopped{engine_.Stopping().value_or(StopReason::kMemory)};
+    if (!known.text.SharesWith(text)) {
+      Result<const Compiled*> compiled = Compile(*text);
+      if (compiled.value() == nullptr) {
+        return std::move(compiled).Failure<sim::Value>();
+      }
+      known = {text, *compiled.value()};
     }
-    known = {text, compiled};
+    const Compiled* compiled = known.compiled;
     if (!compiled->function) {
-      return compiled->error;
+      return ScriptError{compiled->error};
     }
     JS::RootedValueArray<6> args(cx);
     args[0].setObject(*compiled->function);
@@ -207,17 +205,17 @@ RunResult Script::Run(const sim::ExpressionText& text, const RunRequest& request
     JS::RootedValue out(cx);
     JS::RootedValue run(cx, JS::ObjectValue(*engine_.RunFunction()));
     if (!JS::Call(cx, JS::UndefinedHandleValue, run, args, &out)) {
-      return Failure<RunResult>(engine_);
+      return CallFailure<sim::Value>(engine_);
     }
     std::variant<sim::Value, std::string> value = ReadValue(cx, out, request.kind);
     if (auto* v = std::get_if<sim::Value>(&value)) {
       return std::move(*v);
     }
-    return std::get<std::string>(value);
+    return ScriptError{std::get<std::string>(std::move(value))};
   }();
   if (request.outermost) {
     watchdog.Disarm();
-    if (std::holds_alternative<Stopped>(result)) {
+    if (result.stopped() != nullptr) {
       engine_.Reclaim();
     }
     engine_.ClearStop();

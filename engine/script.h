@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "engine/limits.h"
+#include "engine/result.h"
 #include "engine/spidermonkey.h"
 #include "engine/watchdog.h"
 #include "sim/model/project.h"
@@ -28,14 +28,6 @@ struct RunRequest {
   bool outermost;       // starts the evaluation's budget, rather than drawing on a running one
 };
 
-// The evaluation was stopped, for this reason.
-struct Stopped {
-  StopReason reason;
-};
-
-// A value of the stream's kind, the message of what went wrong, or a stop.
-using RunResult = std::variant<sim::Value, std::string, Stopped>;
-
 // The message a stopped evaluation reports on its stream.
 std::string StopText(StopReason reason, const Limits& limits);
 
@@ -47,7 +39,8 @@ class Script {
   Script(const Script&) = delete;
   Script& operator=(const Script&) = delete;
 
-  RunResult Run(const sim::ExpressionText& text, const RunRequest& request);
+  // A value of the stream's kind, the message of what went wrong, or a stop.
+  Result<sim::Value> Run(const sim::ExpressionText& text, const RunRequest& request);
   // The running evaluation's step budget left, and charging it for work done elsewhere.
   double StepsLeft() const;
   void SetStepsLeft(double steps);
@@ -58,11 +51,10 @@ class Script {
 
  private:
   struct Compiled;
-  // The text's function, or why it did not compile; nullptr when the evaluation was stopped.
-  const Compiled* Compile(const std::string& text);
-  // Rewrites and compiles (mode as JsEngine::Rewrite takes it); the function or the error
-  // message; a stop gives neither.
-  std::variant<JSObject*, std::string, Stopped> Build(const std::string& text, const char* mode);
+  // The text's function, or why it did not compile, as kept for the next run; or a stop.
+  Result<const Compiled*> Compile(const std::string& text);
+  // Rewrites and compiles (mode as JsEngine::Rewrite takes it).
+  Result<JSObject*> Build(const std::string& text, const char* mode);
 
   Evaluator& evaluator_;
   const Limits& limits_;

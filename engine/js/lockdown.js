@@ -12,9 +12,6 @@
   const { freeze, getPrototypeOf, getOwnPropertyDescriptor, defineProperty } = Object;
   const ownKeys = Reflect.ownKeys;
 
-  // The global's legacy RegExp statics hold the last match of any text: a channel between texts.
-  const legacyStatics = ['input', '$_', 'lastMatch', '$&', 'lastParen', '$+', 'leftContext', '$`',
-    'rightContext', "$'", '$1', '$2', '$3', '$4', '$5', '$6', '$7', '$8', '$9'];
   // Objects reachable only through syntax or built-in results.
   function hiddenRoots() {
     const roots = [
@@ -53,10 +50,9 @@
              configurable: false };
   }
 
+  // RegExp's legacy statics (RegExp.$1 and its kin) would be a channel between texts, but this
+  // engine makes them not configurable: runtime.js's run() empties them instead.
   return function harden(extraRoots) {
-    for (const name of legacyStatics) {
-      Reflect.deleteProperty(RegExp, name);
-    }
     Reflect.deleteProperty(globalThis, 'WebAssembly');
 
     const seen = new Set();

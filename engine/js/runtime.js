@@ -576,13 +576,14 @@
   // Runs a compiled text for one property. `steps` starts the budget of a new evaluation; a
   // negative value continues the running one's.
   // The legacy RegExp.$1 and its kin hold the last match of any text and cannot be removed: each
-  // run starts them afresh.
+  // run starts them afresh, and a run inside another's leaves nothing of its own to the one that
+  // waited on it. test() sets them as exec() does, without making a match array.
   const forget = /(?:)/;
   function run(f, t, layer, stream, compId, steps) {
     if (steps >= 0) {
       meter[0] = steps;
     }
-    forget.exec('');
+    forget.test('');
     const l = new Layer(layer, made), p = new Property(stream, made), k = new Comp(compId, made);
     const outer = scope;
     scope = { t: t, l: l, p: p, k: k, varied: false };
@@ -590,6 +591,9 @@
       return plain(f(l, p, k));
     } finally {
       scope = outer;
+      if (steps < 0) {
+        forget.test('');
+      }
     }
   }
 

@@ -15,6 +15,7 @@
 #include "engine/evaluator.h"
 #include "engine/rig_report.h"
 #include "engine/transform.h"
+#include "engine_project.h"
 #include "sim/model/project.h"
 
 namespace chainrig {
@@ -46,24 +47,11 @@ Vec3 Plus(const Vec3& a, const Vec3& b) {
   return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
 }
 
-class EngineBehaviour : public ::testing::Test {
+class EngineBehaviour : public testing::EngineProject {
  protected:
-  sim::Project project;
-  sim::Item& comp = project.NewComp("Main", 0, 200, 100, {1, 1}, 10.0, 25.0, std::nullopt);
-  sim::Item& source =
-      project.NewSolid("Null", 0, 100, 50, {1, 1, 1, 1}, {1, 1}, sim::ItemType::kNullSource);
-  sim::Layer& layer = NewLayer(comp, "L");
   // Its Position expression looks at the other layers.
-  sim::Layer& probe = NewLayer(comp, "Probe");
+  sim::Layer& probe = NewLayer("Probe");
 
-  sim::Layer& NewLayer(sim::Item& in, const std::string& name) {
-    sim::Layer& made = project.NewLayer(in, source, name, 0.0);
-    made.is3D = true;
-    return made;
-  }
-  sim::Stream& Stream(sim::Layer& on, AEGP_LayerStream which) {
-    return *project.LayerStream(on, which);
-  }
   void Set(sim::Layer& on, AEGP_LayerStream which, const Vec3& v) {
     Stream(on, which).value.n = {v[0], v[1], v[2], 0};
   }
@@ -181,7 +169,7 @@ TEST_F(EngineBehaviour, TheWorldMappingsTakeTheTimeTheyAreGiven) {
 }
 
 TEST_F(EngineBehaviour, VectorsIgnoreTranslationAndComeBackWhole) {
-  sim::Layer& parent = NewLayer(comp, "Parent");
+  sim::Layer& parent = NewLayer("Parent");
   layer.parentUid = parent.uid;
   Set(parent, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
   Set(parent, AEGP_LayerStream_POSITION, {7, 8, 9});
@@ -218,7 +206,7 @@ TEST_F(EngineBehaviour, ParentChainsComposeToTheLimitAndACycleEnds) {
   Set(layer, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
   Set(layer, AEGP_LayerStream_POSITION, {1, 0, 0});
   for (int i = 1; i <= 100; ++i) {
-    sim::Layer& parent = NewLayer(comp, "Parent " + std::to_string(i));
+    sim::Layer& parent = NewLayer("Parent " + std::to_string(i));
     Set(parent, AEGP_LayerStream_ANCHORPOINT, {0, 0, 0});
     Set(parent, AEGP_LayerStream_POSITION, {1, 0, 0});
     top->parentUid = parent.uid;
@@ -304,7 +292,7 @@ TEST_F(EngineBehaviour, ATransformTextReadsItsOwnLayersEffectsAfterTheirExpressi
 }
 
 TEST_F(EngineBehaviour, ACircularReferenceIsReportedThroughTheTextsOwnCatch) {
-  sim::Layer& other = NewLayer(comp, "Other");
+  sim::Layer& other = NewLayer("Other");
   sim::Stream& mine = Stream(layer, AEGP_LayerStream_OPACITY);
   sim::Stream& theirs = Stream(other, AEGP_LayerStream_OPACITY);
   // A catch that gives a value of its own, and one that swallows the error and goes on.
@@ -326,6 +314,32 @@ TEST_F(EngineBehaviour, ACircularReferenceIsReportedThroughTheTextsOwnCatch) {
     ASSERT_TRUE(closing.error) << "value " << closing.value.n[0];
     EXPECT_THAT(*closing.error, HasSubstr("circular reference"));
     EXPECT_EQ(closing.value.n[0], 100) << "keeps its own value";
+  }
+}
+
+// The legacy RegExp statics (RegExp.$1, lastMatch and their kin) are the engine's own and cannot
+// be removed: what one text matched must not reach another text through them, whether it ran
+// before the reader or inside it.
+TEST_F(EngineBehaviour, ALastMatchReachesNoOtherText) {
+  sim::Stream& matcher = Stream(layer, AEGP_LayerStream_OPACITY);
+  sim::Stream& reader = Stream(probe, AEGP_LayerStream_OPACITY);
+  matcher.expression = "/(secret)/.exec('a secret'); 50";
+  const std::string seen = "RegExp.$1 + RegExp.lastMatch + RegExp['$`'] + RegExp.input";
+  for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
+           {"run before", "(" + seen + ").length"},
+           {"run inside",
+            "var v = thisComp.layer('L').transform.opacity.value; (" + seen + ").length"}}) {
+    SCOPED_TRACE(what);
+    reader.expression = text;
+    for (const bool matcherFirst : {true, false}) {
+      engine::Evaluator evaluator(project);
+      if (matcherFirst) {
+        evaluator.Evaluate(matcher, 0);
+      }
+      const engine::Outcome out = evaluator.Evaluate(reader, 0);
+      ASSERT_FALSE(out.error) << *out.error;
+      EXPECT_EQ(out.value.n[0], 0) << (matcherFirst ? "the matcher first" : "the reader first");
+    }
   }
 }
 
@@ -420,7 +434,8 @@ TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
   sim::Item& solid = project.NewSolid("Seg Solid", 0, 100, 20, {1, 1, 0, 0}, {1, 1});
   sim::Layer& solidLayer = project.NewLayer(strip, solid, "Seg", 0);
   project.NewLayer(segmentComp, strip, "Path Precomp", 0).offset = -0.5;
-  project.NewLayer(comp, segmentComp, "Seg", 0).offset = 1;
+  sim::Layer& segmentLayer = project.NewLayer(comp, segmentComp, "Seg", 0);
+  segmentLayer.offset = 1;
   sim::Stream& path = *project.NewMask(solidLayer).path;
   for (const auto& [time, right] : {std::pair{0.0, 20.0}, std::pair{8.0, 100.0}}) {
     sim::Keyframe key;
@@ -439,6 +454,35 @@ TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
     const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
     ASSERT_EQ(report.segments.size(), 1u);
     EXPECT_NEAR(report.segments[0].shown, shown, 1e-9) << "at " << time;
+  }
+  // Trimmed by the user, the segment shows nothing past its out point.
+  segmentLayer.inPoint = 1;
+  segmentLayer.duration = 3;
+  for (const auto& [time, shown] : {std::pair{3.0, 0.45}, std::pair{4.001, 0.0}}) {
+    const engine::RigReport report = engine::ReportRig(evaluator, comp, time);
+    ASSERT_EQ(report.segments.size(), 1u);
+    EXPECT_NEAR(report.segments[0].shown, shown, 1e-9) << "trimmed, at " << time;
+  }
+}
+
+TEST_F(EngineBehaviour, AUsersLayerShowsWithinItsSpanWhileItsSourceHasTime) {
+  sim::Item& solid = project.NewSolid("Backdrop", 0, 200, 100, {1, 1, 1, 1}, {1, 1});
+  sim::Item& pre = project.NewComp("Pre", 0, 200, 100, {1, 1}, 2.0, 25.0, std::nullopt);
+  sim::Layer& backdrop = project.NewLayer(comp, solid, "Backdrop", 0);
+  backdrop.inPoint = 1;
+  backdrop.duration = 2;
+  // Its span outlasts its composition, as only a hand-edited dump's can.
+  project.NewLayer(comp, pre, "Pre", 0).offset = 1.5;
+  const std::vector<std::pair<double, std::vector<std::string>>> cases = {
+      {0.999, {}}, {1, {"Backdrop"}}, {2, {"Backdrop", "Pre"}}, {3.5, {"Pre"}}, {3.501, {}}};
+  engine::Evaluator evaluator(project);
+  for (const auto& [time, shown] : cases) {
+    std::vector<std::string> names;
+    for (const engine::UserLayerReport& user :
+         engine::ReportRig(evaluator, comp, time).userLayers) {
+      names.push_back(user.layer->name);
+    }
+    EXPECT_THAT(names, ::testing::UnorderedElementsAreArray(shown)) << "at " << time;
   }
 }
 

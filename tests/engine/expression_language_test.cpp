@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
+#include "engine_project.h"
 #include "sim/model/project.h"
 
 namespace chainrig {
@@ -17,29 +18,12 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class Expressions : public ::testing::Test {
+class Expressions : public testing::EngineProject {
  protected:
-  sim::Project project;
-  sim::Item& comp = project.NewComp("Main", 0, 200, 100, {1, 1}, 10.0, 25.0, std::nullopt);
-  sim::Item& source =
-      project.NewSolid("Null", 0, 100, 50, {1, 1, 1, 1}, {1, 1}, sim::ItemType::kNullSource);
-  sim::Layer& layer = NewLayer("L");
-
-  sim::Layer& NewLayer(const std::string& name) {
-    sim::Layer& made = project.NewLayer(comp, source, name, 0.0);
-    made.is3D = true;
-    return made;
-  }
-  sim::Stream& Position(sim::Layer& on) {
-    return *project.LayerStream(on, AEGP_LayerStream_POSITION);
-  }
-  sim::Stream& Opacity(sim::Layer& on) {
-    return *project.LayerStream(on, AEGP_LayerStream_OPACITY);
-  }
+  sim::Stream& Position(sim::Layer& on) { return Stream(on, AEGP_LayerStream_POSITION); }
+  sim::Stream& Opacity(sim::Layer& on) { return Stream(on, AEGP_LayerStream_OPACITY); }
   // Not a transform stream: what it reads of its layer's transform is read after expressions.
-  sim::Stream& Ambient(sim::Layer& on) {
-    return *project.LayerStream(on, AEGP_LayerStream_AMBIENT_COEFF);
-  }
+  sim::Stream& Ambient(sim::Layer& on) { return Stream(on, AEGP_LayerStream_AMBIENT_COEFF); }
 
   engine::Outcome Eval(sim::Stream& stream, const std::string& text, double time = 0.0) {
     stream.expression = text;

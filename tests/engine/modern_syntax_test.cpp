@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
+#include "engine_project.h"
 #include "sim/model/project.h"
 
 namespace chainrig {
@@ -23,19 +24,12 @@ void PrintTo(const ModernCase& c, std::ostream* os) {
   *os << c.text;
 }
 
-class ModernSyntax : public ::testing::TestWithParam<ModernCase> {
- protected:
-  sim::Project project;
-  sim::Item& comp = project.NewComp("Main", 0, 200, 100, {1, 1}, 10.0, 25.0, std::nullopt);
-  sim::Item& source =
-      project.NewSolid("Null", 0, 100, 50, {1, 1, 1, 1}, {1, 1}, sim::ItemType::kNullSource);
-  sim::Layer& layer = project.NewLayer(comp, source, "L", 0.0);
-};
+class ModernSyntax : public testing::EngineProject,
+                     public ::testing::WithParamInterface<ModernCase> {};
 
 TEST_P(ModernSyntax, RunsAsACurrentEngineRunsIt) {
   const ModernCase& c = GetParam();
-  layer.is3D = true;
-  sim::Stream& position = *project.LayerStream(layer, AEGP_LayerStream_POSITION);
+  sim::Stream& position = Stream(layer, AEGP_LayerStream_POSITION);
   position.expression = c.text;
   engine::Evaluator evaluator(project);
   const engine::Outcome out = evaluator.Evaluate(position, 2.0);
