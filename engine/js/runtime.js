@@ -87,8 +87,8 @@
       install(Property, 'property', 'value', (i, name) => ({
         get [name]() { return N.property(this.#h, i); }
       }), {
-        get value() { return fromNative(N.value(this.#h)); },
-        valueAtTime(t) { return fromNative(N.value(this.#h, time(t, 'valueAtTime'))); },
+        get value() { return fromNative(readValue(this.#h)); },
+        valueAtTime(t) { return fromNative(readValue(this.#h, time(t, 'valueAtTime'))); },
         key(i) {
           const k = N.key(this.#h, num(i, 'key'));
           return { time: k.time, value: fromNative(k.value), index: i };
@@ -406,7 +406,7 @@
   // The point's three numbers go to the engine as they are, not as an array it must read.
   function mapped(u, mode, p, t, what) {
     const q = point(p, what);
-    return N.xform(u, mode, q[0], q[1], q[2], when(t, what));
+    return readMapped(u, mode, q[0], q[1], q[2], when(t, what));
   }
 
   class Layer {
@@ -576,9 +576,25 @@
   // Runs a compiled text for one property. `steps` starts the budget of a new evaluation; a
   // negative value continues the running one's.
   // The legacy RegExp.$1 and its kin hold the last match of any text and cannot be removed: each
-  // run starts them afresh, and a run inside another's leaves nothing of its own to the one that
-  // waited on it. test() sets them as exec() does, without making a match array.
+  // run starts them afresh, and every read of a value or a transform empties them again, so that
+  // a run inside another's leaves nothing of its own to the one that waited on it, and what a
+  // text finds after a read does not depend on whether the read ran the text it reads or found
+  // it kept. test() sets them as exec() does, without making a match array.
   const forget = /(?:)/;
+  function readValue(h, t) {
+    try {
+      return N.value(h, t);
+    } finally {
+      forget.test('');
+    }
+  }
+  function readMapped(u, mode, x, y, z, t) {
+    try {
+      return N.xform(u, mode, x, y, z, t);
+    } finally {
+      forget.test('');
+    }
+  }
   function run(f, t, layer, stream, compId, steps) {
     if (steps >= 0) {
       meter[0] = steps;
@@ -591,9 +607,6 @@
       return plain(f(l, p, k));
     } finally {
       scope = outer;
-      if (steps < 0) {
-        forget.test('');
-      }
     }
   }
 

@@ -91,8 +91,10 @@ TEST_P(TimeDoors, AreEvaluatedAgainAndGiveWhatEveryFrameGives) {
   ASSERT_FALSE(HasFailure());
   const sim::Layer& path = MotionPathLayer(project());
   Stream(path, AEGP_LayerStream_OPACITY).expression = GetParam().text;
-  // For the text that reads a text that reads the time.
+  // For the text that reads a text that reads the time, and for one that reads a kept text.
   Stream(*Layers().points.at(1), AEGP_LayerStream_ROTATION).expression = "time * 3";
+  Stream(*Layers().points.at(2), AEGP_LayerStream_OPACITY).expression = "50";
+  Stream(*Layers().points.at(3), AEGP_LayerStream_OPACITY).expression = "/(cd)/.exec('cd'); null.x";
   ExpectSameAsEveryFrame(kTimes);
   Evaluator evaluator(project(), {}, Evaluator::Keep::kWhatCannotVary);
   Sweep(evaluator, {0.5, 1.5}, false);
@@ -126,6 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         TimeDoor{"a fixed date", "new Date(0).getTime()", true},
         TimeDoor{"a text that reads a text that reads the time",
                  "thisComp.layer('1').transform.rotation + 1", false},
+        // What a text finds of its own last match after a read must not depend on whether the
+        // text it read ran or was kept.
+        TimeDoor{"the last match across a read of a kept text",
+                 "/(b)/.exec('ab'); thisComp.layer('2').transform.opacity + time * 0; "
+                 "RegExp.$1 === 'b' ? 1 : 0",
+                 false},
+        TimeDoor{"the last match across a read of a kept error",
+                 "/(b)/.exec('ab'); try { thisComp.layer('3').transform.opacity + time * 0; } "
+                 "catch (e) {} RegExp.$1.length",
+                 false},
         TimeDoor{"an error that comes and goes",
                  "if (time > 0.75 && time < 2) { throw new Error('late'); } 1", false},
         TimeDoor{"an error at every time", "null.x", true},
