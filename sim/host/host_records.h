@@ -1,10 +1,10 @@
 // The records the substitute host keeps for a session: what the effect holds into the project,
-// the command being sent, memory handed out as handles, the render's worlds, the panel, and the
-// errors a host function fails with.
+// the command being sent, the render's worlds and checkouts, the panel, and the errors a host
+// function fails with.
 #pragma once
 
+#include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,13 +62,6 @@ struct ValueRecord {
   MaskShape shape;
 };
 
-struct HandleRecord {
-  std::unique_ptr<void*> box;  // the PF_Handle is the address of this pointer
-  std::vector<unsigned char> memory;
-  bool disposed = false;
-  int locks = 0;
-};
-
 enum class DrawObjectKind { kImage, kPath };
 
 struct DrawObject {
@@ -92,18 +85,41 @@ struct CommandRecords {
   PF_OutData outData{};
 };
 
-// Memory handed out as handles, and the global data the host keeps from global setup to setdown.
-struct HandleStore {
-  std::map<PF_Handle, HandleRecord> handles;
-  PF_Handle installedGlobal = nullptr;
-};
+// The worlds a render reads and writes, and the layer checkouts of smart rendering: pre-render
+// makes them, and render holds each one's pixels once until it checks them in.
+class RenderState {
+ public:
+  World& Input() { return input_; }
+  World& Output() { return output_; }
 
-// The worlds a render reads and writes, and the layer checkouts of smart rendering.
-struct RenderState {
-  World input{64, 36};
-  World output{64, 36};
-  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
-  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
+  void BeginPreRender() { made_.clear(); }
+  void Made(A_long checkout) { made_.push_back(checkout); }
+  bool WasMade(A_long checkout) const {
+    return std::find(made_.begin(), made_.end(), checkout) != made_.end();
+  }
+  // False, holding nothing more, where its pixels are held already.
+  bool HoldPixels(A_long checkout) {
+    bool& held = held_[checkout];
+    if (held) {
+      return false;
+    }
+    held = true;
+    return true;
+  }
+  void ReturnPixels(A_long checkout) { held_[checkout] = false; }
+  void AppendLeaks(std::vector<Leak>& leaks) const {
+    for (const auto& [checkout, held] : held_) {
+      if (held) {
+        leaks.push_back({"checkout", "layer pixels of checkout " + std::to_string(checkout)});
+      }
+    }
+  }
+
+ private:
+  World input_{64, 36};
+  World output_{64, 36};
+  std::map<A_long, bool> held_;  // checkout id -> pixels held
+  std::vector<A_long> made_;     // checkout ids made in pre-render
 };
 
 // The Effect Controls panel, and what drawing in it holds during an event.

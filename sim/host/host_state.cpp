@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "sim/model/quoted.h"
 
@@ -11,6 +12,8 @@ namespace chainrig::sim {
 namespace {
 
 HostState* current = nullptr;
+
+constexpr AEGP_PluginID kPluginId = 0x4B46;
 
 }  // namespace
 
@@ -39,9 +42,26 @@ void HostState::Misuse(const std::string& fn, const std::string& what) {
   misuses_.push_back(fn + ": " + what);
 }
 
+A_Err HostState::BeginCall(const char* fn, const char* suite, int32_t version) {
+  return calls_.Enter(fn, suite, version == kHeldVersion ? suites_.HeldVersion(suite) : version);
+}
+
+void HostState::EndCall(A_Err result) {
+  calls_.Returned(result);
+}
+
+void HostState::Explain(std::string why) {
+  calls_.Explain(std::move(why));
+}
+
 void HostState::Refuse(const std::string& what, A_Err code) {
   Misuse(RunningFunction(), what);
   calls_.Explain(what);
+  Fail(code);
+}
+
+void HostState::Decline(std::string why, A_Err code) {
+  calls_.Explain(std::move(why));
   Fail(code);
 }
 
@@ -50,6 +70,40 @@ const char* HostState::Text(const char* text) {
     Refuse("null text", kErrBadArgument);
   }
   return text;
+}
+
+void HostState::AcquireSuite(const char* name, int32_t version, bool offered) {
+  if (!offered || calls_.Withheld(name, version)) {
+    Decline("suite " + std::string(name) + ":" + std::to_string(version) + " not offered",
+            kErrSuiteNotFound);
+  }
+  suites_.Acquired(name, version);
+}
+
+void HostState::ReleaseSuite(const char* name, int32_t version) {
+  if (!suites_.Released(name, version)) {
+    Refuse(std::string(name) + " v" + std::to_string(version) + " is not held", kErrSuiteNotFound);
+  }
+}
+
+AEGP_PluginID HostState::RegisterPlugin() {
+  plugin_.id = kPluginId;
+  plugin_.registered = true;
+  return plugin_.id;
+}
+
+void HostState::RequireCommand(PF_Cmd wanted, const char* during) {
+  if (command_.sent != wanted) {
+    Refuse(std::string("only allowed during ") + during, kErrBadArgument);
+  }
+}
+
+std::optional<std::size_t> HostState::MessageRoom(const char* buffer) const {
+  const char* msg = command_.outData.return_msg;
+  if (buffer >= msg && buffer < msg + PF_MAX_RETURN_MSG_LEN) {
+    return static_cast<std::size_t>(msg + PF_MAX_RETURN_MSG_LEN - buffer);
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -128,6 +182,17 @@ ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
       .payload;
 }
 
+HandleRecord& HostState::HandleOf(PF_Handle handle) {
+  HandleRecord* record = memory_.Find(handle);
+  if (record == nullptr) {
+    Refuse(handle == nullptr ? "null handle" : "foreign handle");
+  }
+  if (record->disposed) {
+    Refuse("disposed handle");
+  }
+  return *record;
+}
+
 void HostState::CheckEffectRef(PF_ProgPtr effectRef) {
   if (effectRef != command_.inData.effect_ref) {
     Refuse(effectRef == nullptr ? "null effect_ref" : "foreign effect_ref");
@@ -184,6 +249,51 @@ AEGP_EffectRefH HostState::NewEffectRef(const Effect& effect) {
   }
   const uint64_t id = refs_.effects.Add(effect.uid, what);
   return EncodeHandle<AEGP_EffectRefH>(id);
+}
+
+AEGP_MaskRefH HostState::NewMaskRef(const Mask& mask, const Layer& layer) {
+  const uint64_t id = refs_.masks.Add(
+      mask.uid, "mask " + std::to_string(layer.masks.size()) + " of layer " + Quoted(layer.name));
+  return EncodeHandle<AEGP_MaskRefH>(id);
+}
+
+void HostState::Release(AEGP_StreamRefH stream) {
+  LiveEntry(*this, stream, refs_.streams).released = true;
+}
+
+void HostState::Release(AEGP_EffectRefH effect) {
+  LiveEntry(*this, effect, refs_.effects).released = true;
+}
+
+void HostState::Release(AEGP_MaskRefH mask) {
+  LiveEntry(*this, mask, refs_.masks).released = true;
+}
+
+void HostState::ReleaseValue(const AEGP_StreamValue2& value) {
+  const uint64_t streamId = DecodeHandle(value.streamH).value_or(0);
+  RefTable<ValueRecord>::Entry* found = nullptr;
+  if (auto outline = DecodeHandle(value.val.mask)) {
+    auto* e = refs_.values.Find(*outline);
+    if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
+      found = e;
+    }
+  }
+  refs_.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId &&
+        e.payload.address == &value) {
+      found = &e;
+    }
+  });
+  refs_.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId) {
+      found = &e;
+    }
+  });
+  if (found == nullptr) {
+    Refuse(value.streamH == nullptr ? "a value the host did not fill"
+                                    : "a stream value that is not held");
+  }
+  found->released = true;
 }
 
 void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& value,
@@ -283,20 +393,12 @@ std::vector<Leak> HostState::Leaks() const {
     leaks.push_back({"effect reference", e.what});
   });
   refs_.masks.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
-  for (const auto& [handle, record] : memory_.handles) {
-    if (!record.disposed && handle != memory_.installedGlobal) {
-      leaks.push_back({"handle", "handle of " + std::to_string(record.memory.size()) + " bytes"});
-    }
-  }
+  memory_.AppendLeaks(leaks);
   panel_.drawObjects.ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"drawbot object", e.what});
   });
   suites_.AppendLeaks(leaks);
-  for (const auto& [id, held] : render_.pixelCheckouts) {
-    if (held) {
-      leaks.push_back({"checkout", "layer pixels of checkout " + std::to_string(id)});
-    }
-  }
+  render_.AppendLeaks(leaks);
   return leaks;
 }
 

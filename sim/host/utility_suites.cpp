@@ -6,15 +6,11 @@
 namespace chainrig::sim {
 namespace {
 
-constexpr AEGP_PluginID kPluginId = 0x4B46;
-
 A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginID* pluginId) {
   return HostCall(AEGP_UtilitySuite::kName, "AEGP_RegisterWithAEGP", [&](HostState& host) {
     AEGP_PluginID& out = host.Out(pluginId);
     host.Text(pluginName);
-    host.Plugin().id = kPluginId;
-    host.Plugin().registered = true;
-    out = kPluginId;
+    out = host.RegisterPlugin();
   });
 }
 
