@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/aegp_types.h"
 #include "host/pf_types.h"
 #include "sim/host/accounting.h"
+#include "sim/host/handle_codec.h"
 #include "sim/host/world.h"
 #include "sim/io/canvas.h"
 #include "sim/model/project.h"
@@ -122,14 +124,38 @@ class RenderState {
   std::vector<A_long> made_;     // checkout ids made in pre-render
 };
 
-// The Effect Controls panel, and what drawing in it holds during an event.
-struct PanelState {
-  Canvas canvas{400, 120};
-  PF_Context* contextBox = nullptr;  // what the context handle points to
-  PF_ContextH context = nullptr;
-  uint64_t eventSerial = 0;  // drawing references are valid during one event only
-  bool inEvent = false;
-  RefTable<DrawObject> drawObjects;
+// The Effect Controls panel, and what drawing in it holds: the drawing reference, supplier and
+// surface belong to the event being handled, told by its serial, and the images and paths drawing
+// makes are references of their own.
+class PanelState {
+ public:
+  PanelState()
+      : contextBox_(reinterpret_cast<PF_Context*>(EncodeTagged<void*>(HandleTag::kContext, 1))),
+        context_(&contextBox_) {}
+  PanelState(const PanelState&) = delete;
+  PanelState& operator=(const PanelState&) = delete;
+
+  PF_ContextH Context() const { return context_; }
+  Canvas& Pixels() { return canvas_; }
+  void BeginEvent() {
+    ++eventSerial_;
+    inEvent_ = true;
+  }
+  void EndEvent() { inEvent_ = false; }
+  // The serial of the event being handled; nothing between events.
+  std::optional<uint64_t> Event() const {
+    return inEvent_ ? std::optional<uint64_t>(eventSerial_) : std::nullopt;
+  }
+  RefTable<DrawObject>& Objects() { return drawObjects_; }
+  const RefTable<DrawObject>& Objects() const { return drawObjects_; }
+
+ private:
+  Canvas canvas_{400, 120};
+  PF_Context* contextBox_ = nullptr;  // what the context handle points to
+  PF_ContextH context_ = nullptr;
+  uint64_t eventSerial_ = 0;
+  bool inEvent_ = false;
+  RefTable<DrawObject> drawObjects_;
 };
 
 // The effect's registration with the host's project suites.

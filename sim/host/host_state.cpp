@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "sim/model/quoted.h"
@@ -22,8 +23,6 @@ HostState::HostState() {
     throw std::logic_error("only one sim::Session may exist at a time");
   }
   current = this;
-  panel_.contextBox = reinterpret_cast<PF_Context*>(EncodeTagged<void*>(HandleTag::kContext, 1));
-  panel_.context = &panel_.contextBox;
 }
 
 HostState::~HostState() {
@@ -108,14 +107,20 @@ std::optional<std::size_t> HostState::MessageRoom(const char* buffer) const {
 
 namespace {
 
+// The kind of handle a lookup is for: its type's, unless the lookup names one for a type that
+// several kinds share.
+template <class Kind, class Handle>
+using KindOf = std::conditional_t<std::is_void_v<Kind>, HandleKind<Handle>, Kind>;
+
 // What a handle of its kind refers to: `find` looks the id up, null for none. A null handle, one of
 // another kind or made up, and one `find` does not know are refused as the misuse they are.
-template <class Handle, class Find>
+template <class Kind = void, class Handle, class Find>
 auto& Lookup(HostState& host, Handle handle, Find find) {
-  const std::optional<uint64_t> id = DecodeHandle(handle);
+  const std::optional<uint64_t> id = DecodeTagged(KindOf<Kind, Handle>::kTag, handle);
   auto* found = id ? find(*id) : nullptr;
   if (found == nullptr) {
-    host.Refuse(std::string(handle == nullptr ? "null " : "foreign ") + HandleKind<Handle>::kWhat);
+    host.Refuse(std::string(handle == nullptr ? "null " : "foreign ") +
+                KindOf<Kind, Handle>::kWhat);
   }
   return *found;
 }
@@ -128,21 +133,21 @@ std::string Told(const StreamWhat& what) {
 }
 
 // The entry of a reference the effect still holds; `keep` says whether the entry is of this kind.
-template <class Handle, class Table, class Keep>
+template <class Kind = void, class Handle, class Table, class Keep>
 auto& LiveEntry(HostState& host, Handle handle, Table& table, Keep keep) {
-  auto& entry = Lookup(host, handle, [&](uint64_t id) {
+  auto& entry = Lookup<Kind>(host, handle, [&](uint64_t id) {
     auto* found = table.Find(id);
     return found != nullptr && keep(*found) ? found : nullptr;
   });
   if (entry.released) {
-    host.Refuse(std::string(HandleKind<Handle>::kReleased) + " (" + Told(entry.what) + ")");
+    host.Refuse(std::string(KindOf<Kind, Handle>::kReleased) + " (" + Told(entry.what) + ")");
   }
   return entry;
 }
 
-template <class Handle, class Table>
+template <class Kind = void, class Handle, class Table>
 auto& LiveEntry(HostState& host, Handle handle, Table& table) {
-  return LiveEntry(host, handle, table, [](const auto&) { return true; });
+  return LiveEntry<Kind>(host, handle, table, [](const auto&) { return true; });
 }
 
 }  // namespace
@@ -267,6 +272,19 @@ void HostState::Release(AEGP_EffectRefH effect) {
 
 void HostState::Release(AEGP_MaskRefH mask) {
   LiveEntry(*this, mask, refs_.masks).released = true;
+}
+
+DRAWBOT_ObjectRef HostState::NewDrawObject(DrawObject object, std::string what) {
+  const uint64_t id = panel_.Objects().Add(std::move(object), std::move(what));
+  return EncodeTagged<DRAWBOT_ObjectRef>(DrawObjectHandle::kTag, id);
+}
+
+const DrawObject& HostState::DrawObjectOf(DRAWBOT_ObjectRef object) {
+  return LiveEntry<DrawObjectHandle>(*this, object, panel_.Objects()).payload;
+}
+
+void HostState::Release(DRAWBOT_ObjectRef object) {
+  LiveEntry<DrawObjectHandle>(*this, object, panel_.Objects()).released = true;
 }
 
 void HostState::ReleaseValue(const AEGP_StreamValue2& value) {
@@ -394,7 +412,7 @@ std::vector<Leak> HostState::Leaks() const {
   });
   refs_.masks.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
   memory_.AppendLeaks(leaks);
-  panel_.drawObjects.ForEachLive([&](uint64_t, const auto& e) {
+  panel_.Objects().ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"drawbot object", e.what});
   });
   suites_.AppendLeaks(leaks);

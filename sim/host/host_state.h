@@ -11,6 +11,7 @@
 
 #include "host/aegp_types.h"
 #include "host/pf_types.h"
+#include "host/suites.h"
 #include "sim/host/accounting.h"
 #include "sim/host/call_recorder.h"
 #include "sim/host/handle_codec.h"
@@ -113,11 +114,15 @@ class HostState {
   void NewValue(uint64_t streamId, const Stream& stream, const Value& value,
                 AEGP_StreamValue2& out);
   PF_Handle NewHandle(std::size_t size) { return memory_.New(size); }
+  // An image or a path drawing makes, told by `what`.
+  DRAWBOT_ObjectRef NewDrawObject(DrawObject object, std::string what);
+  const DrawObject& DrawObjectOf(DRAWBOT_ObjectRef object);
 
   // Giving a reference back; each refuses one that is not live, as its lookup does.
   void Release(AEGP_StreamRefH stream);
   void Release(AEGP_EffectRefH effect);
   void Release(AEGP_MaskRefH mask);
+  void Release(DRAWBOT_ObjectRef object);
   // The value the effect disposes of, found by its outline, else by where the effect keeps it,
   // else by its stream.
   void ReleaseValue(const AEGP_StreamValue2& value);

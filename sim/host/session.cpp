@@ -148,12 +148,11 @@ PF_Err Session::SmartRender() {
 
 PF_Err Session::Event(PF_EventExtra& extra) {
   if (extra.contextH == nullptr) {
-    extra.contextH = host_->Panel().context;
+    extra.contextH = host_->Panel().Context();
   }
-  ++host_->Panel().eventSerial;
-  host_->Panel().inEvent = true;
+  host_->Panel().BeginEvent();
   const PF_Err err = Send(PF_Cmd_EVENT, &extra);
-  host_->Panel().inEvent = false;
+  host_->Panel().EndEvent();
   return err;
 }
 
@@ -164,12 +163,12 @@ PF_EventExtra Session::DrawEvent(PF_ParamIndex index, A_long area) const {
     height = uiHeight > 0 ? uiHeight : height;
   }
   PF_EventExtra extra{};
-  extra.contextH = host_->Panel().context;
+  extra.contextH = host_->Panel().Context();
   extra.e_type = PF_Event_DRAW;
   extra.effect_win.index = index;
   extra.effect_win.area = area;
   extra.effect_win.current_frame = {kPanelMargin, kPanelMargin,
-                                    host_->Panel().canvas.Width() - kPanelMargin,
+                                    host_->Panel().Pixels().Width() - kPanelMargin,
                                     kPanelMargin + height};
   return extra;
 }
@@ -267,7 +266,7 @@ long Session::LiveHandles() const {
 }
 
 Canvas& Session::Panel() {
-  return host_->Panel().canvas;
+  return host_->Panel().Pixels();
 }
 World& Session::InputWorld() {
   return host_->Rendering().Input();
