@@ -137,8 +137,9 @@ class HostState {
   std::vector<Leak> Leaks() const;
   const std::vector<std::string>& Misuses() const { return misuses_; }
 
-  // Shared as they are: the project model and the controls keep their own rules in their
-  // operations, and the render's checkouts and the panel are each one suite's alone.
+  // Reached as the objects they are, whose own operations keep their rules: the project model
+  // (a suite's work is the model's, a new layer or a moved item, and the model checks it), the
+  // controls, the render's worlds and checkouts, and the panel.
   Project& HostProject() { return project_; }
   ParamState& Params() { return params_; }
   RenderState& Rendering() { return render_; }
@@ -149,12 +150,9 @@ class HostState {
   // records, installs the global data and sets the fault plan, which no host function may.
   friend class Session;
   CallRecorder& Calls() { return calls_; }
-  const CallRecorder& Calls() const { return calls_; }
   const SuiteCounter& Suites() const { return suites_; }
   CommandRecords& Command() { return command_; }
-  const CommandRecords& Command() const { return command_; }
   HandleStore& Memory() { return memory_; }
-  const HandleStore& Memory() const { return memory_; }
 
   Project project_;
   CallRecorder calls_;

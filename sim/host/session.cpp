@@ -215,7 +215,7 @@ const PF_CustomUIInfo* Session::RegisteredUI() const {
   return host_->Params().UI();
 }
 const std::vector<ParamState::UiUpdate>& Session::ParamUIUpdates() const {
-  return host_->Params().uiUpdates;
+  return host_->Params().UiUpdates();
 }
 
 const PF_OutData& Session::OutData() const {

@@ -62,7 +62,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effectRef, PF_ParamIndex index, const PF_ParamDe
     if (index < 1 || index > host.Params().Count()) {
       host.Refuse("no control with index " + std::to_string(index), kErrBadIndex);
     }
-    host.Params().uiUpdates.push_back({index, def});
+    host.Params().RecordUiUpdate(index, def);
   });
 }
 
