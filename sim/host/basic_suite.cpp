@@ -64,25 +64,14 @@ SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
                     host.Out(suite);
                     host.Text(name);
                     const void* table = Find(name, version);
-                    if (table == nullptr || host.Calls().Withheld(name, version)) {
-                      host.Calls().Explain("suite " + std::string(name) + ":" +
-                                           std::to_string(version) + " not offered");
-                      HostState::Fail(kErrSuiteNotFound);
-                    }
-                    host.Suites().Acquired(name, version);
+                    host.AcquireSuite(name, version, table != nullptr);
                     *suite = table;
                   });
 }
 
 SPErr ReleaseSuite(const char* name, int32_t version) {
-  return HostRelease(
-      {name == nullptr ? kNoSuite : name, version}, "ReleaseSuite", [&](HostState& host) {
-        host.Text(name);
-        if (!host.Suites().Released(name, version)) {
-          host.Refuse(std::string(name) + " v" + std::to_string(version) + " is not held",
-                      kErrSuiteNotFound);
-        }
-      });
+  return HostRelease({name == nullptr ? kNoSuite : name, version}, "ReleaseSuite",
+                     [&](HostState& host) { host.ReleaseSuite(host.Text(name), version); });
 }
 
 }  // namespace

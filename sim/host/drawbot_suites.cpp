@@ -1,6 +1,7 @@
 // The Custom UI suite and the Drawbot suites, painting into the session's canvas. The drawing
 // reference, supplier and surface belong to one event; images and paths must be released.
 #include <cstring>
+#include <optional>
 
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
@@ -8,42 +9,48 @@
 namespace chainrig::sim {
 namespace {
 
-void CheckEventObject(HostState& host, HandleTag tag, const void* ref, const char* what) {
+// The event a drawing reference, supplier or surface belongs to, which must be the one being
+// handled.
+uint64_t CheckEventObject(HostState& host, HandleTag tag, const void* ref, const char* what) {
   auto id = DecodeTagged(tag, ref);
   if (!id) {
     host.Refuse(std::string(ref == nullptr ? "null " : "foreign ") + what);
   }
-  if (!host.Panel().inEvent || *id != host.Panel().eventSerial) {
+  if (host.Panel().Event() != id) {
     host.Refuse(std::string(what) + " of an event that has ended");
   }
+  return *id;
 }
 
 PF_Err GetDrawingReference(const PF_ContextH contextH, DRAWBOT_DrawRef* referenceP) {
   return HostCall(PF_EffectCustomUISuite1::kName, "PF_GetDrawingReference", [&](HostState& host) {
     DRAWBOT_DrawRef& out = host.Out(referenceP);
-    if (contextH == nullptr || contextH != host.Panel().context) {
+    if (contextH == nullptr || contextH != host.Panel().Context()) {
       host.Refuse(contextH == nullptr ? "null context" : "foreign context");
     }
-    if (!host.Panel().inEvent) {
+    const std::optional<uint64_t> event = host.Panel().Event();
+    if (!event) {
       host.Refuse("no event is being handled");
     }
-    out = EncodeTagged<DRAWBOT_DrawRef>(HandleTag::kDrawRef, host.Panel().eventSerial);
+    out = EncodeTagged<DRAWBOT_DrawRef>(HandleTag::kDrawRef, *event);
   });
 }
 
 SPErr GetSupplier(DRAWBOT_DrawRef drawRef, DRAWBOT_SupplierRef* outSupplierRef) {
   return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSupplier", [&](HostState& host) {
     DRAWBOT_SupplierRef& out = host.Out(outSupplierRef);
-    CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
-    out = EncodeTagged<DRAWBOT_SupplierRef>(HandleTag::kSupplier, host.Panel().eventSerial);
+    const uint64_t event =
+        CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
+    out = EncodeTagged<DRAWBOT_SupplierRef>(HandleTag::kSupplier, event);
   });
 }
 
 SPErr GetSurface(DRAWBOT_DrawRef drawRef, DRAWBOT_SurfaceRef* outSurfaceRef) {
   return HostCall(DRAWBOT_DrawbotSuite1::kName, "GetSurface", [&](HostState& host) {
     DRAWBOT_SurfaceRef& out = host.Out(outSurfaceRef);
-    CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
-    out = EncodeTagged<DRAWBOT_SurfaceRef>(HandleTag::kSurface, host.Panel().eventSerial);
+    const uint64_t event =
+        CheckEventObject(host, HandleTag::kDrawRef, drawRef, "drawing reference");
+    out = EncodeTagged<DRAWBOT_SurfaceRef>(HandleTag::kSurface, event);
   });
 }
 
@@ -67,34 +74,21 @@ SPErr NewImageFromBuffer(DRAWBOT_SupplierRef supplierRef, int width, int height,
                   bytes + static_cast<std::ptrdiff_t>(y) * rowBytes,
                   static_cast<std::size_t>(width) * 4);
     }
-    const uint64_t id = host.Panel().drawObjects.Add(
-        std::move(image), "image " + std::to_string(width) + " by " + std::to_string(height));
-    out = EncodeTagged<DRAWBOT_ImageRef>(HandleTag::kDrawObject, id);
+    out = host.NewDrawObject(std::move(image),
+                             "image " + std::to_string(width) + " by " + std::to_string(height));
   });
-}
-
-RefTable<DrawObject>::Entry& LiveObject(HostState& host, DRAWBOT_ObjectRef ref) {
-  auto id = DecodeTagged(HandleTag::kDrawObject, ref);
-  auto* entry = id ? host.Panel().drawObjects.Find(*id) : nullptr;
-  if (entry == nullptr) {
-    host.Refuse(ref == nullptr ? "null drawing object" : "foreign drawing object");
-  }
-  if (entry->released) {
-    host.Refuse("released drawing object (" + entry->what + ")");
-  }
-  return *entry;
 }
 
 SPErr ReleaseObject(DRAWBOT_ObjectRef objectRef) {
   return HostRelease(DRAWBOT_SupplierSuite1::kName, "ReleaseObject",
-                     [&](HostState& host) { LiveObject(host, objectRef).released = true; });
+                     [&](HostState& host) { host.Release(objectRef); });
 }
 
 SPErr DrawImage(DRAWBOT_SurfaceRef surfaceRef, DRAWBOT_ImageRef imageRef,
                 const DRAWBOT_PointF32* originP, float alpha) {
   return HostCall(DRAWBOT_SurfaceSuite1::kName, "DrawImage", [&](HostState& host) {
     CheckEventObject(host, HandleTag::kSurface, surfaceRef, "surface");
-    const DrawObject& image = LiveObject(host, imageRef).payload;
+    const DrawObject& image = host.DrawObjectOf(imageRef);
     const DRAWBOT_PointF32& origin = host.Out(originP);
     if (image.kind != DrawObjectKind::kImage) {
       host.Refuse("the object is not an image", kErrBadArgument);
@@ -102,8 +96,8 @@ SPErr DrawImage(DRAWBOT_SurfaceRef surfaceRef, DRAWBOT_ImageRef imageRef,
     if (!(alpha >= 0.0f && alpha <= 1.0f)) {
       host.Refuse("alpha outside 0 to 1", kErrBadArgument);
     }
-    host.Panel().canvas.DrawBgra(image.bgra.data(), image.width, image.height, image.width * 4,
-                                 origin.x, origin.y, alpha);
+    host.Panel().Pixels().DrawBgra(image.bgra.data(), image.width, image.height, image.width * 4,
+                                   origin.x, origin.y, alpha);
   });
 }
 
@@ -111,9 +105,7 @@ SPErr NewPath(DRAWBOT_SupplierRef supplierRef, DRAWBOT_ObjectRef* outPathRef) {
   return HostCall(DRAWBOT_PathSuite1::kName, "NewPath", [&](HostState& host) {
     DRAWBOT_ObjectRef& out = host.Out(outPathRef);
     CheckEventObject(host, HandleTag::kSupplier, supplierRef, "supplier");
-    const uint64_t id =
-        host.Panel().drawObjects.Add(DrawObject{DrawObjectKind::kPath, 0, 0, {}}, "path");
-    out = EncodeTagged<DRAWBOT_ObjectRef>(HandleTag::kDrawObject, id);
+    out = host.NewDrawObject(DrawObject{DrawObjectKind::kPath, 0, 0, {}}, "path");
   });
 }
 

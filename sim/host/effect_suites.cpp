@@ -57,14 +57,8 @@ A_Err ApplyEffect(AEGP_PluginID pluginId, AEGP_LayerH layerH, AEGP_InstalledEffe
 }
 
 A_Err DisposeEffect(AEGP_EffectRefH effectH) {
-  return HostRelease(AEGP_EffectSuite::kName, "AEGP_DisposeEffect", [&](HostState& host) {
-    auto id = DecodeHandle(effectH);
-    auto* entry = id ? host.Refs().effects.Find(*id) : nullptr;
-    if (entry == nullptr || entry->released) {
-      host.EffectOf(effectH);  // records the misuse and throws
-    }
-    entry->released = true;
-  });
+  return HostRelease(AEGP_EffectSuite::kName, "AEGP_DisposeEffect",
+                     [&](HostState& host) { host.Release(effectH); });
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ struct HandleKind<AEGP_MaskOutlineValH> : TaggedAs<HandleTag::kOutline> {
 };
 template <>
 struct HandleKind<PF_ProgPtr> : TaggedAs<HandleTag::kEffectInstance> {};
+// The images and paths drawing makes, which share their type with the supplier and the surface.
+struct DrawObjectHandle : TaggedAs<HandleTag::kDrawObject> {
+  static constexpr const char* kWhat = "drawing object";
+  static constexpr const char* kReleased = "released drawing object";
+};
 
 template <class Handle>
 Handle EncodeHandle(uint64_t id) {

@@ -8,30 +8,13 @@ namespace {
 
 constexpr A_u_longlong kMaxHandleSize = A_u_longlong{1} << 30;
 
-HandleRecord& Live(HostState& host, PF_Handle handle) {
-  auto it = host.Memory().handles.find(handle);
-  if (it == host.Memory().handles.end()) {
-    host.Refuse(handle == nullptr ? "null handle" : "foreign handle");
-  }
-  if (it->second.disposed) {
-    host.Refuse("disposed handle");
-  }
-  return it->second;
-}
-
 PF_Handle NewHandle(A_u_longlong size) {
   PF_Handle result = nullptr;
   HostCall(PF_HandleSuite1::kName, "host_new_handle", [&](HostState& host) {
     if (size > kMaxHandleSize) {
       HostState::Fail(PF_Err_OUT_OF_MEMORY);
     }
-    HandleRecord record;
-    // At least one byte, so that even an empty block locks to a real address.
-    record.memory.assign(static_cast<std::size_t>(size == 0 ? 1 : size), 0);
-    record.box = std::make_unique<void*>(record.memory.data());
-    PF_Handle handle = record.box.get();
-    host.Memory().handles.emplace(handle, std::move(record));
-    result = handle;
+    result = host.NewHandle(static_cast<std::size_t>(size));
   });
   return result;
 }
@@ -39,7 +22,7 @@ PF_Handle NewHandle(A_u_longlong size) {
 void* LockHandle(PF_Handle handle) {
   void* result = nullptr;
   HostCall(PF_HandleSuite1::kName, "host_lock_handle", [&](HostState& host) {
-    HandleRecord& record = Live(host, handle);
+    HandleRecord& record = host.HandleOf(handle);
     ++record.locks;
     result = record.memory.data();
   });
@@ -48,7 +31,7 @@ void* LockHandle(PF_Handle handle) {
 
 void UnlockHandle(PF_Handle handle) {
   HostRelease(PF_HandleSuite1::kName, "host_unlock_handle", [&](HostState& host) {
-    HandleRecord& record = Live(host, handle);
+    HandleRecord& record = host.HandleOf(handle);
     if (record.locks == 0) {
       host.Refuse("handle is not locked");
     }
@@ -57,13 +40,8 @@ void UnlockHandle(PF_Handle handle) {
 }
 
 void DisposeHandle(PF_Handle handle) {
-  HostRelease(PF_HandleSuite1::kName, "host_dispose_handle", [&](HostState& host) {
-    HandleRecord& record = Live(host, handle);
-    record.disposed = true;
-    record.memory.clear();
-    record.memory.shrink_to_fit();
-    *record.box = nullptr;
-  });
+  HostRelease(PF_HandleSuite1::kName, "host_dispose_handle",
+              [&](HostState& host) { host.HandleOf(handle).Dispose(); });
 }
 
 }  // namespace

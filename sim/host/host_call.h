@@ -24,13 +24,13 @@ A_Err RunGuarded(HostState& host, const char* fn, Body& body) noexcept {
   } catch (const HostFunctionError& e) {
     return e.code;
   } catch (const ProjectError& e) {
-    host.Calls().Explain(e.what());
+    host.Explain(e.what());
     return e.code();
   } catch (const std::bad_alloc&) {
     return PF_Err_OUT_OF_MEMORY;
   } catch (const std::exception& e) {
     host.Misuse(fn, std::string("host fault: ") + e.what());
-    host.Calls().Explain(std::string("host fault: ") + e.what());
+    host.Explain(std::string("host fault: ") + e.what());
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   } catch (...) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
@@ -43,20 +43,13 @@ inline constexpr const char* kNoSuite = "";
 // Which suite, and which version of it, a call came through. A function serves every version of
 // its suite, so the version is the one the effect holds (the latest acquired where it holds two).
 struct CallSuite {
-  static constexpr int32_t kHeldVersion = -1;
+  static constexpr int32_t kHeldVersion = HostState::kHeldVersion;
   // Implicit, so that a call site names its suite by the suite's kName alone.
   CallSuite(const char* suiteName, int32_t suiteVersion = kHeldVersion)  // NOLINT
       : name(suiteName), version(suiteVersion) {}
   const char* name;
   int32_t version;
 };
-
-inline A_Err EnterCall(HostState& host, const CallSuite& suite, const char* fn) {
-  const int32_t version = suite.version == CallSuite::kHeldVersion
-                              ? host.Suites().HeldVersion(suite.name)
-                              : suite.version;
-  return host.Calls().Enter(fn, suite.name, version);
-}
 
 // A counted host call: an injected failure returns before the call has any effect.
 template <class Body>
@@ -65,12 +58,12 @@ A_Err HostCall(CallSuite suite, HostFunction fn, Body&& body) noexcept {
   if (host == nullptr) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
-  if (A_Err injected = EnterCall(*host, suite, fn.name())) {
-    host->Calls().Returned(injected);
+  if (A_Err injected = host->BeginCall(fn.name(), suite.name, suite.version)) {
+    host->EndCall(injected);
     return injected;
   }
   const A_Err err = RunGuarded(*host, fn.name(), body);
-  host->Calls().Returned(err);
+  host->EndCall(err);
   return err;
 }
 
@@ -82,10 +75,10 @@ A_Err HostRelease(CallSuite suite, HostFunction fn, Body&& body) noexcept {
   if (host == nullptr) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
-  const A_Err injected = EnterCall(*host, suite, fn.name());
+  const A_Err injected = host->BeginCall(fn.name(), suite.name, suite.version);
   const A_Err err = RunGuarded(*host, fn.name(), body);
   const A_Err result = injected != PF_Err_NONE ? injected : err;
-  host->Calls().Returned(result);
+  host->EndCall(result);
   return result;
 }
 

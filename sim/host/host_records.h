@@ -1,16 +1,18 @@
 // The records the substitute host keeps for a session: what the effect holds into the project,
-// the command being sent, memory handed out as handles, the render's worlds, the panel, and the
-// errors a host function fails with.
+// the command being sent, the render's worlds and checkouts, the panel, and the errors a host
+// function fails with.
 #pragma once
 
+#include <algorithm>
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/aegp_types.h"
 #include "host/pf_types.h"
 #include "sim/host/accounting.h"
+#include "sim/host/handle_codec.h"
 #include "sim/host/world.h"
 #include "sim/io/canvas.h"
 #include "sim/model/project.h"
@@ -62,13 +64,6 @@ struct ValueRecord {
   MaskShape shape;
 };
 
-struct HandleRecord {
-  std::unique_ptr<void*> box;  // the PF_Handle is the address of this pointer
-  std::vector<unsigned char> memory;
-  bool disposed = false;
-  int locks = 0;
-};
-
 enum class DrawObjectKind { kImage, kPath };
 
 struct DrawObject {
@@ -92,28 +87,75 @@ struct CommandRecords {
   PF_OutData outData{};
 };
 
-// Memory handed out as handles, and the global data the host keeps from global setup to setdown.
-struct HandleStore {
-  std::map<PF_Handle, HandleRecord> handles;
-  PF_Handle installedGlobal = nullptr;
+// The worlds a render reads and writes, and the layer checkouts of smart rendering: pre-render
+// makes them, and render holds each one's pixels once until it checks them in.
+class RenderState {
+ public:
+  World& Input() { return input_; }
+  World& Output() { return output_; }
+
+  void BeginPreRender() { made_.clear(); }
+  void Made(A_long checkout) { made_.push_back(checkout); }
+  bool WasMade(A_long checkout) const {
+    return std::find(made_.begin(), made_.end(), checkout) != made_.end();
+  }
+  // False, holding nothing more, where its pixels are held already.
+  bool HoldPixels(A_long checkout) {
+    bool& held = held_[checkout];
+    if (held) {
+      return false;
+    }
+    held = true;
+    return true;
+  }
+  void ReturnPixels(A_long checkout) { held_[checkout] = false; }
+  void AppendLeaks(std::vector<Leak>& leaks) const {
+    for (const auto& [checkout, held] : held_) {
+      if (held) {
+        leaks.push_back({"checkout", "layer pixels of checkout " + std::to_string(checkout)});
+      }
+    }
+  }
+
+ private:
+  World input_{64, 36};
+  World output_{64, 36};
+  std::map<A_long, bool> held_;  // checkout id -> pixels held
+  std::vector<A_long> made_;     // checkout ids made in pre-render
 };
 
-// The worlds a render reads and writes, and the layer checkouts of smart rendering.
-struct RenderState {
-  World input{64, 36};
-  World output{64, 36};
-  std::map<A_long, bool> pixelCheckouts;  // checkout id -> pixels held
-  std::vector<A_long> layerCheckouts;     // checkout ids made in pre-render
-};
+// The Effect Controls panel, and what drawing in it holds: the drawing reference, supplier and
+// surface belong to the event being handled, told by its serial, and the images and paths drawing
+// makes are references of their own.
+class PanelState {
+ public:
+  PanelState()
+      : contextBox_(reinterpret_cast<PF_Context*>(EncodeTagged<void*>(HandleTag::kContext, 1))),
+        context_(&contextBox_) {}
+  PanelState(const PanelState&) = delete;
+  PanelState& operator=(const PanelState&) = delete;
 
-// The Effect Controls panel, and what drawing in it holds during an event.
-struct PanelState {
-  Canvas canvas{400, 120};
-  PF_Context* contextBox = nullptr;  // what the context handle points to
-  PF_ContextH context = nullptr;
-  uint64_t eventSerial = 0;  // drawing references are valid during one event only
-  bool inEvent = false;
-  RefTable<DrawObject> drawObjects;
+  PF_ContextH Context() const { return context_; }
+  Canvas& Pixels() { return canvas_; }
+  void BeginEvent() {
+    ++eventSerial_;
+    inEvent_ = true;
+  }
+  void EndEvent() { inEvent_ = false; }
+  // The serial of the event being handled; nothing between events.
+  std::optional<uint64_t> Event() const {
+    return inEvent_ ? std::optional<uint64_t>(eventSerial_) : std::nullopt;
+  }
+  RefTable<DrawObject>& Objects() { return drawObjects_; }
+  const RefTable<DrawObject>& Objects() const { return drawObjects_; }
+
+ private:
+  Canvas canvas_{400, 120};
+  PF_Context* contextBox_ = nullptr;  // what the context handle points to
+  PF_ContextH context_ = nullptr;
+  uint64_t eventSerial_ = 0;
+  bool inEvent_ = false;
+  RefTable<DrawObject> drawObjects_;
 };
 
 // The effect's registration with the host's project suites.

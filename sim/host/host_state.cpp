@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "sim/model/quoted.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 HostState* current = nullptr;
 
+constexpr AEGP_PluginID kPluginId = 0x4B46;
+
 }  // namespace
 
 HostState::HostState() {
@@ -19,8 +23,6 @@ HostState::HostState() {
     throw std::logic_error("only one sim::Session may exist at a time");
   }
   current = this;
-  panel_.contextBox = reinterpret_cast<PF_Context*>(EncodeTagged<void*>(HandleTag::kContext, 1));
-  panel_.context = &panel_.contextBox;
 }
 
 HostState::~HostState() {
@@ -39,9 +41,26 @@ void HostState::Misuse(const std::string& fn, const std::string& what) {
   misuses_.push_back(fn + ": " + what);
 }
 
+A_Err HostState::BeginCall(const char* fn, const char* suite, int32_t version) {
+  return calls_.Enter(fn, suite, version == kHeldVersion ? suites_.HeldVersion(suite) : version);
+}
+
+void HostState::EndCall(A_Err result) {
+  calls_.Returned(result);
+}
+
+void HostState::Explain(std::string why) {
+  calls_.Explain(std::move(why));
+}
+
 void HostState::Refuse(const std::string& what, A_Err code) {
   Misuse(RunningFunction(), what);
   calls_.Explain(what);
+  Fail(code);
+}
+
+void HostState::Decline(std::string why, A_Err code) {
+  calls_.Explain(std::move(why));
   Fail(code);
 }
 
@@ -52,16 +71,56 @@ const char* HostState::Text(const char* text) {
   return text;
 }
 
+void HostState::AcquireSuite(const char* name, int32_t version, bool offered) {
+  if (!offered || calls_.Withheld(name, version)) {
+    Decline("suite " + std::string(name) + ":" + std::to_string(version) + " not offered",
+            kErrSuiteNotFound);
+  }
+  suites_.Acquired(name, version);
+}
+
+void HostState::ReleaseSuite(const char* name, int32_t version) {
+  if (!suites_.Released(name, version)) {
+    Refuse(std::string(name) + " v" + std::to_string(version) + " is not held", kErrSuiteNotFound);
+  }
+}
+
+AEGP_PluginID HostState::RegisterPlugin() {
+  plugin_.id = kPluginId;
+  plugin_.registered = true;
+  return plugin_.id;
+}
+
+void HostState::RequireCommand(PF_Cmd wanted, const char* during) {
+  if (command_.sent != wanted) {
+    Refuse(std::string("only allowed during ") + during, kErrBadArgument);
+  }
+}
+
+std::optional<std::size_t> HostState::MessageRoom(const char* buffer) const {
+  const char* msg = command_.outData.return_msg;
+  if (buffer >= msg && buffer < msg + PF_MAX_RETURN_MSG_LEN) {
+    return static_cast<std::size_t>(msg + PF_MAX_RETURN_MSG_LEN - buffer);
+  }
+  return std::nullopt;
+}
+
 namespace {
+
+// The kind of handle a lookup is for: its type's, unless the lookup names one for a type that
+// several kinds share.
+template <class Kind, class Handle>
+using KindOf = std::conditional_t<std::is_void_v<Kind>, HandleKind<Handle>, Kind>;
 
 // What a handle of its kind refers to: `find` looks the id up, null for none. A null handle, one of
 // another kind or made up, and one `find` does not know are refused as the misuse they are.
-template <class Handle, class Find>
+template <class Kind = void, class Handle, class Find>
 auto& Lookup(HostState& host, Handle handle, Find find) {
-  const std::optional<uint64_t> id = DecodeHandle(handle);
+  const std::optional<uint64_t> id = DecodeTagged(KindOf<Kind, Handle>::kTag, handle);
   auto* found = id ? find(*id) : nullptr;
   if (found == nullptr) {
-    host.Refuse(std::string(handle == nullptr ? "null " : "foreign ") + HandleKind<Handle>::kWhat);
+    host.Refuse(std::string(handle == nullptr ? "null " : "foreign ") +
+                KindOf<Kind, Handle>::kWhat);
   }
   return *found;
 }
@@ -74,21 +133,21 @@ std::string Told(const StreamWhat& what) {
 }
 
 // The entry of a reference the effect still holds; `keep` says whether the entry is of this kind.
-template <class Handle, class Table, class Keep>
+template <class Kind = void, class Handle, class Table, class Keep>
 auto& LiveEntry(HostState& host, Handle handle, Table& table, Keep keep) {
-  auto& entry = Lookup(host, handle, [&](uint64_t id) {
+  auto& entry = Lookup<Kind>(host, handle, [&](uint64_t id) {
     auto* found = table.Find(id);
     return found != nullptr && keep(*found) ? found : nullptr;
   });
   if (entry.released) {
-    host.Refuse(std::string(HandleKind<Handle>::kReleased) + " (" + Told(entry.what) + ")");
+    host.Refuse(std::string(KindOf<Kind, Handle>::kReleased) + " (" + Told(entry.what) + ")");
   }
   return entry;
 }
 
-template <class Handle, class Table>
+template <class Kind = void, class Handle, class Table>
 auto& LiveEntry(HostState& host, Handle handle, Table& table) {
-  return LiveEntry(host, handle, table, [](const auto&) { return true; });
+  return LiveEntry<Kind>(host, handle, table, [](const auto&) { return true; });
 }
 
 }  // namespace
@@ -126,6 +185,17 @@ ValueRecord& HostState::OutlineOf(AEGP_MaskOutlineValH outline) {
   return LiveEntry(*this, outline, refs_.values,
                    [](const auto& entry) { return entry.payload.isMask; })
       .payload;
+}
+
+HandleRecord& HostState::HandleOf(PF_Handle handle) {
+  HandleRecord* record = memory_.Find(handle);
+  if (record == nullptr) {
+    Refuse(handle == nullptr ? "null handle" : "foreign handle");
+  }
+  if (record->disposed) {
+    Refuse("disposed handle");
+  }
+  return *record;
 }
 
 void HostState::CheckEffectRef(PF_ProgPtr effectRef) {
@@ -184,6 +254,64 @@ AEGP_EffectRefH HostState::NewEffectRef(const Effect& effect) {
   }
   const uint64_t id = refs_.effects.Add(effect.uid, what);
   return EncodeHandle<AEGP_EffectRefH>(id);
+}
+
+AEGP_MaskRefH HostState::NewMaskRef(const Mask& mask, const Layer& layer) {
+  const uint64_t id = refs_.masks.Add(
+      mask.uid, "mask " + std::to_string(layer.masks.size()) + " of layer " + Quoted(layer.name));
+  return EncodeHandle<AEGP_MaskRefH>(id);
+}
+
+void HostState::Release(AEGP_StreamRefH stream) {
+  LiveEntry(*this, stream, refs_.streams).released = true;
+}
+
+void HostState::Release(AEGP_EffectRefH effect) {
+  LiveEntry(*this, effect, refs_.effects).released = true;
+}
+
+void HostState::Release(AEGP_MaskRefH mask) {
+  LiveEntry(*this, mask, refs_.masks).released = true;
+}
+
+DRAWBOT_ObjectRef HostState::NewDrawObject(DrawObject object, std::string what) {
+  const uint64_t id = panel_.Objects().Add(std::move(object), std::move(what));
+  return EncodeTagged<DRAWBOT_ObjectRef>(DrawObjectHandle::kTag, id);
+}
+
+const DrawObject& HostState::DrawObjectOf(DRAWBOT_ObjectRef object) {
+  return LiveEntry<DrawObjectHandle>(*this, object, panel_.Objects()).payload;
+}
+
+void HostState::Release(DRAWBOT_ObjectRef object) {
+  LiveEntry<DrawObjectHandle>(*this, object, panel_.Objects()).released = true;
+}
+
+void HostState::ReleaseValue(const AEGP_StreamValue2& value) {
+  const uint64_t streamId = DecodeHandle(value.streamH).value_or(0);
+  RefTable<ValueRecord>::Entry* found = nullptr;
+  if (auto outline = DecodeHandle(value.val.mask)) {
+    auto* e = refs_.values.Find(*outline);
+    if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
+      found = e;
+    }
+  }
+  refs_.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId &&
+        e.payload.address == &value) {
+      found = &e;
+    }
+  });
+  refs_.values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
+    if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId) {
+      found = &e;
+    }
+  });
+  if (found == nullptr) {
+    Refuse(value.streamH == nullptr ? "a value the host did not fill"
+                                    : "a stream value that is not held");
+  }
+  found->released = true;
 }
 
 void HostState::NewValue(uint64_t streamId, const Stream& stream, const Value& value,
@@ -283,20 +411,12 @@ std::vector<Leak> HostState::Leaks() const {
     leaks.push_back({"effect reference", e.what});
   });
   refs_.masks.ForEachLive([&](uint64_t, const auto& e) { leaks.push_back({"mask", e.what}); });
-  for (const auto& [handle, record] : memory_.handles) {
-    if (!record.disposed && handle != memory_.installedGlobal) {
-      leaks.push_back({"handle", "handle of " + std::to_string(record.memory.size()) + " bytes"});
-    }
-  }
-  panel_.drawObjects.ForEachLive([&](uint64_t, const auto& e) {
+  memory_.AppendLeaks(leaks);
+  panel_.Objects().ForEachLive([&](uint64_t, const auto& e) {
     leaks.push_back({"drawbot object", e.what});
   });
   suites_.AppendLeaks(leaks);
-  for (const auto& [id, held] : render_.pixelCheckouts) {
-    if (held) {
-      leaks.push_back({"checkout", "layer pixels of checkout " + std::to_string(id)});
-    }
-  }
+  render_.AppendLeaks(leaks);
   return leaks;
 }
 

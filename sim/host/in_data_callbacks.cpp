@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 
 #include "sim/host/ansi_format.h"
 #include "sim/host/host_call.h"
@@ -12,16 +13,10 @@
 namespace chainrig::sim {
 namespace {
 
-void CheckCommand(HostState& host, PF_Cmd wanted, const char* during) {
-  if (host.Command().sent != wanted) {
-    host.Refuse(std::string("only allowed during ") + during, kErrBadArgument);
-  }
-}
-
 PF_Err AddParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDef* def) {
   return HostCall(kNoSuite, "add_param", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
-    CheckCommand(host, PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
+    host.RequireCommand(PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
     const PF_ParamDef& d = host.Out(def);
     if (index != -1 && index != host.Params().Count() + 1) {
       host.Refuse("index " + std::to_string(index) + " is neither -1 nor the next", kErrBadIndex);
@@ -33,7 +28,7 @@ PF_Err AddParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDef* def) {
 PF_Err RegisterUI(PF_ProgPtr effectRef, PF_CustomUIInfo* info) {
   return HostCall(kNoSuite, "register_ui", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
-    CheckCommand(host, PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
+    host.RequireCommand(PF_Cmd_PARAMS_SETUP, "PF_Cmd_PARAMS_SETUP");
     host.Params().SetUI(host.Out(info));
   });
 }
@@ -85,13 +80,11 @@ A_long Sprintf(A_char* buffer, const A_char* format, ...) {
   }
   // Writes into the message buffer are bounded by what is left of it; any other buffer is not
   // the host's to know, so the host's size bounds it too, and the call is reported.
-  const char* msg = host->Command().outData.return_msg;
-  std::size_t capacity = PF_MAX_RETURN_MSG_LEN;
-  if (buffer >= msg && buffer < msg + PF_MAX_RETURN_MSG_LEN) {
-    capacity = static_cast<std::size_t>(msg + PF_MAX_RETURN_MSG_LEN - buffer);
-  } else {
+  const std::optional<std::size_t> room = host->MessageRoom(buffer);
+  if (!room) {
     host->Misuse(kName, "formatting into a buffer other than out_data->return_msg");
   }
+  const std::size_t capacity = room.value_or(PF_MAX_RETURN_MSG_LEN);
   std::string refused;
   va_list args;
   va_start(args, format);
@@ -119,47 +112,49 @@ PF_Rect Intersect(const PF_Rect& a, const PF_Rect& b) {
   return r;
 }
 
+void RequireMade(HostState& host, A_long checkoutId, A_Err code) {
+  if (!host.Rendering().WasMade(checkoutId)) {
+    host.Refuse("checkout " + std::to_string(checkoutId) + " was not made in pre-render", code);
+  }
+}
+
 PF_Err CheckoutLayer(PF_ProgPtr effectRef, PF_ParamIndex index, A_long checkoutId,
                      const PF_RenderRequest* req, A_long, A_long, A_u_long,
                      PF_CheckoutResult* result) {
   return HostCall(kNoSuite, "checkout_layer", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
-    CheckCommand(host, PF_Cmd_SMART_PRE_RENDER, "PF_Cmd_SMART_PRE_RENDER");
+    host.RequireCommand(PF_Cmd_SMART_PRE_RENDER, "PF_Cmd_SMART_PRE_RENDER");
     if (index != 0) {
       host.Refuse("parameter " + std::to_string(index) + " is not a layer", kErrBadIndex);
     }
     const PF_RenderRequest& request = host.Out(req);
     PF_CheckoutResult& out = host.Out(result);
-    const PF_Rect whole{0, 0, host.Rendering().input.Width(), host.Rendering().input.Height()};
+    const World& input = host.Rendering().Input();
+    const PF_Rect whole{0, 0, input.Width(), input.Height()};
     out.result_rect = Intersect(request.rect, whole);
     out.max_result_rect = whole;
-    host.Rendering().layerCheckouts.push_back(checkoutId);
+    host.Rendering().Made(checkoutId);
   });
 }
 
 PF_Err CheckoutLayerPixels(PF_ProgPtr effectRef, A_long checkoutId, PF_EffectWorld** pixels) {
   return HostCall(kNoSuite, "checkout_layer_pixels", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
-    CheckCommand(host, PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
+    host.RequireCommand(PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
     PF_EffectWorld*& out = host.Out(pixels);
-    const auto& made = host.Rendering().layerCheckouts;
-    if (std::find(made.begin(), made.end(), checkoutId) == made.end()) {
-      host.Refuse("checkout " + std::to_string(checkoutId) + " was not made in pre-render",
-                  kErrBadIndex);
-    }
-    if (host.Rendering().pixelCheckouts[checkoutId]) {
+    RequireMade(host, checkoutId, kErrBadIndex);
+    if (!host.Rendering().HoldPixels(checkoutId)) {
       host.Refuse("checkout " + std::to_string(checkoutId) + " is already checked out");
     }
-    host.Rendering().pixelCheckouts[checkoutId] = true;
-    out = &host.Rendering().input.Def();
+    out = &host.Rendering().Input().Def();
   });
 }
 
 PF_Err CheckoutOutput(PF_ProgPtr effectRef, PF_EffectWorld** output) {
   return HostCall(kNoSuite, "checkout_output", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
-    CheckCommand(host, PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
-    host.Out(output) = &host.Rendering().output.Def();
+    host.RequireCommand(PF_Cmd_SMART_RENDER, "PF_Cmd_SMART_RENDER");
+    host.Out(output) = &host.Rendering().Output().Def();
   });
 }
 
@@ -167,11 +162,8 @@ PF_Err CheckinLayerPixels(PF_ProgPtr effectRef, A_long checkoutId) {
   return HostRelease(kNoSuite, "checkin_layer_pixels", [&](HostState& host) {
     host.CheckEffectRef(effectRef);
     // Checking in ends the pre-render checkout, also when its pixels could not be had.
-    const auto& made = host.Rendering().layerCheckouts;
-    if (std::find(made.begin(), made.end(), checkoutId) == made.end()) {
-      host.Refuse("checkout " + std::to_string(checkoutId) + " was not made in pre-render");
-    }
-    host.Rendering().pixelCheckouts[checkoutId] = false;
+    RequireMade(host, checkoutId, kErrBadHandle);
+    host.Rendering().ReturnPixels(checkoutId);
   });
 }
 

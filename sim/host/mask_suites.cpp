@@ -2,7 +2,6 @@
 // lives as long as that value.
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
-#include "sim/model/quoted.h"
 
 namespace chainrig::sim {
 namespace {
@@ -11,10 +10,7 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
   return HostCall(AEGP_LayerMaskSuite::kName, "AEGP_CreateNewMask", [&](HostState& host) {
     AEGP_MaskRefH& out = host.Out(maskPH);
     Layer& layer = host.LayerOf(layerH);
-    Mask& mask = host.HostProject().NewMask(layer);
-    const uint64_t id = host.Refs().masks.Add(
-        mask.uid, "mask " + std::to_string(layer.masks.size()) + " of layer " + Quoted(layer.name));
-    out = EncodeHandle<AEGP_MaskRefH>(id);
+    out = host.NewMaskRef(host.HostProject().NewMask(layer), layer);
     if (indexPL0 != nullptr) {
       *indexPL0 = static_cast<A_long>(layer.masks.size()) - 1;
     }
@@ -22,10 +18,8 @@ A_Err CreateNewMask(AEGP_LayerH layerH, AEGP_MaskRefH* maskPH, A_long* indexPL0)
 }
 
 A_Err DisposeMask(AEGP_MaskRefH maskH) {
-  return HostRelease(AEGP_LayerMaskSuite::kName, "AEGP_DisposeMask", [&](HostState& host) {
-    host.MaskOf(maskH);
-    host.Refs().masks.Find(*DecodeHandle(maskH))->released = true;
-  });
+  return HostRelease(AEGP_LayerMaskSuite::kName, "AEGP_DisposeMask",
+                     [&](HostState& host) { host.Release(maskH); });
 }
 
 A_Err SetMaskIsRotoBezier(AEGP_MaskRefH maskH, A_Boolean isRotoBezier) {

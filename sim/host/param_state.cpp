@@ -19,7 +19,7 @@ void ParamState::Reset() {
   registered_.clear();
   texts_.clear();
   ui_.reset();
-  uiUpdates.clear();
+  uiUpdates_.clear();
 }
 
 void ParamState::Add(const PF_ParamDef& def) {

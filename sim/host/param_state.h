@@ -45,11 +45,15 @@ class ParamState {
   void SetColor(Effect& instance, PF_ParamIndex index, PF_Pixel value) const;
   void SetPopupItem(Effect& instance, PF_ParamIndex index, const std::string& item) const;
 
+  // PF_UpdateParamUI calls, in order, since the parameters were last set up.
   struct UiUpdate {
     PF_ParamIndex index;
     PF_ParamDef def;
   };
-  std::vector<UiUpdate> uiUpdates;  // PF_UpdateParamUI calls, in order
+  void RecordUiUpdate(PF_ParamIndex index, const PF_ParamDef& def) {
+    uiUpdates_.push_back({index, def});
+  }
+  const std::vector<UiUpdate>& UiUpdates() const { return uiUpdates_; }
 
  private:
   const PF_ParamDef& Def(PF_ParamIndex index) const;
@@ -60,6 +64,7 @@ class ParamState {
   std::optional<PF_CustomUIInfo> ui_;
   std::vector<PF_ParamDef> built_;
   std::vector<PF_ParamDef*> pointers_;
+  std::vector<UiUpdate> uiUpdates_;
 };
 
 }  // namespace chainrig::sim

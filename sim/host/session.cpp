@@ -69,19 +69,19 @@ void Session::ObserveCalls(std::function<void(const char* name)> observer) {
 PF_Err Session::Send(PF_Cmd cmd, void* extra) {
   HostState& h = *host_;
   std::memset(h.Command().outData.return_msg, 0, sizeof h.Command().outData.return_msg);
-  h.Command().outData.global_data = h.Memory().installedGlobal;
+  h.Command().outData.global_data = h.Memory().Installed();
   PF_InData& in = h.Command().inData;
-  in.global_data = h.Memory().installedGlobal;
-  in.width = h.Rendering().input.Width();
-  in.height = h.Rendering().input.Height();
+  in.global_data = h.Memory().Installed();
+  in.width = h.Rendering().Input().Width();
+  in.height = h.Rendering().Input().Height();
   PF_ParamDef** params =
-      TakesParams(cmd) ? h.Params().Build(h.HostProject().Instance(), h.Rendering().input.Def())
+      TakesParams(cmd) ? h.Params().Build(h.HostProject().Instance(), h.Rendering().Input().Def())
                        : nullptr;
   h.Command().sent = cmd;
   h.Calls().BeginCommand();
   PF_Err result = PF_Err_NONE;
   try {
-    result = entry_(cmd, &in, &h.Command().outData, params, &h.Rendering().output.Def(), extra);
+    result = entry_(cmd, &in, &h.Command().outData, params, &h.Rendering().Output().Def(), extra);
   } catch (...) {
     h.Misuse("EntryPointFunc", "an exception escaped command " + std::to_string(cmd));
     result = PF_Err_INTERNAL_STRUCT_DAMAGED;
@@ -89,15 +89,11 @@ PF_Err Session::Send(PF_Cmd cmd, void* extra) {
   h.Command().sent = -1;
 
   if (cmd == PF_Cmd_GLOBAL_SETUP && h.Command().outData.global_data != nullptr) {
-    auto it = h.Memory().handles.find(h.Command().outData.global_data);
-    if (it == h.Memory().handles.end() || it->second.disposed) {
+    if (!h.Memory().Install(h.Command().outData.global_data)) {
       h.Misuse("PF_Cmd_GLOBAL_SETUP", "global data that is not a live host handle");
-    } else {
-      h.Memory().installedGlobal = h.Command().outData.global_data;
     }
   } else if (cmd == PF_Cmd_GLOBAL_SETDOWN) {
-    // The host's record ends here; a handle still alive is now the effect's leak.
-    h.Memory().installedGlobal = nullptr;
+    h.Memory().Uninstall();
   } else if (cmd == PF_Cmd_PARAMS_SETUP) {
     h.HostProject().SetInstanceParams(h.Params().DefaultStreams());
   }
@@ -141,7 +137,7 @@ PF_Err Session::SmartPreRender(PF_PreRenderExtra& extra) {
   if (extra.cb == nullptr) {
     extra.cb = PreRenderCallbacks();
   }
-  host_->Rendering().layerCheckouts.clear();
+  host_->Rendering().BeginPreRender();
   return Send(PF_Cmd_SMART_PRE_RENDER, &extra);
 }
 
@@ -152,12 +148,11 @@ PF_Err Session::SmartRender() {
 
 PF_Err Session::Event(PF_EventExtra& extra) {
   if (extra.contextH == nullptr) {
-    extra.contextH = host_->Panel().context;
+    extra.contextH = host_->Panel().Context();
   }
-  ++host_->Panel().eventSerial;
-  host_->Panel().inEvent = true;
+  host_->Panel().BeginEvent();
   const PF_Err err = Send(PF_Cmd_EVENT, &extra);
-  host_->Panel().inEvent = false;
+  host_->Panel().EndEvent();
   return err;
 }
 
@@ -168,12 +163,12 @@ PF_EventExtra Session::DrawEvent(PF_ParamIndex index, A_long area) const {
     height = uiHeight > 0 ? uiHeight : height;
   }
   PF_EventExtra extra{};
-  extra.contextH = host_->Panel().context;
+  extra.contextH = host_->Panel().Context();
   extra.e_type = PF_Event_DRAW;
   extra.effect_win.index = index;
   extra.effect_win.area = area;
   extra.effect_win.current_frame = {kPanelMargin, kPanelMargin,
-                                    host_->Panel().canvas.Width() - kPanelMargin,
+                                    host_->Panel().Pixels().Width() - kPanelMargin,
                                     kPanelMargin + height};
   return extra;
 }
@@ -220,7 +215,7 @@ const PF_CustomUIInfo* Session::RegisteredUI() const {
   return host_->Params().UI();
 }
 const std::vector<ParamState::UiUpdate>& Session::ParamUIUpdates() const {
-  return host_->Params().uiUpdates;
+  return host_->Params().UiUpdates();
 }
 
 const PF_OutData& Session::OutData() const {
@@ -233,7 +228,7 @@ std::string Session::Message() const {
 }
 
 PF_Handle Session::GlobalData() const {
-  return host_->Memory().installedGlobal;
+  return host_->Memory().Installed();
 }
 
 std::vector<Leak> Session::Leaks() const {
@@ -267,26 +262,22 @@ int Session::SuiteReleases(const std::string& name, int32_t version) const {
 }
 
 long Session::LiveHandles() const {
-  long n = 0;
-  for (const auto& [handle, record] : host_->Memory().handles) {
-    n += record.disposed ? 0 : 1;
-  }
-  return n;
+  return host_->Memory().Live();
 }
 
 Canvas& Session::Panel() {
-  return host_->Panel().canvas;
+  return host_->Panel().Pixels();
 }
 World& Session::InputWorld() {
-  return host_->Rendering().input;
+  return host_->Rendering().Input();
 }
 World& Session::OutputWorld() {
-  return host_->Rendering().output;
+  return host_->Rendering().Output();
 }
 
 void Session::SetWorldSize(A_long width, A_long height) {
-  host_->Rendering().input.Resize(width, height);
-  host_->Rendering().output.Resize(width, height);
+  host_->Rendering().Input().Resize(width, height);
+  host_->Rendering().Output().Resize(width, height);
 }
 
 SPBasicSuite* Session::BasicSuite() const {

@@ -63,7 +63,7 @@ A_Err GetNewMaskStream(AEGP_PluginID pluginId, AEGP_MaskRefH maskH, AEGP_MaskStr
 
 A_Err DisposeStream(AEGP_StreamRefH streamH) {
   return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStream",
-                     [&](HostState& host) { host.StreamOf(streamH).released = true; });
+                     [&](HostState& host) { host.Release(streamH); });
 }
 
 A_Err GetNewStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_LTimeMode mode,
@@ -81,34 +81,8 @@ A_Err GetNewStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_LT
 }
 
 A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
-  return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStreamValue", [&](HostState& host) {
-    const AEGP_StreamValue2& value = host.Out(valueP);
-    const uint64_t streamId = StreamId(value.streamH);
-    // The value is found by its outline, else by where the effect keeps it, else by its stream.
-    RefTable<ValueRecord>::Entry* found = nullptr;
-    if (auto outline = DecodeHandle(value.val.mask)) {
-      auto* e = host.Refs().values.Find(*outline);
-      if (e != nullptr && !e->released && e->payload.isMask && e->payload.streamId == streamId) {
-        found = e;
-      }
-    }
-    host.Refs().values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
-      if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId &&
-          e.payload.address == valueP) {
-        found = &e;
-      }
-    });
-    host.Refs().values.ForEachLive([&](uint64_t, RefTable<ValueRecord>::Entry& e) {
-      if (found == nullptr && !e.payload.isMask && e.payload.streamId == streamId) {
-        found = &e;
-      }
-    });
-    if (found == nullptr) {
-      host.Refuse(value.streamH == nullptr ? "a value the host did not fill"
-                                           : "a stream value that is not held");
-    }
-    found->released = true;
-  });
+  return HostRelease(AEGP_StreamSuite::kName, "AEGP_DisposeStreamValue",
+                     [&](HostState& host) { host.ReleaseValue(host.Out(valueP)); });
 }
 
 A_Err SetStreamValue(AEGP_PluginID pluginId, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {

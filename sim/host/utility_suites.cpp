@@ -6,15 +6,11 @@
 namespace chainrig::sim {
 namespace {
 
-constexpr AEGP_PluginID kPluginId = 0x4B46;
-
 A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* pluginName, AEGP_PluginID* pluginId) {
   return HostCall(AEGP_UtilitySuite::kName, "AEGP_RegisterWithAEGP", [&](HostState& host) {
     AEGP_PluginID& out = host.Out(pluginId);
     host.Text(pluginName);
-    host.Plugin().id = kPluginId;
-    host.Plugin().registered = true;
-    out = kPluginId;
+    out = host.RegisterPlugin();
   });
 }
 
@@ -66,7 +62,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effectRef, PF_ParamIndex index, const PF_ParamDe
     if (index < 1 || index > host.Params().Count()) {
       host.Refuse("no control with index " + std::to_string(index), kErrBadIndex);
     }
-    host.Params().uiUpdates.push_back({index, def});
+    host.Params().RecordUiUpdate(index, def);
   });
 }
 

@@ -14,14 +14,8 @@
 namespace chainrig {
 namespace {
 
+using simtest::Acquire;
 using simtest::FakeSession;
-
-template <class Suite>
-const Suite& Acquire(sim::Session& session, int32_t version) {
-  const void* raw = nullptr;
-  session.BasicSuite()->AcquireSuite(Suite::kName, version, &raw);
-  return *static_cast<const Suite*>(raw);
-}
 
 TEST_F(FakeSession, HandlesOfTheWrongKindAreRefusedByName) {
   const auto& items = Acquire<AEGP_ItemSuite>(session, kItemSuiteVersion);

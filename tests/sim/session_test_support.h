@@ -45,6 +45,14 @@ class FakeSession : public ::testing::Test {
   sim::Session session;
 };
 
+// A suite the test calls the host through, as the effect would.
+template <class Suite>
+const Suite& Acquire(sim::Session& session, int32_t version) {
+  const void* raw = nullptr;
+  session.BasicSuite()->AcquireSuite(Suite::kName, version, &raw);
+  return *static_cast<const Suite*>(raw);
+}
+
 inline std::vector<std::string> Kinds(const std::vector<sim::Leak>& leaks) {
   std::vector<std::string> kinds;
   for (const sim::Leak& leak : leaks) {
