@@ -1,5 +1,8 @@
 // The Stream, Dynamic Stream and Keyframe suites: references to a layer's, an effect's or a mask's
 // properties, their values, expressions and keys.
+#include <algorithm>
+#include <iterator>
+
 #include "sim/host/host_call.h"
 #include "sim/host/suite_tables.h"
 
@@ -243,8 +246,10 @@ A_Err SetKeyframeValue(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
   });
 }
 
+// The interpolations the model knows, as the dump names them.
 bool KnownInterp(AEGP_KeyframeInterpolationType t) {
-  return t == AEGP_KeyInterp_LINEAR || t == AEGP_KeyInterp_BEZIER || t == AEGP_KeyInterp_HOLD;
+  return std::any_of(std::begin(kInterpolationNames), std::end(kInterpolationNames),
+                     [t](const auto& row) { return row.value == t; });
 }
 
 A_Err SetKeyframeInterpolation(AEGP_StreamRefH streamH, AEGP_KeyframeIndex index,
