@@ -38,8 +38,8 @@ ordered_json ReportJson(const engine::RigReport& report) {
     j["name"] = s.layer->name;
     j["stream"] = s.stream;
     j["time"] = s.time;
-    j["value"] = sim::ValueJson(s.kind, s.outcome.value);
-    j["error"] = s.outcome.error ? ordered_json(*s.outcome.error) : ordered_json(nullptr);
+    j["value"] = sim::ValueJson(s.kind, s.outcome->value);
+    j["error"] = s.outcome->error ? ordered_json(*s.outcome->error) : ordered_json(nullptr);
     streams.push_back(std::move(j));
   }
   out["streams"] = std::move(streams);
@@ -86,10 +86,10 @@ void PrintTable(const engine::RigReport& report) {
   if (report.Failures() != 0) {
     std::cout << "failing expressions:\n";
     for (const engine::StreamReport& s : report.streams) {
-      if (s.outcome.error) {
+      if (s.outcome->error) {
         std::cout << "  \"" << Printable(s.comp->name) << "\" layer " << s.layerIndex << " \""
                   << Printable(s.layer->name) << "\" " << s.stream << " at " << SecondsText(s.time)
-                  << " s: " << Printable(*s.outcome.error) << "\n";
+                  << " s: " << Printable(*s.outcome->error) << "\n";
       }
     }
   }

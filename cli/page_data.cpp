@@ -168,21 +168,21 @@ void PageData::Add(const engine::RigReport& report) {
   }
   for (std::size_t h = 0; h < report.streams.size(); ++h) {
     const engine::StreamReport& s = report.streams[h];
-    if (!s.outcome.error) {
+    if (!s.outcome->error) {
       continue;
     }
     ++failureCount_;
     auto [stream, newStream] = streamIds_.emplace(h, streams_.size());
     if (newStream) {
       const auto segment = segmentOf.find(s.layer);
-      streams_.push_back({s.comp->name, s.layerIndex, s.layer->name, s.stream,
+      streams_.push_back({s.comp->name, s.layerIndex, s.layer->name, std::string(s.stream),
                           segment == segmentOf.end()
                               ? std::nullopt
                               : std::optional<std::size_t>(segment->second)});
     }
-    auto [message, newMessage] = messageIds_.emplace(*s.outcome.error, messages_.size());
+    auto [message, newMessage] = messageIds_.emplace(*s.outcome->error, messages_.size());
     if (newMessage) {
-      messages_.push_back(*s.outcome.error);
+      messages_.push_back(*s.outcome->error);
     }
     const auto last = lastRun_.find(stream->second);
     if (last != lastRun_.end() && runs_[last->second].message == message->second &&

@@ -313,12 +313,16 @@ Outcome Evaluator::Evaluate(const sim::Stream& stream, double time) {
 }
 
 Outcome Evaluator::Evaluate(int handle, double time) {
+  return *Shared(handle, time);
+}
+
+std::shared_ptr<const Outcome> Evaluator::Shared(int handle, double time) {
   RequireFinite(time);
   const StreamEntry& entry = index_->Stream(handle);
   if (!entry.stream->expression) {
-    return {OwnValue(entry, time), std::nullopt};
+    return std::make_shared<const Outcome>(Outcome{OwnValue(entry, time), std::nullopt});
   }
-  return *Computed(entry, handle, time).outcome;
+  return Computed(entry, handle, time).outcome;
 }
 
 const Evaluator::Memo& Evaluator::Computed(const StreamEntry& entry, int handle, double time) {

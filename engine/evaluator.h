@@ -56,6 +56,8 @@ class Evaluator {
   Outcome Evaluate(int handle, double time);
   // Throws std::invalid_argument for a stream that belongs to no layer of the project.
   Outcome Evaluate(const sim::Stream& stream, double time);
+  // The same as Evaluate, as the evaluator holds it, not copied: for reports of every stream.
+  std::shared_ptr<const Outcome> Shared(int handle, double time);
   // The layer's space to world space at that time, post-expression.
   Mat4 WorldMatrix(const sim::Layer& layer, double time);
   const Limits& limits() const { return limits_; }

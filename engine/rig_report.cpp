@@ -117,7 +117,7 @@ std::optional<int> NumSegsOf(std::string_view text, std::string_view body) {
 
 std::size_t RigReport::Failures() const {
   return static_cast<std::size_t>(std::count_if(
-      streams.begin(), streams.end(), [](const StreamReport& s) { return s.outcome.error; }));
+      streams.begin(), streams.end(), [](const StreamReport& s) { return s.outcome->error; }));
 }
 
 const Item* MotionPathComp(const sim::Project& project) {
@@ -286,7 +286,7 @@ RigReport RigReporter::At(double time) {
   for (const StreamRow& row : streams_) {
     const double t = CompTime(time, row.offsets);
     report.streams.push_back({row.comp, row.layerIndex, row.layer, row.name, row.kind, t,
-                              evaluator_.Evaluate(row.handle, t)});
+                              evaluator_.Shared(row.handle, t)});
   }
   // Evaluated in the layers' order, as everything else; points are reported in the paths'.
   for (const LayerRow& row : layers_) {
@@ -303,8 +303,9 @@ RigReport RigReporter::At(double time) {
 }
 
 PointReport RigReporter::PointAt(const LayerRow& row, double time) {
-  const sim::Value v = evaluator_.Evaluate(*row.anchor, time).value;
-  const Vec3 anchor{v.n[0], v.n[1], v.n[2]};
+  const std::shared_ptr<const Outcome> held = evaluator_.Shared(*row.anchor, time);
+  const auto& n = held->value.n;
+  const Vec3 anchor{n[0], n[1], n[2]};
   return {row.layer, evaluator_.WorldMatrix(*row.layer, time).Point(anchor),
           pathStarts_[row.point]};
 }
@@ -328,8 +329,8 @@ SegmentReport RigReporter::SegmentAt(const LayerRow& row, double time) {
   std::array<Vec3, 4> corners = row.corners;
   if (row.pins) {
     for (int c = 0; c < 4; ++c) {
-      const sim::Value v = evaluator_.Evaluate((*row.pins)[c], time).value;
-      corners[c] = {v.n[0], v.n[1], 0};
+      const std::shared_ptr<const Outcome> pin = evaluator_.Shared((*row.pins)[c], time);
+      corners[c] = {pin->value.n[0], pin->value.n[1], 0};
     }
   }
   const Mat4 world = evaluator_.WorldMatrix(layer, time);
@@ -342,7 +343,7 @@ SegmentReport RigReporter::SegmentAt(const LayerRow& row, double time) {
   if (!ShowsAt(project, layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
     segment.shown = 0.0;
   } else if (row.mask) {
-    segment.shown = MaskShown(evaluator_.Evaluate(*row.mask, stripTime).value, row.solidWidth);
+    segment.shown = MaskShown(evaluator_.Shared(*row.mask, stripTime)->value, row.solidWidth);
   }
   return segment;
 }

@@ -17,10 +17,11 @@ struct StreamReport {
   const sim::Item* comp = nullptr;
   int layerIndex = 0;  // 1-based
   const sim::Layer* layer = nullptr;
-  std::string stream;  // the dump's name for it
+  std::string_view stream;  // the dump's name for it, held by the evaluator's index
   sim::ValueKind kind = sim::ValueKind::kNoData;
   double time = 0;  // the composition time it was evaluated at
-  Outcome outcome;
+  // As the evaluator holds it: a report of every stream at every time copies none of them.
+  std::shared_ptr<const Outcome> outcome;
 };
 
 struct SegmentReport {
@@ -91,7 +92,7 @@ class RigReporter {
     const sim::Item* comp;
     int layerIndex;
     const sim::Layer* layer;
-    std::string name;
+    std::string_view name;  // held by the evaluator's index
     sim::ValueKind kind;
     std::vector<double> offsets;  // the start times on the way to its composition
   };

@@ -420,9 +420,9 @@ TEST_F(EngineBehaviour, NestedCompositionsRunBehindByTheirLayersStartTimes) {
   ASSERT_EQ(report.streams.size(), 3u);
   for (const engine::StreamReport& s : report.streams) {
     SCOPED_TRACE(s.comp->name);
-    ASSERT_FALSE(s.outcome.error) << *s.outcome.error;
+    ASSERT_FALSE(s.outcome->error) << *s.outcome->error;
     EXPECT_NEAR(s.time, expected.at(s.comp->name), 1e-12);
-    EXPECT_NEAR(s.outcome.value.n[0], expected.at(s.comp->name), 1e-12) << "the text's time";
+    EXPECT_NEAR(s.outcome->value.n[0], expected.at(s.comp->name), 1e-12) << "the text's time";
   }
 }
 

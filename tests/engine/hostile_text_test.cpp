@@ -80,11 +80,11 @@ TEST_P(HostileText, StaysOnItsOwnStream) {
       if (a.layer == &MotionPathLayer(project()) && a.stream == "opacity") {
         continue;
       }
-      SCOPED_TRACE(a.layer->name + " " + a.stream);
-      EXPECT_EQ(a.outcome.error, b.outcome.error);
+      SCOPED_TRACE(a.layer->name + " " + std::string(a.stream));
+      EXPECT_EQ(a.outcome->error, b.outcome->error);
       for (int n = 0; n < 4; ++n) {
-        EXPECT_NEAR(a.outcome.value.n[n], b.outcome.value.n[n],
-                    1e-9 * (1 + std::abs(b.outcome.value.n[n])));
+        EXPECT_NEAR(a.outcome->value.n[n], b.outcome->value.n[n],
+                    1e-9 * (1 + std::abs(b.outcome->value.n[n])));
       }
     }
   }

@@ -123,18 +123,19 @@ TEST_F(RigTest, ASegmentOfNoLengthFailsOnlyWhereItsNumbersDo) {
   const engine::RigReport report = Report(evaluator, 1.5);
   bool orientationFailed = false;
   for (const engine::StreamReport& s : report.streams) {
-    if (!s.outcome.error) {
+    if (!s.outcome->error) {
       continue;
     }
-    SCOPED_TRACE(s.layer->name + " " + s.stream);
-    EXPECT_THAT(*s.outcome.error, HasSubstr("not a finite number"));
+    const std::string name(s.stream);
+    SCOPED_TRACE(s.layer->name + " " + name);
+    EXPECT_THAT(*s.outcome->error, HasSubstr("not a finite number"));
     const sim::Stream& own =
-        s.stream.rfind("effect:", 0) == 0
+        name.rfind("effect:", 0) == 0
             ? *project()
-                   .FindEffect(s.layer->effects.at(std::stoi(s.stream.substr(7)) - 1))
-                   ->params.at(std::stoi(s.stream.substr(s.stream.rfind(':') + 1)) - 1)
-            : LayerStream(*s.layer, s.stream);
-    EXPECT_EQ(Xyz(s.outcome.value), Xyz(own.value)) << "keeps its own value";
+                   .FindEffect(s.layer->effects.at(std::stoi(name.substr(7)) - 1))
+                   ->params.at(std::stoi(name.substr(name.rfind(':') + 1)) - 1)
+            : LayerStream(*s.layer, name);
+    EXPECT_EQ(Xyz(s.outcome->value), Xyz(own.value)) << "keeps its own value";
     // Only the segment without length and its neighbours' joints see its numbers.
     EXPECT_TRUE(s.layer == rig.segments[0] || s.layer == rig.segments[1] ||
                 s.layer == rig.segments[2]);
@@ -168,7 +169,7 @@ TEST_P(HostileNames, TheRigStillFindsEverythingByName) {
   engine::Evaluator evaluator(project());
   const engine::RigReport report = Report(evaluator, 0.75);
   for (const engine::StreamReport& s : report.streams) {
-    EXPECT_FALSE(s.outcome.error) << s.layer->name << " " << s.stream << ": " << *s.outcome.error;
+    EXPECT_FALSE(s.outcome->error) << s.layer->name << " " << s.stream << ": " << *s.outcome->error;
   }
   ASSERT_EQ(report.segments.size(), 3u);
   EXPECT_NEAR(report.segments[0].shown, 0.5, 1e-9);

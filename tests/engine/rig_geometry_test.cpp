@@ -46,7 +46,8 @@ class RigGeometry : public RigTest {
     engine::Evaluator evaluator(project());
     const engine::RigReport report = engine::ReportRig(evaluator, RigComp(project()), time);
     for (const engine::StreamReport& s : report.streams) {
-      EXPECT_FALSE(s.outcome.error) << s.layer->name << " " << s.stream << ": " << *s.outcome.error;
+      EXPECT_FALSE(s.outcome->error)
+          << s.layer->name << " " << s.stream << ": " << *s.outcome->error;
     }
     for (std::size_t k = 0; k < rig.segments.size(); ++k) {
       SCOPED_TRACE("segment " + std::to_string(k + 1));

@@ -22,7 +22,7 @@ std::string Text(const engine::RigReport& report) {
   out.precision(17);
   for (const engine::StreamReport& s : report.streams) {
     out << s.layer->name << " " << s.stream << " " << s.time << " "
-        << sim::ValueJson(s.kind, s.outcome.value).dump() << " " << s.outcome.error.value_or("-")
+        << sim::ValueJson(s.kind, s.outcome->value).dump() << " " << s.outcome->error.value_or("-")
         << "\n";
   }
   for (const engine::SegmentReport& s : report.segments) {
