@@ -139,6 +139,9 @@ JsEngine::JsEngine(const ObjectModel& model)
   JS::SetReduceMicrosecondTimePrecisionCallback(OnClockRead);
   watchdog_ = std::make_unique<Watchdog>([cx] { JS_RequestInterruptCallback(cx); });
   roots_ = std::make_unique<Roots>(cx);
+  if (!PinNames(cx, names_)) {
+    throw std::runtime_error("the expression engine cannot make its names");
+  }
 
   roots_->parser = NewGlobal(cx);
   roots_->texts = NewGlobal(cx);

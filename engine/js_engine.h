@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/js_names.h"
 #include "engine/result.h"
 #include "engine/spidermonkey.h"
 #include "engine/watchdog.h"
@@ -33,6 +34,8 @@ class JsEngine {
   // The runtime's run(f, time, layer, stream, compId, steps) and the helpers every text gets.
   JSObject* RunFunction() const;
   JSObject* Helpers() const;
+  // The names the natives give what they make.
+  const JsNames& Names() const { return names_; }
 
   // The text's rewritten source, or why it was refused (its SyntaxError). mode: nullptr for a
   // text, "eval" or "function", as the rewrite takes them.
@@ -75,6 +78,7 @@ class JsEngine {
   std::size_t heapLimit_ = 0;
   struct Roots;
   std::unique_ptr<Roots> roots_;
+  JsNames names_{};
 };
 
 }  // namespace chainrig::engine

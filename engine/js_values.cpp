@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/js_names.h"
 #include "engine/object_model.h"
 #include "engine/spidermonkey.h"
 
@@ -147,16 +148,20 @@ bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
       return false;
     }
     const auto& v = value.mask.vertices;
+    const JsNames& names = NamesOf(cx);
     JS::RootedValue field(cx, JS::BooleanValue(value.mask.closed));
-    if (!JS_DefineProperty(cx, shape, "closed", field, JSPROP_ENUMERATE)) {
+    JS::RootedId id(cx, names.closed);
+    if (!JS_DefinePropertyById(cx, shape, id, field, JSPROP_ENUMERATE)) {
       return false;
     }
     for (auto [name, x, y] :
-         {std::tuple{"vertices", &AEGP_MaskVertex::x, &AEGP_MaskVertex::y},
-          std::tuple{"inTangents", &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y},
-          std::tuple{"outTangents", &AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y}}) {
+         {std::tuple{names.vertices, &AEGP_MaskVertex::x, &AEGP_MaskVertex::y},
+          std::tuple{names.inTangents, &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y},
+          std::tuple{names.outTangents, &AEGP_MaskVertex::tan_out_x,
+                     &AEGP_MaskVertex::tan_out_y}}) {
+      id = name;
       if (!PushPairs(cx, v, x, y, &field) ||
-          !JS_DefineProperty(cx, shape, name, field, JSPROP_ENUMERATE)) {
+          !JS_DefinePropertyById(cx, shape, id, field, JSPROP_ENUMERATE)) {
         return false;
       }
     }

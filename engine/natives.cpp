@@ -11,6 +11,7 @@
 #include "engine/evaluator.h"
 #include "engine/host_members.h"
 #include "engine/js_engine.h"
+#include "engine/js_names.h"
 #include "engine/js_text.h"
 #include "engine/js_values.h"
 #include "engine/result.h"
@@ -193,10 +194,13 @@ bool Key(JSContext* cx, unsigned argc, JS::Value* vp) {
     const sim::Keyframe& key = keys[static_cast<std::size_t>(i) - 1];
     JS::RootedObject object(cx, JS_NewPlainObject(cx));
     Check(object != nullptr);
+    const JsNames& names = NamesOf(cx);
     JS::RootedValue field(cx, JS::NumberValue(key.time + entry.layer->offset));
-    Check(JS_DefineProperty(cx, object, "time", field, JSPROP_ENUMERATE));
+    JS::RootedId id(cx, names.time);
+    Check(JS_DefinePropertyById(cx, object, id, field, JSPROP_ENUMERATE));
     Check(PushValue(cx, entry.seen, key.value, &field));
-    Check(JS_DefineProperty(cx, object, "value", field, JSPROP_ENUMERATE));
+    id = names.value;
+    Check(JS_DefinePropertyById(cx, object, id, field, JSPROP_ENUMERATE));
     args.rval().setObject(*object);
   });
 }
