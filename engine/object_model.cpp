@@ -1,5 +1,6 @@
 #include "engine/object_model.h"
 
+#include <nlohmann/json.hpp>
 #include <span>
 
 #include "engine/evaluator.h"
@@ -46,29 +47,6 @@ ObjectModel Built() {
   };
 }
 
-// A name from the tables as a JSON string.
-void AppendText(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-    }
-    out += c;
-  }
-  out += '"';
-}
-
-// {"name": number, ...}
-void AppendNumbers(std::string& out, const std::vector<std::pair<std::string, int>>& numbers) {
-  out += '{';
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    out += i == 0 ? "" : ",";
-    AppendText(out, numbers[i].first);
-    out += ':' + std::to_string(numbers[i].second);
-  }
-  out += '}';
-}
-
 }  // namespace
 
 const ObjectModel& EngineObjectModel() {
@@ -77,34 +55,29 @@ const ObjectModel& EngineObjectModel() {
 }
 
 std::string ObjectModelJson(const ObjectModel& model) {
-  std::string out = "{\"objects\":{";
-  for (std::size_t o = 0; o < model.objects.size(); ++o) {
-    const ModelObject& object = model.objects[o];
-    out += o == 0 ? "" : ",";
-    AppendText(out, object.name);
-    out += ":[";
-    for (std::size_t i = 0; i < object.members.size(); ++i) {
-      const ModelMember& m = object.members[i];
-      out += i == 0 ? "{\"name\":" : ",{\"name\":";
-      AppendText(out, m.name);
-      out += ",\"kind\":";
-      AppendText(out, kKindNames[static_cast<int>(m.kind)]);
-      out += std::string(",\"bare\":") + (m.bare ? "true" : "false") +
-             ",\"read\":" + (m.read ? "true" : "false") + "}";
+  using nlohmann::ordered_json;
+  ordered_json objects = ordered_json::object();
+  for (const ModelObject& object : model.objects) {
+    ordered_json& members = objects[object.name] = ordered_json::array();
+    for (const ModelMember& m : object.members) {
+      members.push_back({{"name", m.name},
+                         {"kind", kKindNames[static_cast<int>(m.kind)]},
+                         {"bare", m.bare},
+                         {"read", m.read}});
     }
-    out += ']';
   }
-  out += "},\"modes\":";
-  AppendNumbers(out, model.modes);
-  out += ",\"results\":";
-  AppendNumbers(out, model.results);
-  out += ",\"helpers\":[";
-  for (std::size_t i = 0; i < model.helpers.size(); ++i) {
-    out += i == 0 ? "" : ",";
-    AppendText(out, model.helpers[i]);
+  ordered_json modes = ordered_json::object(), results = ordered_json::object();
+  for (const auto& [name, number] : model.modes) {
+    modes[name] = number;
   }
-  out += "]}";
-  return out;
+  for (const auto& [name, number] : model.results) {
+    results[name] = number;
+  }
+  return ordered_json{{"objects", std::move(objects)},
+                      {"modes", std::move(modes)},
+                      {"results", std::move(results)},
+                      {"helpers", model.helpers}}
+      .dump();
 }
 
 JSObject* NewObjectModel(JSContext* cx, const ObjectModel& model) {
