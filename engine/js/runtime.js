@@ -116,21 +116,20 @@
 
   let isShape;
   class Shape {
-    #in;
-    #out;
+    // In and out, held in one private field: each costs as much to make as the rest of a shape.
+    #tangents;
     constructor(closed, vertices, inTangents, outTangents, key) {
       own(key);
       this.closed = closed;
       this.vertices = vertices;
-      this.#in = inTangents;
-      this.#out = outTangents;
+      this.#tangents = [inTangents, outTangents];
     }
     points() { return this.vertices; }
-    inTangents() { return this.#in; }
-    outTangents() { return this.#out; }
+    inTangents() { return this.#tangents[0]; }
+    outTangents() { return this.#tangents[1]; }
     isClosed() { return this.closed; }
     static {
-      isShape = (x) => typeof x === 'object' && x !== null && #in in x;
+      isShape = (x) => typeof x === 'object' && x !== null && #tangents in x;
     }
   }
 
@@ -595,12 +594,25 @@
       forget.test('');
     }
   }
+  // Every run has a thisLayer, a thisProperty and a thisComp, and making a view's private field
+  // costs as much as a small text's whole run: each is made once for its id, and frozen, so that
+  // what one run does to it no other run sees.
+  const freeze = Object.freeze;
+  const layers = [], properties = [], comps = [];
+  function view(views, Class, id) {
+    let v = views[id];
+    if (v === undefined) {
+      v = views[id] = freeze(new Class(id, made));
+    }
+    return v;
+  }
   function run(f, t, layer, stream, compId, steps) {
     if (steps >= 0) {
       meter[0] = steps;
     }
     forget.test('');
-    const l = new Layer(layer, made), p = new Property(stream, made), k = new Comp(compId, made);
+    const l = view(layers, Layer, layer), p = view(properties, Property, stream);
+    const k = view(comps, Comp, compId);
     const outer = scope;
     scope = { t: t, l: l, p: p, k: k, varied: false };
     try {

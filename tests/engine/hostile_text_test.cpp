@@ -219,6 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"the last match",
                     "var before = RegExp.$1; /(secret)/.exec('secret'); before === '' ? 6 : 0", 6},
         HostileCase{"the global frozen", "this.Math = null; globalThis.length = null; 6", 6},
+        // Each run's thisLayer, thisProperty and thisComp serve every run with the same ids.
+        HostileCase{"state on the evaluation's own objects",
+                    "thisLayer.n = 1; thisProperty.n = 2; thisComp.n = 3; "
+                    "(thisLayer.n || 0) + (thisProperty.n || 0) + (thisComp.n || 0)",
+                    0},
+        HostileCase{"state on the evaluation's own objects, strictly",
+                    "'use strict'; try { thisLayer.n = 1; 0 } catch (e) { "
+                    "e instanceof TypeError ? 8 : 0 }",
+                    8},
         HostileCase{"WebAssembly", "typeof WebAssembly == 'undefined' ? 7 : 0", 7},
         // Texts that must simply work, or fail with what they are.
         HostileCase{"a parenthesised statement", "var x = 2; (x * 3)", 6},
