@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/embedded_js.h"
@@ -98,13 +99,14 @@ struct JsEngine::Jobs final : JS::JobQueue {
 
 struct JsEngine::Roots {
   explicit Roots(JSContext* cx)
-      : parser(cx), texts(cx), rewrite(cx), run(cx), helpers(cx), meter(cx) {}
+      : parser(cx), texts(cx), rewrite(cx), run(cx), helpers(cx), meter(cx), numbers(cx) {}
   JS::PersistentRootedObject parser;
   JS::PersistentRootedObject texts;
   JS::PersistentRootedObject rewrite;
   JS::PersistentRootedObject run;
   JS::PersistentRootedObject helpers;
-  JS::PersistentRootedObject meter;  // the step budget left, a Float64Array of one
+  JS::PersistentRootedObject meter;    // the step budget left, a Float64Array of one
+  JS::PersistentRootedObject numbers;  // a result's numbers, a Float64Array of five
 };
 
 JsEngine& JsEngine::ForThisThread() {
@@ -187,7 +189,7 @@ JsEngine::JsEngine(const ObjectModel& model)
   args[0].setObject(*natives);
   args[1].set(harden);
   args[2].setObject(*names);
-  JS::RootedValue run(cx), helpers(cx), meter(cx);
+  JS::RootedValue run(cx), helpers(cx), meter(cx), numbers(cx);
   if (!JS::Call(cx, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
     const std::string error = JS_IsExceptionPending(cx) ? TakeErrorText(cx) : "stopped";
     throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
@@ -196,12 +198,15 @@ JsEngine::JsEngine(const ObjectModel& model)
   if (!JS_GetProperty(cx, exported, "run", &run) || !run.isObject() ||
       !JS_GetProperty(cx, exported, "helpers", &helpers) || !helpers.isObject() ||
       !JS_GetProperty(cx, exported, "meter", &meter) || !meter.isObject() ||
-      !JS_IsFloat64Array(&meter.toObject())) {
+      !JS_IsFloat64Array(&meter.toObject()) || !JS_GetProperty(cx, exported, "numbers", &numbers) ||
+      !numbers.isObject() || !JS_IsFloat64Array(&numbers.toObject()) ||
+      JS_GetTypedArrayLength(&numbers.toObject()) != kResultNumbers) {
     throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
   }
   roots_->run = &run.toObject();
   roots_->helpers = &helpers.toObject();
   roots_->meter = &meter.toObject();
+  roots_->numbers = &numbers.toObject();
 }
 
 JsEngine::~JsEngine() = default;
@@ -228,6 +233,15 @@ double JsEngine::StepsLeft() const {
   const JS::AutoCheckCannotGC noGc;
   bool shared = false;
   return *JS_GetFloat64ArrayData(roots_->meter, &shared, noGc);
+}
+
+std::array<double, JsEngine::kResultNumbers> JsEngine::ResultNumbers() const {
+  const JS::AutoCheckCannotGC noGc;
+  bool shared = false;
+  const double* data = JS_GetFloat64ArrayData(roots_->numbers, &shared, noGc);
+  std::array<double, kResultNumbers> out{};
+  std::copy(data, data + kResultNumbers, out.begin());
+  return out;
 }
 
 void JsEngine::SetStepsLeft(double steps) {

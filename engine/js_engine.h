@@ -4,6 +4,7 @@
 // kept for the thread's life, so that evaluators are cheap to make.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ class JsEngine {
   // The step budget of the running evaluation, as its texts spend it.
   double StepsLeft() const;
   void SetStepsLeft(double steps);
+  // Where runtime.js puts a result of numbers alone (ResultForm::kNumbers): -1 for a number, else
+  // the array's length, then up to four numbers. Read at once, before any other code runs.
+  static constexpr std::size_t kResultNumbers = 5;
+  std::array<double, kResultNumbers> ResultNumbers() const;
 
   Watchdog& watchdog() { return *watchdog_; }
   // Why the running evaluation is being stopped; set by the step meter, the watchdog and out of

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "engine/js_names.h"
 #include "engine/object_model.h"
@@ -187,13 +188,22 @@ bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
 }
 
 std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
-                                                sim::ValueKind kind) {
-  if (!result.isObject()) {
+                                                sim::ValueKind kind,
+                                                std::span<const double> numbers) {
+  // A number or an array of numbers, as runtime.js put it: no call for each element.
+  const bool numeric =
+      result.isInt32() && result.toInt32() == static_cast<int>(ResultForm::kNumbers);
+  JS::RootedObject plain(cx);
+  int form = static_cast<int>(ResultForm::kObject);
+  if (numeric) {
+    form = static_cast<int>(numbers[0] < 0 ? ResultForm::kPrimitive : ResultForm::kArray);
+  } else if (result.isObject()) {
+    plain = &result.toObject();
+    const JS::Value tag = Element(cx, plain, 0);
+    form = tag.isInt32() ? tag.toInt32() : form;
+  } else {
     return std::string("the expression engine gave no result");
   }
-  JS::RootedObject plain(cx, &result.toObject());
-  const JS::Value tag = Element(cx, plain, 0);
-  const int form = tag.isInt32() ? tag.toInt32() : static_cast<int>(ResultForm::kObject);
   if (kind == sim::ValueKind::kMask) {
     if (form != static_cast<int>(ResultForm::kShape)) {
       return std::string("the result must be a mask shape");
@@ -204,14 +214,20 @@ std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue r
   if (n == 0) {
     return std::string("the property takes no value");
   }
+  // The primitive, or an element of the array, as a number.
+  const auto primitive = [&] {
+    return numeric ? std::optional<double>(numbers[1]) : Number(Element(cx, plain, 1));
+  };
+  const auto element = [&](uint32_t i) {
+    return numeric ? std::optional<double>(numbers[1 + i]) : Number(Element(cx, plain, i + 2));
+  };
   sim::Value out;
   if (form != static_cast<int>(ResultForm::kArray)) {
     if (n != 1) {
       return "the result must be an array of " + std::to_string(n) + " numbers";
     }
-    const std::optional<double> x = form == static_cast<int>(ResultForm::kPrimitive)
-                                        ? Number(Element(cx, plain, 1))
-                                        : std::nullopt;
+    const std::optional<double> x =
+        form == static_cast<int>(ResultForm::kPrimitive) ? primitive() : std::nullopt;
     if (!x) {
       return std::string("the result must be a number");
     }
@@ -221,14 +237,17 @@ std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue r
     out.n[0] = *x;
     return out;
   }
-  const JS::Value count = Element(cx, plain, 1);
-  const double length = count.isNumber() ? count.toNumber() : 0;
+  double length = numbers[0];
+  if (!numeric) {
+    const JS::Value count = Element(cx, plain, 1);
+    length = count.isNumber() ? count.toNumber() : 0;
+  }
   if (length < n) {
     return "the result has " + std::to_string(static_cast<long long>(length)) +
            " values where the property takes " + std::to_string(n);
   }
   for (int i = 0; i < n; ++i) {
-    const std::optional<double> x = Number(Element(cx, plain, static_cast<uint32_t>(i) + 2));
+    const std::optional<double> x = element(static_cast<uint32_t>(i));
     if (!x) {
       return "value " + std::to_string(i + 1) + " of the result is not a number";
     }

@@ -3,6 +3,7 @@
 // against what the stream holds.
 #pragma once
 
+#include <span>
 #include <string>
 #include <variant>
 
@@ -16,8 +17,10 @@ bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
                JS::MutableHandleValue out);
 
 // The result as a value of that kind, or why it cannot be one. `result` is runtime.js's plain
-// form of it, which reading runs no code of the text's.
+// form of it, which reading runs no code of the text's, and `numbers` what runtime.js put in
+// JsEngine::ResultNumbers with it.
 std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
-                                                sim::ValueKind kind);
+                                                sim::ValueKind kind,
+                                                std::span<const double> numbers);
 
 }  // namespace chainrig::engine

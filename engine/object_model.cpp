@@ -42,7 +42,8 @@ ObjectModel Built() {
       {{"primitive", static_cast<int>(ResultForm::kPrimitive)},
        {"array", static_cast<int>(ResultForm::kArray)},
        {"shape", static_cast<int>(ResultForm::kShape)},
-       {"object", static_cast<int>(ResultForm::kObject)}},
+       {"object", static_cast<int>(ResultForm::kObject)},
+       {"numbers", static_cast<int>(ResultForm::kNumbers)}},
       {"step", "add", "sub", "mul", "div", "neg", "bind", "eval", "Function", "time"},
   };
 }

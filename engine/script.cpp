@@ -1,5 +1,8 @@
 #include "engine/script.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "engine/js_engine.h"
 #include "engine/js_text.h"
 #include "engine/js_values.h"
@@ -25,6 +28,12 @@ Result<T> CallFailure(JsEngine& engine) {
     return engine.OutOfMemory();
   }
   return ScriptError{TakeErrorText(cx)};
+}
+
+// Whole numbers, each given once in the process: a double holds them exactly up to 2^53.
+double NextProjectNumber() {
+  static std::atomic<std::int64_t> last{0};
+  return static_cast<double>(++last);
 }
 
 std::string Seconds(std::chrono::milliseconds time) {
@@ -53,7 +62,10 @@ struct Script::Compiled {
 };
 
 Script::Script(Evaluator& evaluator, const Limits& limits)
-    : evaluator_(evaluator), limits_(limits), engine_(JsEngine::ForThisThread()) {}
+    : evaluator_(evaluator),
+      limits_(limits),
+      engine_(JsEngine::ForThisThread()),
+      project_(NextProjectNumber()) {}
 
 Script::~Script() = default;
 
@@ -195,19 +207,21 @@ Result<sim::Value> Script::Run(const sim::ExpressionText& text, const RunRequest
     if (!compiled->function) {
       return ScriptError{compiled->error};
     }
-    JS::RootedValueArray<6> args(cx);
+    JS::RootedValueArray<7> args(cx);
     args[0].setObject(*compiled->function);
     args[1].setDouble(request.time);
     args[2].setInt32(request.layerUid);
     args[3].setInt32(request.handle);
     args[4].setInt32(request.compId);
     args[5].setNumber(request.outermost ? static_cast<double>(limits_.steps) : -1.0);
+    args[6].setDouble(project_);
     JS::RootedValue out(cx);
     JS::RootedValue run(cx, JS::ObjectValue(*engine_.RunFunction()));
     if (!JS::Call(cx, JS::UndefinedHandleValue, run, args, &out)) {
       return CallFailure<sim::Value>(engine_);
     }
-    std::variant<sim::Value, std::string> value = ReadValue(cx, out, request.kind);
+    std::variant<sim::Value, std::string> value =
+        ReadValue(cx, out, request.kind, engine_.ResultNumbers());
     if (auto* v = std::get_if<sim::Value>(&value)) {
       return std::move(*v);
     }

@@ -69,6 +69,9 @@ class Script {
   };
   std::vector<Known> byHandle_;
   std::unordered_map<std::string, std::unique_ptr<Compiled>> made_;  // by eval and Function
+  // Tells this evaluator's project from every other's that the thread's engine ran, so that
+  // runtime.js keeps what it found names to name for one project at a time.
+  double project_;
 };
 
 }  // namespace chainrig::engine

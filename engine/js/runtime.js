@@ -356,9 +356,36 @@
   function radiansToDegrees(r) { return mul(r, 180 / Math.PI); }
   function degreesToRadians(d) { return mul(d, Math.PI / 180); }
 
+  // What the natives found a name to name (a composition, a layer of one, an effect of a layer, a
+  // property of an effect), for the project being evaluated: run() forgets it all when another
+  // project's evaluation runs. A name they refuse is asked of them again, so that the error is
+  // theirs; and a table stops growing at a bound, since names that differ can name one thing.
+  const MAX_NAMES = 256;
+  let namesOf = -1, compsNamed = [], layersNamed = [], effectsNamed = [], paramsNamed = [];
+  function byName(tables, id, x, find) {
+    if (typeof x !== 'string') {
+      return find(id, x);
+    }
+    let names = tables[id];
+    if (names === undefined) {
+      names = tables[id] = new Map();
+    }
+    let found = names.get(x);
+    if (found === undefined) {
+      found = find(id, x);
+      if (names.size < MAX_NAMES) {
+        names.set(x, found);
+      }
+    }
+    return found;
+  }
+  function compNamed(id, name) {
+    return N.compNamed(name);
+  }
+
   // An effect is called with a property's name or index.
   function Effect(id) {
-    return function (p) { return new Property(N.param(id, $v(p)), made); };
+    return function (p) { return new Property(byName(paramsNamed, id, $v(p), N.param), made); };
   }
 
   class Source {
@@ -431,7 +458,7 @@
         get anchorPoint() { return this.transform.anchorPoint; },
         get position() { return this.transform.position; },
         get scale() { return this.transform.scale; },
-        effect(e) { return Effect(N.effect(this.#u, $v(e))); },
+        effect(e) { return Effect(byName(effectsNamed, this.#u, $v(e), N.effect)); },
         mask(m) { return { maskPath: new Property(N.mask(this.#u, $v(m)), made) }; },
         toWorld(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toWorld'); },
         toComp(p, t) { return mapped(this.#u, TO_WORLD, p, t, 'toComp'); },
@@ -453,7 +480,7 @@
       install(Comp, 'comp', 'value', (i, name) => ({
         get [name]() { return N.comp(this.#c, i); }
       }), {
-        layer(x) { return new Layer(N.compLayer(this.#c, $v(x)), made); }
+        layer(x) { return new Layer(byName(layersNamed, this.#c, $v(x), N.compLayer), made); }
       });
     }
   }
@@ -463,7 +490,7 @@
     if (typeof name !== 'string') {
       throw new TypeError('comp: expected a composition name');
     }
-    return new Comp(N.compNamed(name), made);
+    return new Comp(byName(compsNamed, 0, name, compNamed), made);
   }
 
   // The step meter: every loop turn and function call of a text counts one. One budget serves an
@@ -535,11 +562,15 @@
 
   // A result as plain data the engine reads without running code of the text's:
   // [PRIMITIVE, primitive], [ARRAY, length, up to four elements],
-  // [SHAPE, closed, vertices, in, out], [OTHER].
+  // [SHAPE, closed, vertices, in, out], [OTHER]; or, for a number or an array whose first four
+  // elements are numbers, NUMBERS alone, with -1 for a number or the array's length, and then the
+  // numbers, in `numbers`, which the engine reads without a call for each.
   const PRIMITIVE = named(model.results, 'primitive', 'result form');
   const ARRAY = named(model.results, 'array', 'result form');
   const SHAPE = named(model.results, 'shape', 'result form');
   const OTHER = named(model.results, 'object', 'result form');
+  const NUMBERS = named(model.results, 'numbers', 'result form');
+  const numbers = new Float64Array(5);
   function pairs(list) {
     list = $v(list);
     if (!isArray(list)) {
@@ -557,11 +588,30 @@
     r = $v(r);
     if (isArray(r)) {
       const n = r.length >>> 0;
-      const out = [ARRAY, n];
-      for (let i = 0; i < n && i < 4; i++) {
-        out[i + 2] = $v(r[i]);
+      let i = 0;
+      for (; i < n && i < 4; i++) {
+        const x = $v(r[i]);
+        if (typeof x !== 'number') {
+          // The elements read so far are not read again: a getter's calls are the text's.
+          const out = [ARRAY, n];
+          for (let j = 0; j < i; j++) {
+            out[j + 2] = numbers[j + 1];
+          }
+          out[i + 2] = x;
+          for (i++; i < n && i < 4; i++) {
+            out[i + 2] = $v(r[i]);
+          }
+          return out;
+        }
+        numbers[i + 1] = x;
       }
-      return out;
+      numbers[0] = n;
+      return NUMBERS;
+    }
+    if (typeof r === 'number') {
+      numbers[0] = -1;
+      numbers[1] = r;
+      return NUMBERS;
     }
     if (isShape(r)) {
       return [SHAPE, !!r.closed, pairs(r.vertices), pairs(r.inTangents()), pairs(r.outTangents())];
@@ -573,7 +623,8 @@
   }
 
   // Runs a compiled text for one property. `steps` starts the budget of a new evaluation; a
-  // negative value continues the running one's.
+  // negative value continues the running one's. `project` tells one evaluator's project from
+  // another's.
   // The legacy RegExp.$1 and its kin hold the last match of any text and cannot be removed: each
   // run starts them afresh, and every read of a value or a transform empties them again, so that
   // a run inside another's leaves nothing of its own to the one that waited on it, and what a
@@ -606,9 +657,16 @@
     }
     return v;
   }
-  function run(f, t, layer, stream, compId, steps) {
+  function run(f, t, layer, stream, compId, steps, project) {
     if (steps >= 0) {
       meter[0] = steps;
+    }
+    if (project !== namesOf) {
+      namesOf = project;
+      compsNamed = [];
+      layersNamed = [];
+      effectsNamed = [];
+      paramsNamed = [];
     }
     forget.test('');
     const l = view(layers, Layer, layer), p = view(properties, Property, stream);
@@ -634,5 +692,5 @@
   Object.defineProperty(global, 'Function', { value: MakeFunction });
 
   harden([helpers, Property, Shape, Source, Transform, Layer, Comp]);
-  return { run: run, helpers: helpers, meter: meter };
+  return { run: run, helpers: helpers, meter: meter, numbers: numbers };
 });

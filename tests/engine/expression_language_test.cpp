@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         VectorCase{"normalize([0, 0, 0])", {}, "not a finite number"},
         VectorCase{"[1, 2]", {}, "2 values where the property takes 3"},
         VectorCase{"5", {}, "must be an array"}, VectorCase{"[1, 2, 'x']", {}, "not a number"},
+        // Past what the property takes, an element need not be a number; a boolean counts as one.
+        VectorCase{"[1, 2, 3, 'x']", {1, 2, 3}}, VectorCase{"[true, 2, false]", {1, 2, 0}},
+        VectorCase{"[1, 2, 1 / 0]", {}, "value 3 of the result is not a finite number"},
         VectorCase{"[1, 2", {}, "Unexpected"},
         VectorCase{"undefinedName + 1", {}, "ReferenceError"},
         VectorCase{"while (true) {}", {}, "stopped after"},
@@ -97,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Expressions, NumbersAndStringsBehaveAsInJavaScript) {
   EXPECT_EQ(Eval(Opacity(layer), "'4' * '5' - 1").value.n[0], 19);
   EXPECT_EQ(Eval(Opacity(layer), "('1' + 2).length").value.n[0], 2);
+  EXPECT_EQ(Eval(Opacity(layer), "[5, 'x']").value.n[0], 5);
+  EXPECT_EQ(Eval(Opacity(layer), "true").value.n[0], 1);
   for (const auto& [text, error] : std::vector<std::pair<const char*, const char*>>{
            {"'a' + 1", "must be a number"}, {"0 / 0", "the result is not a finite number"}}) {
     const engine::Outcome out = Eval(Opacity(layer), text);
