@@ -99,7 +99,14 @@ struct JsEngine::Jobs final : JS::JobQueue {
 
 struct JsEngine::Roots {
   explicit Roots(JSContext* cx)
-      : parser(cx), texts(cx), rewrite(cx), run(cx), helpers(cx), meter(cx), numbers(cx) {}
+      : parser(cx),
+        texts(cx),
+        rewrite(cx),
+        run(cx),
+        helpers(cx),
+        meter(cx),
+        numbers(cx),
+        mapped(cx) {}
   JS::PersistentRootedObject parser;
   JS::PersistentRootedObject texts;
   JS::PersistentRootedObject rewrite;
@@ -107,6 +114,7 @@ struct JsEngine::Roots {
   JS::PersistentRootedObject helpers;
   JS::PersistentRootedObject meter;    // the step budget left, a Float64Array of one
   JS::PersistentRootedObject numbers;  // a result's numbers, a Float64Array of five
+  JS::PersistentRootedObject mapped;   // a mapped point, a Float64Array of three
 };
 
 JsEngine& JsEngine::ForThisThread() {
@@ -189,7 +197,7 @@ JsEngine::JsEngine(const ObjectModel& model)
   args[0].setObject(*natives);
   args[1].set(harden);
   args[2].setObject(*names);
-  JS::RootedValue run(cx), helpers(cx), meter(cx), numbers(cx);
+  JS::RootedValue run(cx), helpers(cx), meter(cx), numbers(cx), mapped(cx);
   if (!JS::Call(cx, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
     const std::string error = JS_IsExceptionPending(cx) ? TakeErrorText(cx) : "stopped";
     throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
@@ -200,13 +208,16 @@ JsEngine::JsEngine(const ObjectModel& model)
       !JS_GetProperty(cx, exported, "meter", &meter) || !meter.isObject() ||
       !JS_IsFloat64Array(&meter.toObject()) || !JS_GetProperty(cx, exported, "numbers", &numbers) ||
       !numbers.isObject() || !JS_IsFloat64Array(&numbers.toObject()) ||
-      JS_GetTypedArrayLength(&numbers.toObject()) != kResultNumbers) {
+      JS_GetTypedArrayLength(&numbers.toObject()) != kResultNumbers ||
+      !JS_GetProperty(cx, exported, "mapped", &mapped) || !mapped.isObject() ||
+      !JS_IsFloat64Array(&mapped.toObject()) || JS_GetTypedArrayLength(&mapped.toObject()) != 3) {
     throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
   }
   roots_->run = &run.toObject();
   roots_->helpers = &helpers.toObject();
   roots_->meter = &meter.toObject();
   roots_->numbers = &numbers.toObject();
+  roots_->mapped = &mapped.toObject();
 }
 
 JsEngine::~JsEngine() = default;
@@ -242,6 +253,15 @@ std::array<double, JsEngine::kResultNumbers> JsEngine::ResultNumbers() const {
   std::array<double, kResultNumbers> out{};
   std::copy(data, data + kResultNumbers, out.begin());
   return out;
+}
+
+void JsEngine::SetMappedPoint(double x, double y, double z) {
+  const JS::AutoCheckCannotGC noGc;
+  bool shared = false;
+  double* data = JS_GetFloat64ArrayData(roots_->mapped, &shared, noGc);
+  data[0] = x;
+  data[1] = y;
+  data[2] = z;
 }
 
 void JsEngine::SetStepsLeft(double steps) {

@@ -49,6 +49,8 @@ class JsEngine {
   // the array's length, then up to four numbers. Read at once, before any other code runs.
   static constexpr std::size_t kResultNumbers = 5;
   std::array<double, kResultNumbers> ResultNumbers() const;
+  // Where the mapping native puts the point it gives runtime.js, which makes the array of it.
+  void SetMappedPoint(double x, double y, double z);
 
   Watchdog& watchdog() { return *watchdog_; }
   // Why the running evaluation is being stopped; set by the step meter, the watchdog and out of

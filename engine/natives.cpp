@@ -341,13 +341,8 @@ bool Xform(JSContext* cx, unsigned argc, JS::Value* vp) {
       p[i] = x.toNumber();
     }
     const Vec3 out = ev.Map(*entry.layer, static_cast<Evaluator::Mode>(mode), p, TimeArg(args, 5));
-    JS::RootedValueArray<3> values(cx);
-    for (int i = 0; i < 3; ++i) {
-      values[i].setNumber(out[i]);
-    }
-    JSObject* result = JS::NewArrayObject(cx, values);
-    Check(result != nullptr);
-    args.rval().setObject(*result);
+    JsEngine::ForThisThread().SetMappedPoint(out[0], out[1], out[2]);
+    args.rval().setUndefined();
   });
 }
 

@@ -638,9 +638,12 @@
       forget.test('');
     }
   }
+  // The natives put a mapped point here, where they write it without making an array.
+  const mappedTo = new Float64Array(3);
   function readMapped(u, mode, x, y, z, t) {
     try {
-      return N.xform(u, mode, x, y, z, t);
+      N.xform(u, mode, x, y, z, t);
+      return [mappedTo[0], mappedTo[1], mappedTo[2]];
     } finally {
       forget.test('');
     }
@@ -692,5 +695,5 @@
   Object.defineProperty(global, 'Function', { value: MakeFunction });
 
   harden([helpers, Property, Shape, Source, Transform, Layer, Comp]);
-  return { run: run, helpers: helpers, meter: meter, numbers: numbers };
+  return { run: run, helpers: helpers, meter: meter, numbers: numbers, mapped: mappedTo };
 });
