@@ -115,6 +115,7 @@ struct JsEngine::Roots {
   JS::PersistentRootedObject meter;    // the step budget left, a Float64Array of one
   JS::PersistentRootedObject numbers;  // a result's numbers, a Float64Array of five
   JS::PersistentRootedObject mapped;   // a mapped point, a Float64Array of three
+  JS::PersistentRootedObject read;     // a value read, its count and its numbers: of five
 };
 
 JsEngine& JsEngine::ForThisThread() {
@@ -197,7 +198,7 @@ JsEngine::JsEngine(const ObjectModel& model)
   args[0].setObject(*natives);
   args[1].set(harden);
   args[2].setObject(*names);
-  JS::RootedValue run(cx), helpers(cx), meter(cx), numbers(cx), mapped(cx);
+  JS::RootedValue run(cx), helpers(cx), meter(cx), numbers(cx), mapped(cx), read(cx);
   if (!JS::Call(cx, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
     const std::string error = JS_IsExceptionPending(cx) ? TakeErrorText(cx) : "stopped";
     throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
@@ -210,7 +211,9 @@ JsEngine::JsEngine(const ObjectModel& model)
       !numbers.isObject() || !JS_IsFloat64Array(&numbers.toObject()) ||
       JS_GetTypedArrayLength(&numbers.toObject()) != kResultNumbers ||
       !JS_GetProperty(cx, exported, "mapped", &mapped) || !mapped.isObject() ||
-      !JS_IsFloat64Array(&mapped.toObject()) || JS_GetTypedArrayLength(&mapped.toObject()) != 3) {
+      !JS_IsFloat64Array(&mapped.toObject()) || JS_GetTypedArrayLength(&mapped.toObject()) != 3 ||
+      !JS_GetProperty(cx, exported, "read", &read) || !read.isObject() ||
+      !JS_IsFloat64Array(&read.toObject()) || JS_GetTypedArrayLength(&read.toObject()) != 5) {
     throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
   }
   roots_->run = &run.toObject();
@@ -218,6 +221,7 @@ JsEngine::JsEngine(const ObjectModel& model)
   roots_->meter = &meter.toObject();
   roots_->numbers = &numbers.toObject();
   roots_->mapped = &mapped.toObject();
+  roots_->read = &read.toObject();
 }
 
 JsEngine::~JsEngine() = default;
@@ -262,6 +266,14 @@ void JsEngine::SetMappedPoint(double x, double y, double z) {
   data[0] = x;
   data[1] = y;
   data[2] = z;
+}
+
+void JsEngine::SetReadNumbers(std::span<const double> numbers) {
+  const JS::AutoCheckCannotGC noGc;
+  bool shared = false;
+  double* data = JS_GetFloat64ArrayData(roots_->read, &shared, noGc);
+  data[0] = static_cast<double>(numbers.size());
+  std::copy(numbers.begin(), numbers.end(), data + 1);
 }
 
 void JsEngine::SetStepsLeft(double steps) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,9 @@ class JsEngine {
   std::array<double, kResultNumbers> ResultNumbers() const;
   // Where the mapping native puts the point it gives runtime.js, which makes the array of it.
   void SetMappedPoint(double x, double y, double z);
+  // Where the value native puts a value of two to four numbers, of which runtime.js makes the
+  // array.
+  void SetReadNumbers(std::span<const double> numbers);
 
   Watchdog& watchdog() { return *watchdog_; }
   // Why the running evaluation is being stopped; set by the step meter, the watchdog and out of

@@ -187,6 +187,18 @@ bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
   return true;
 }
 
+std::span<const double> ScriptNumbers(sim::ValueKind kind, const sim::Value& value,
+                                      std::array<double, 4>& held) {
+  const int n = sim::NumbersOf(kind);
+  if (n < 2) {
+    return {};
+  }
+  for (int i = 0; i < n; ++i) {
+    held[i] = value.n[ScriptSlot(kind, i)];
+  }
+  return {held.data(), static_cast<std::size_t>(n)};
+}
+
 std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
                                                 sim::ValueKind kind,
                                                 std::span<const double> numbers) {

@@ -173,6 +173,12 @@ bool Value(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (outcome.error) {
       throw BadArgument(*outcome.error);
     }
+    std::array<double, 4> held{};
+    if (const auto numbers = ScriptNumbers(entry.seen, outcome.value, held); !numbers.empty()) {
+      JsEngine::ForThisThread().SetReadNumbers(numbers);
+      args.rval().setNull();
+      return;
+    }
     Check(PushValue(cx, entry.seen, outcome.value, args.rval()));
   });
 }

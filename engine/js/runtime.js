@@ -631,9 +631,19 @@
   // text finds after a read does not depend on whether the read ran the text it reads or found
   // it kept. test() sets them as exec() does, without making a match array.
   const forget = /(?:)/;
+  // The natives put a value of two to four numbers here, its count first, where they write it
+  // without making an array; they hand back null for it.
+  const readNumbers = new Float64Array(5);
   function readValue(h, t) {
     try {
-      return N.value(h, t);
+      const v = N.value(h, t);
+      if (v !== null) {
+        return v;
+      }
+      const n = readNumbers[0];
+      return n === 2 ? [readNumbers[1], readNumbers[2]]
+           : n === 3 ? [readNumbers[1], readNumbers[2], readNumbers[3]]
+           : [readNumbers[1], readNumbers[2], readNumbers[3], readNumbers[4]];
     } finally {
       forget.test('');
     }
@@ -695,5 +705,6 @@
   Object.defineProperty(global, 'Function', { value: MakeFunction });
 
   harden([helpers, Property, Shape, Source, Transform, Layer, Comp]);
-  return { run: run, helpers: helpers, meter: meter, numbers: numbers, mapped: mappedTo };
+  return { run: run, helpers: helpers, meter: meter, numbers: numbers, mapped: mappedTo,
+           read: readNumbers };
 });
