@@ -79,6 +79,15 @@ void Load(JSContext* cx, std::string_view source, const char* name, JS::MutableH
   }
 }
 
+// The buffers runtime.js exports, by their names there, in the order of JsEngine::Buffer.
+struct SharedBuffer {
+  const char* name;
+  std::size_t size;
+};
+constexpr SharedBuffer kBuffers[] = {
+    {"meter", 1}, {"numbers", 5}, {"mapped", 3}, {"read", 5}, {"keyTime", 1},
+};
+
 }  // namespace
 
 // An expression's value is computed at once: the reactions of its promises never run.
@@ -104,18 +113,17 @@ struct JsEngine::Roots {
         rewrite(cx),
         run(cx),
         helpers(cx),
-        meter(cx),
-        numbers(cx),
-        mapped(cx) {}
+        mask(cx),
+        buffers{JS::PersistentRootedObject(cx), JS::PersistentRootedObject(cx),
+                JS::PersistentRootedObject(cx), JS::PersistentRootedObject(cx),
+                JS::PersistentRootedObject(cx)} {}
   JS::PersistentRootedObject parser;
   JS::PersistentRootedObject texts;
   JS::PersistentRootedObject rewrite;
   JS::PersistentRootedObject run;
   JS::PersistentRootedObject helpers;
-  JS::PersistentRootedObject meter;    // the step budget left, a Float64Array of one
-  JS::PersistentRootedObject numbers;  // a result's numbers, a Float64Array of five
-  JS::PersistentRootedObject mapped;   // a mapped point, a Float64Array of three
-  JS::PersistentRootedObject read;     // a value read, its count and its numbers: of five
+  JS::PersistentRootedObject mask;  // the mask shapes' buffer, a Float64Array; null until needed
+  std::array<JS::PersistentRootedObject, std::size(kBuffers)> buffers;  // Float64Arrays
 };
 
 JsEngine& JsEngine::ForThisThread() {
@@ -150,9 +158,6 @@ JsEngine::JsEngine(const ObjectModel& model)
   JS::SetReduceMicrosecondTimePrecisionCallback(OnClockRead);
   watchdog_ = std::make_unique<Watchdog>([cx] { JS_RequestInterruptCallback(cx); });
   roots_ = std::make_unique<Roots>(cx);
-  if (!PinNames(cx, names_)) {
-    throw std::runtime_error("the expression engine cannot make its names");
-  }
 
   roots_->parser = NewGlobal(cx);
   roots_->texts = NewGlobal(cx);
@@ -198,30 +203,28 @@ JsEngine::JsEngine(const ObjectModel& model)
   args[0].setObject(*natives);
   args[1].set(harden);
   args[2].setObject(*names);
-  JS::RootedValue run(cx), helpers(cx), meter(cx), numbers(cx), mapped(cx), read(cx);
+  JS::RootedValue run(cx), helpers(cx);
   if (!JS::Call(cx, JS::UndefinedHandleValue, factory, args, &made) || !made.isObject()) {
     const std::string error = JS_IsExceptionPending(cx) ? TakeErrorText(cx) : "stopped";
     throw std::runtime_error("the expression engine cannot start runtime.js: " + error);
   }
   JS::RootedObject exported(cx, &made.toObject());
   if (!JS_GetProperty(cx, exported, "run", &run) || !run.isObject() ||
-      !JS_GetProperty(cx, exported, "helpers", &helpers) || !helpers.isObject() ||
-      !JS_GetProperty(cx, exported, "meter", &meter) || !meter.isObject() ||
-      !JS_IsFloat64Array(&meter.toObject()) || !JS_GetProperty(cx, exported, "numbers", &numbers) ||
-      !numbers.isObject() || !JS_IsFloat64Array(&numbers.toObject()) ||
-      JS_GetTypedArrayLength(&numbers.toObject()) != kResultNumbers ||
-      !JS_GetProperty(cx, exported, "mapped", &mapped) || !mapped.isObject() ||
-      !JS_IsFloat64Array(&mapped.toObject()) || JS_GetTypedArrayLength(&mapped.toObject()) != 3 ||
-      !JS_GetProperty(cx, exported, "read", &read) || !read.isObject() ||
-      !JS_IsFloat64Array(&read.toObject()) || JS_GetTypedArrayLength(&read.toObject()) != 5) {
+      !JS_GetProperty(cx, exported, "helpers", &helpers) || !helpers.isObject()) {
     throw std::runtime_error("the expression engine's runtime.js exports nothing to run");
   }
   roots_->run = &run.toObject();
   roots_->helpers = &helpers.toObject();
-  roots_->meter = &meter.toObject();
-  roots_->numbers = &numbers.toObject();
-  roots_->mapped = &mapped.toObject();
-  roots_->read = &read.toObject();
+  for (std::size_t i = 0; i < std::size(kBuffers); ++i) {
+    JS::RootedValue buffer(cx);
+    if (!JS_GetProperty(cx, exported, kBuffers[i].name, &buffer) || !buffer.isObject() ||
+        !JS_IsFloat64Array(&buffer.toObject()) ||
+        JS_GetTypedArrayLength(&buffer.toObject()) != kBuffers[i].size) {
+      throw std::runtime_error(
+          std::string("the expression engine's runtime.js exports no buffer ") + kBuffers[i].name);
+    }
+    roots_->buffers[i] = &buffer.toObject();
+  }
 }
 
 JsEngine::~JsEngine() = default;
@@ -244,42 +247,32 @@ double JsEngine::OnClockRead(double microseconds, JSContext*) {
   return microseconds;
 }
 
+std::span<double> JsEngine::Numbers(Buffer buffer, const JS::AutoCheckCannotGC& noGc) const {
+  const auto i = static_cast<std::size_t>(buffer);
+  bool shared = false;
+  return {JS_GetFloat64ArrayData(roots_->buffers[i], &shared, noGc), kBuffers[i].size};
+}
+
+JSObject* JsEngine::MaskBuffer(std::size_t size) {
+  if (!roots_->mask || JS_GetTypedArrayLength(roots_->mask) < size) {
+    // Twice what is asked, so that growing a shape by a vertex at a time makes few buffers.
+    JSObject* grown = JS_NewFloat64Array(cx(), std::max<std::size_t>(64, size * 2));
+    if (grown == nullptr) {
+      return nullptr;
+    }
+    roots_->mask = grown;
+  }
+  return roots_->mask;
+}
+
 double JsEngine::StepsLeft() const {
   const JS::AutoCheckCannotGC noGc;
-  bool shared = false;
-  return *JS_GetFloat64ArrayData(roots_->meter, &shared, noGc);
-}
-
-std::array<double, JsEngine::kResultNumbers> JsEngine::ResultNumbers() const {
-  const JS::AutoCheckCannotGC noGc;
-  bool shared = false;
-  const double* data = JS_GetFloat64ArrayData(roots_->numbers, &shared, noGc);
-  std::array<double, kResultNumbers> out{};
-  std::copy(data, data + kResultNumbers, out.begin());
-  return out;
-}
-
-void JsEngine::SetMappedPoint(double x, double y, double z) {
-  const JS::AutoCheckCannotGC noGc;
-  bool shared = false;
-  double* data = JS_GetFloat64ArrayData(roots_->mapped, &shared, noGc);
-  data[0] = x;
-  data[1] = y;
-  data[2] = z;
-}
-
-void JsEngine::SetReadNumbers(std::span<const double> numbers) {
-  const JS::AutoCheckCannotGC noGc;
-  bool shared = false;
-  double* data = JS_GetFloat64ArrayData(roots_->read, &shared, noGc);
-  data[0] = static_cast<double>(numbers.size());
-  std::copy(numbers.begin(), numbers.end(), data + 1);
+  return Numbers(Buffer::kMeter, noGc)[0];
 }
 
 void JsEngine::SetStepsLeft(double steps) {
   const JS::AutoCheckCannotGC noGc;
-  bool shared = false;
-  *JS_GetFloat64ArrayData(roots_->meter, &shared, noGc) = steps;
+  Numbers(Buffer::kMeter, noGc)[0] = steps;
 }
 
 bool JsEngine::OnInterrupt(JSContext* cx) {

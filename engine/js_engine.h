@@ -4,14 +4,12 @@
 // kept for the thread's life, so that evaluators are cheap to make.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "engine/js_names.h"
 #include "engine/result.h"
 #include "engine/spidermonkey.h"
 #include "engine/watchdog.h"
@@ -33,12 +31,10 @@ class JsEngine {
 
   JSContext* cx() const { return cx_.get(); }
   JSObject* TextsGlobal() const;
-  // The runtime's run(f, time, layer, stream, compId, steps) and the helpers every text gets.
+  // The runtime's run(f, time, layer, stream, compId, steps, project) and the helpers every text
+  // gets.
   JSObject* RunFunction() const;
   JSObject* Helpers() const;
-  // The names the natives give what they make.
-  const JsNames& Names() const { return names_; }
-
   // The text's rewritten source, or why it was refused (its SyntaxError). mode: nullptr for a
   // text, "eval" or "function", as the rewrite takes them.
   Result<std::u16string> Rewrite(std::string_view text, const char* mode);
@@ -46,15 +42,21 @@ class JsEngine {
   // The step budget of the running evaluation, as its texts spend it.
   double StepsLeft() const;
   void SetStepsLeft(double steps);
-  // Where runtime.js puts a result of numbers alone (ResultForm::kNumbers): -1 for a number, else
-  // the array's length, then up to four numbers. Read at once, before any other code runs.
-  static constexpr std::size_t kResultNumbers = 5;
-  std::array<double, kResultNumbers> ResultNumbers() const;
-  // Where the mapping native puts the point it gives runtime.js, which makes the array of it.
-  void SetMappedPoint(double x, double y, double z);
-  // Where the value native puts a value of two to four numbers, of which runtime.js makes the
-  // array.
-  void SetReadNumbers(std::span<const double> numbers);
+
+  // The buffers runtime.js shares with the engine: one side writes numbers there that the other
+  // reads at once, before any other code runs, without a call for each number.
+  enum class Buffer {
+    kMeter,    // the step budget left
+    kResult,   // a result of numbers alone (ResultForm::kNumbers): -1 for a number, else the
+               // array's length; then up to four numbers
+    kMapped,   // the point a mapping gives
+    kRead,     // a value of two to four numbers a text reads: the count, then the numbers
+    kKeyTime,  // the time of the key a text asks for
+  };
+  std::span<double> Numbers(Buffer buffer, const JS::AutoCheckCannotGC& noGc) const;
+  // A buffer of at least `size` numbers for a mask shape handed to runtime.js, grown as needed;
+  // null when out of memory.
+  JSObject* MaskBuffer(std::size_t size);
 
   Watchdog& watchdog() { return *watchdog_; }
   // Why the running evaluation is being stopped; set by the step meter, the watchdog and out of
@@ -89,7 +91,6 @@ class JsEngine {
   std::size_t heapLimit_ = 0;
   struct Roots;
   std::unique_ptr<Roots> roots_;
-  JsNames names_{};
 };
 
 }  // namespace chainrig::engine

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/js_names.h"
+#include "engine/js_engine.h"
 #include "engine/object_model.h"
 #include "engine/spidermonkey.h"
 
@@ -14,38 +14,6 @@ namespace {
 // Model order (alpha, red, green, blue) to script order (red, green, blue, alpha) and back.
 int ScriptSlot(sim::ValueKind kind, int i) {
   return kind == sim::ValueKind::kColor ? (i + 1) % 4 : i;
-}
-
-bool NewNumbers(JSContext* cx, std::initializer_list<double> numbers, JS::MutableHandleValue out) {
-  JS::RootedValueVector values(cx);
-  for (const double x : numbers) {
-    if (!values.append(JS::NumberValue(x))) {
-      return false;
-    }
-  }
-  JSObject* array = JS::NewArrayObject(cx, values);
-  if (array == nullptr) {
-    return false;
-  }
-  out.setObject(*array);
-  return true;
-}
-
-bool PushPairs(JSContext* cx, const std::vector<AEGP_MaskVertex>& vertices,
-               double AEGP_MaskVertex::*x, double AEGP_MaskVertex::*y, JS::MutableHandleValue out) {
-  JS::RootedValueVector pairs(cx);
-  JS::RootedValue pair(cx);
-  for (const AEGP_MaskVertex& v : vertices) {
-    if (!NewNumbers(cx, {v.*x, v.*y}, &pair) || !pairs.append(pair)) {
-      return false;
-    }
-  }
-  JSObject* array = JS::NewArrayObject(cx, pairs);
-  if (array == nullptr) {
-    return false;
-  }
-  out.setObject(*array);
-  return true;
 }
 
 // An element of an array runtime.js made: its own data, so reading it runs nothing.
@@ -137,66 +105,45 @@ std::variant<sim::Value, std::string> ReadShape(JSContext* cx, JS::HandleObject 
 
 }  // namespace
 
-bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
+bool HandValue(JsEngine& engine, sim::ValueKind kind, const sim::Value& value,
                JS::MutableHandleValue out) {
-  if (kind == sim::ValueKind::kOneD) {
-    out.setNumber(value.n[0]);
-    return true;
-  }
   if (kind == sim::ValueKind::kMask) {
-    JS::RootedObject shape(cx, JS_NewPlainObject(cx));
-    if (!shape) {
+    const auto& vertices = value.mask.vertices;
+    JSObject* buffer = engine.MaskBuffer(2 + 6 * vertices.size());
+    if (buffer == nullptr) {
       return false;
     }
-    const auto& v = value.mask.vertices;
-    const JsNames& names = NamesOf(cx);
-    JS::RootedValue field(cx, JS::BooleanValue(value.mask.closed));
-    JS::RootedId id(cx, names.closed);
-    if (!JS_DefinePropertyById(cx, shape, id, field, JSPROP_ENUMERATE)) {
-      return false;
-    }
-    for (auto [name, x, y] :
-         {std::tuple{names.vertices, &AEGP_MaskVertex::x, &AEGP_MaskVertex::y},
-          std::tuple{names.inTangents, &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y},
-          std::tuple{names.outTangents, &AEGP_MaskVertex::tan_out_x,
-                     &AEGP_MaskVertex::tan_out_y}}) {
-      id = name;
-      if (!PushPairs(cx, v, x, y, &field) ||
-          !JS_DefinePropertyById(cx, shape, id, field, JSPROP_ENUMERATE)) {
-        return false;
+    const JS::AutoCheckCannotGC noGc;
+    bool shared = false;
+    double* at = JS_GetFloat64ArrayData(buffer, &shared, noGc);
+    *at++ = value.mask.closed ? 1 : 0;
+    *at++ = static_cast<double>(vertices.size());
+    for (auto [x, y] : {std::pair{&AEGP_MaskVertex::x, &AEGP_MaskVertex::y},
+                        std::pair{&AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y},
+                        std::pair{&AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y}}) {
+      for (const AEGP_MaskVertex& v : vertices) {
+        *at++ = v.*x;
+        *at++ = v.*y;
       }
     }
-    out.setObject(*shape);
+    out.setObject(*buffer);
     return true;
   }
   const int n = sim::NumbersOf(kind);
   if (n == 0) {
     out.setUndefined();
-    return true;
+  } else if (n == 1) {
+    out.setNumber(value.n[0]);
+  } else {
+    const JS::AutoCheckCannotGC noGc;
+    const std::span<double> read = engine.Numbers(JsEngine::Buffer::kRead, noGc);
+    read[0] = n;
+    for (int i = 0; i < n; ++i) {
+      read[1 + i] = value.n[ScriptSlot(kind, i)];
+    }
+    out.setNull();
   }
-  JS::RootedValueArray<4> values(cx);
-  for (int i = 0; i < n; ++i) {
-    values[i].setNumber(value.n[ScriptSlot(kind, i)]);
-  }
-  JSObject* array =
-      JS::NewArrayObject(cx, JS::HandleValueArray::subarray(values, 0, static_cast<size_t>(n)));
-  if (array == nullptr) {
-    return false;
-  }
-  out.setObject(*array);
   return true;
-}
-
-std::span<const double> ScriptNumbers(sim::ValueKind kind, const sim::Value& value,
-                                      std::array<double, 4>& held) {
-  const int n = sim::NumbersOf(kind);
-  if (n < 2) {
-    return {};
-  }
-  for (int i = 0; i < n; ++i) {
-    held[i] = value.n[ScriptSlot(kind, i)];
-  }
-  return {held.data(), static_cast<std::size_t>(n)};
 }
 
 std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,

@@ -3,7 +3,6 @@
 // against what the stream holds.
 #pragma once
 
-#include <array>
 #include <span>
 #include <string>
 #include <variant>
@@ -13,18 +12,19 @@
 
 namespace chainrig::engine {
 
-// False when the engine is out of memory (an exception is then pending).
-bool PushValue(JSContext* cx, sim::ValueKind kind, const sim::Value& value,
-               JS::MutableHandleValue out);
+class JsEngine;
 
-// The numbers a script sees of a value of that kind, in its order, as PushValue makes its array;
-// empty for a kind of no numbers, one number, or a mask.
-std::span<const double> ScriptNumbers(sim::ValueKind kind, const sim::Value& value,
-                                      std::array<double, 4>& held);
+// A value as runtime.js receives it (its `received`): a number as itself; nothing (undefined)
+// for a kind without numbers; two to four numbers in the engine's buffer for them
+// (JsEngine::Buffer::kRead), as null; a mask shape in the engine's mask buffer, as the buffer:
+// closed (1 or 0), the count n, then n vertices, n in and n out tangents, each as x and y.
+// False when the engine is out of memory (an exception is then pending).
+bool HandValue(JsEngine& engine, sim::ValueKind kind, const sim::Value& value,
+               JS::MutableHandleValue out);
 
 // The result as a value of that kind, or why it cannot be one. `result` is runtime.js's plain
 // form of it, which reading runs no code of the text's, and `numbers` what runtime.js put in
-// JsEngine::ResultNumbers with it.
+// JsEngine::Buffer::kResult with it.
 std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
                                                 sim::ValueKind kind,
                                                 std::span<const double> numbers);

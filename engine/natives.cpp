@@ -11,7 +11,6 @@
 #include "engine/evaluator.h"
 #include "engine/host_members.h"
 #include "engine/js_engine.h"
-#include "engine/js_names.h"
 #include "engine/js_text.h"
 #include "engine/js_values.h"
 #include "engine/result.h"
@@ -173,13 +172,7 @@ bool Value(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (outcome.error) {
       throw BadArgument(*outcome.error);
     }
-    std::array<double, 4> held{};
-    if (const auto numbers = ScriptNumbers(entry.seen, outcome.value, held); !numbers.empty()) {
-      JsEngine::ForThisThread().SetReadNumbers(numbers);
-      args.rval().setNull();
-      return;
-    }
-    Check(PushValue(cx, entry.seen, outcome.value, args.rval()));
+    Check(HandValue(JsEngine::ForThisThread(), entry.seen, outcome.value, args.rval()));
   });
 }
 
@@ -198,16 +191,11 @@ bool Key(JSContext* cx, unsigned argc, JS::Value* vp) {
                         ")");
     }
     const sim::Keyframe& key = keys[static_cast<std::size_t>(i) - 1];
-    JS::RootedObject object(cx, JS_NewPlainObject(cx));
-    Check(object != nullptr);
-    const JsNames& names = NamesOf(cx);
-    JS::RootedValue field(cx, JS::NumberValue(key.time + entry.layer->offset));
-    JS::RootedId id(cx, names.time);
-    Check(JS_DefinePropertyById(cx, object, id, field, JSPROP_ENUMERATE));
-    Check(PushValue(cx, entry.seen, key.value, &field));
-    id = names.value;
-    Check(JS_DefinePropertyById(cx, object, id, field, JSPROP_ENUMERATE));
-    args.rval().setObject(*object);
+    // The value as the value native hands one, the time beside it.
+    JsEngine& engine = JsEngine::ForThisThread();
+    Check(HandValue(engine, entry.seen, key.value, args.rval()));
+    const JS::AutoCheckCannotGC noGc;
+    engine.Numbers(JsEngine::Buffer::kKeyTime, noGc)[0] = key.time + entry.layer->offset;
   });
 }
 
@@ -347,7 +335,10 @@ bool Xform(JSContext* cx, unsigned argc, JS::Value* vp) {
       p[i] = x.toNumber();
     }
     const Vec3 out = ev.Map(*entry.layer, static_cast<Evaluator::Mode>(mode), p, TimeArg(args, 5));
-    JsEngine::ForThisThread().SetMappedPoint(out[0], out[1], out[2]);
+    const JS::AutoCheckCannotGC noGc;
+    const std::span<double> mapped =
+        JsEngine::ForThisThread().Numbers(JsEngine::Buffer::kMapped, noGc);
+    std::copy(out.begin(), out.end(), mapped.begin());
     args.rval().setUndefined();
   });
 }

@@ -21,7 +21,7 @@ enum class ResultForm {
   kArray,      // [tag, length, up to four elements]
   kShape,      // [tag, closed, vertices, in tangents, out tangents]
   kObject,     // [tag]: anything else, which no stream takes
-  kNumbers,    // the tag alone: a number or an array's first numbers, in JsEngine::ResultNumbers
+  kNumbers,    // the tag alone: a number or an array's first numbers, in JsEngine::Buffer::kResult
 };
 
 struct ModelMember {

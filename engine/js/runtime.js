@@ -90,8 +90,8 @@
         get value() { return fromNative(readValue(this.#h)); },
         valueAtTime(t) { return fromNative(readValue(this.#h, time(t, 'valueAtTime'))); },
         key(i) {
-          const k = N.key(this.#h, num(i, 'key'));
-          return { time: k.time, value: fromNative(k.value), index: i };
+          const v = received(N.key(this.#h, num(i, 'key')));
+          return { time: keyTime[0], value: fromNative(v), index: i };
         },
         valueOf() { return this.value; },
         toString() { return String(this.value); }
@@ -114,6 +114,9 @@
     return isProperty(x) ? x.value : x;
   }
 
+  // Where the key native puts the key's time.
+  const keyTime = new Float64Array(1);
+
   let isShape;
   class Shape {
     // In and out, held in one private field: each costs as much to make as the rest of a shape.
@@ -133,9 +136,33 @@
     }
   }
 
+  // A value as the natives hand it (engine/js_values.h), which they write where no call is made for
+  // each number: a number, or nothing, as itself; null for two to four numbers, put in
+  // `readNumbers`; a buffer holding a mask shape.
+  const readNumbers = new Float64Array(5);
+  function received(v) {
+    if (v === null) {
+      const n = readNumbers[0];
+      return n === 2 ? [readNumbers[1], readNumbers[2]]
+           : n === 3 ? [readNumbers[1], readNumbers[2], readNumbers[3]]
+           : [readNumbers[1], readNumbers[2], readNumbers[3], readNumbers[4]];
+    }
+    return v;
+  }
+  // A mask shape's buffer: closed (1 or 0), the count n, then n vertices, n in and n out tangents,
+  // each as x and y.
+  function pointsOf(b, from, n) {
+    const out = [];
+    for (let i = 0; i < n; i++) {
+      out.push([b[from + 2 * i], b[from + 2 * i + 1]]);
+    }
+    return out;
+  }
   function fromNative(v) {
     if (v !== null && typeof v === 'object' && !isArray(v)) {
-      return new Shape(v.closed, v.vertices, v.inTangents, v.outTangents, made);
+      const n = v[1];
+      return new Shape(v[0] !== 0, pointsOf(v, 2, n), pointsOf(v, 2 + 2 * n, n),
+                       pointsOf(v, 2 + 4 * n, n), made);
     }
     return v;
   }
@@ -631,19 +658,9 @@
   // text finds after a read does not depend on whether the read ran the text it reads or found
   // it kept. test() sets them as exec() does, without making a match array.
   const forget = /(?:)/;
-  // The natives put a value of two to four numbers here, its count first, where they write it
-  // without making an array; they hand back null for it.
-  const readNumbers = new Float64Array(5);
   function readValue(h, t) {
     try {
-      const v = N.value(h, t);
-      if (v !== null) {
-        return v;
-      }
-      const n = readNumbers[0];
-      return n === 2 ? [readNumbers[1], readNumbers[2]]
-           : n === 3 ? [readNumbers[1], readNumbers[2], readNumbers[3]]
-           : [readNumbers[1], readNumbers[2], readNumbers[3], readNumbers[4]];
+      return received(N.value(h, t));
     } finally {
       forget.test('');
     }
@@ -705,6 +722,8 @@
   Object.defineProperty(global, 'Function', { value: MakeFunction });
 
   harden([helpers, Property, Shape, Source, Transform, Layer, Comp]);
-  return { run: run, helpers: helpers, meter: meter, numbers: numbers, mapped: mappedTo,
-           read: readNumbers };
+  return {
+    run: run, helpers: helpers, meter: meter, numbers: numbers, mapped: mappedTo,
+    read: readNumbers, keyTime: keyTime
+  };
 });
