@@ -113,6 +113,7 @@ struct JsEngine::Roots {
         rewrite(cx),
         run(cx),
         helpers(cx),
+        kept(cx),
         mask(cx),
         buffers{JS::PersistentRootedObject(cx), JS::PersistentRootedObject(cx),
                 JS::PersistentRootedObject(cx), JS::PersistentRootedObject(cx),
@@ -122,6 +123,7 @@ struct JsEngine::Roots {
   JS::PersistentRootedObject rewrite;
   JS::PersistentRootedObject run;
   JS::PersistentRootedObject helpers;
+  JS::PersistentRootedObject kept;  // what runtime.js gave the engine to keep
   JS::PersistentRootedObject mask;  // the mask shapes' buffer, a Float64Array; null until needed
   std::array<JS::PersistentRootedObject, std::size(kBuffers)> buffers;  // Float64Arrays
 };
@@ -215,6 +217,7 @@ JsEngine::JsEngine(const ObjectModel& model)
   }
   roots_->run = &run.toObject();
   roots_->helpers = &helpers.toObject();
+  roots_->kept = exported;
   for (std::size_t i = 0; i < std::size(kBuffers); ++i) {
     JS::RootedValue buffer(cx);
     if (!JS_GetProperty(cx, exported, kBuffers[i].name, &buffer) || !buffer.isObject() ||
@@ -263,6 +266,15 @@ JSObject* JsEngine::MaskBuffer(std::size_t size) {
     roots_->mask = grown;
   }
   return roots_->mask;
+}
+
+JSObject* JsEngine::ResultShape() {
+  JS::RootedValue shape(cx());
+  if (!JS_GetProperty(cx(), roots_->kept, "shape", &shape) || !shape.isObject() ||
+      !JS_IsFloat64Array(&shape.toObject())) {
+    return nullptr;
+  }
+  return &shape.toObject();
 }
 
 double JsEngine::StepsLeft() const {

@@ -57,6 +57,10 @@ class JsEngine {
   // A buffer of at least `size` numbers for a mask shape handed to runtime.js, grown as needed;
   // null when out of memory.
   JSObject* MaskBuffer(std::size_t size);
+  // Where runtime.js put a result shape (ResultForm::kShapeNumbers): closed (1 or 0), the count
+  // n, whether it has in and out tangents (1 or 0), then the n vertices and the tangents it has,
+  // each as x and y. Null when out of memory.
+  JSObject* ResultShape();
 
   Watchdog& watchdog() { return *watchdog_; }
   // Why the running evaluation is being stopped; set by the step meter, the watchdog and out of

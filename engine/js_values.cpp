@@ -103,6 +103,39 @@ std::variant<sim::Value, std::string> ReadShape(JSContext* cx, JS::HandleObject 
   return out;
 }
 
+// A shape as runtime.js put it in its buffer (JsEngine::ResultShape).
+std::variant<sim::Value, std::string> ReadFlatShape(JsEngine& engine) {
+  JSObject* buffer = engine.ResultShape();
+  if (buffer == nullptr) {
+    return std::string("the expression engine gave no result");
+  }
+  const JS::AutoCheckCannotGC noGc;
+  bool shared = false;
+  const std::span<const double> b(JS_GetFloat64ArrayData(buffer, &shared, noGc),
+                                  JS_GetTypedArrayLength(buffer));
+  const bool sized = b.size() >= 4 && b[1] >= 0 && b[1] == std::floor(b[1]);
+  const auto n = sized ? static_cast<std::size_t>(b[1]) : 0;
+  const bool hasIn = sized && b[2] != 0, hasOut = sized && b[3] != 0;
+  if (!sized || b.size() < 4 + 2 * n * (1 + (hasIn ? 1 : 0) + (hasOut ? 1 : 0))) {
+    return std::string("the expression engine gave no result");
+  }
+  sim::Value out;
+  out.mask.closed = b[0] != 0;
+  auto& vertices = out.mask.vertices;
+  vertices.resize(n);
+  std::size_t at = 4;
+  for (auto [x, y, held] :
+       {std::tuple{&AEGP_MaskVertex::x, &AEGP_MaskVertex::y, true},
+        std::tuple{&AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y, hasIn},
+        std::tuple{&AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y, hasOut}}) {
+    for (std::size_t i = 0; held && i < n; ++i) {
+      vertices[i].*x = b[at++];
+      vertices[i].*y = b[at++];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool HandValue(JsEngine& engine, sim::ValueKind kind, const sim::Value& value,
@@ -146,24 +179,34 @@ bool HandValue(JsEngine& engine, sim::ValueKind kind, const sim::Value& value,
   return true;
 }
 
-std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
-                                                sim::ValueKind kind,
-                                                std::span<const double> numbers) {
-  // A number or an array of numbers, as runtime.js put it: no call for each element.
-  const bool numeric =
-      result.isInt32() && result.toInt32() == static_cast<int>(ResultForm::kNumbers);
+std::variant<sim::Value, std::string> ReadValue(JsEngine& engine, JS::HandleValue result,
+                                                sim::ValueKind kind) {
+  JSContext* cx = engine.cx();
+  // A number, an array of numbers or a shape, as runtime.js put it in the engine's buffers: no
+  // call for each element.
+  const int tag = result.isInt32() ? result.toInt32() : -1;
+  const bool numeric = tag == static_cast<int>(ResultForm::kNumbers);
+  std::array<double, 5> numbers{};
   JS::RootedObject plain(cx);
   int form = static_cast<int>(ResultForm::kObject);
   if (numeric) {
+    const JS::AutoCheckCannotGC noGc;
+    const std::span<const double> held = engine.Numbers(JsEngine::Buffer::kResult, noGc);
+    std::copy(held.begin(), held.end(), numbers.begin());
     form = static_cast<int>(numbers[0] < 0 ? ResultForm::kPrimitive : ResultForm::kArray);
+  } else if (tag == static_cast<int>(ResultForm::kShapeNumbers)) {
+    form = tag;
   } else if (result.isObject()) {
     plain = &result.toObject();
-    const JS::Value tag = Element(cx, plain, 0);
-    form = tag.isInt32() ? tag.toInt32() : form;
+    const JS::Value first = Element(cx, plain, 0);
+    form = first.isInt32() ? first.toInt32() : form;
   } else {
     return std::string("the expression engine gave no result");
   }
   if (kind == sim::ValueKind::kMask) {
+    if (form == static_cast<int>(ResultForm::kShapeNumbers)) {
+      return ReadFlatShape(engine);
+    }
     if (form != static_cast<int>(ResultForm::kShape)) {
       return std::string("the result must be a mask shape");
     }

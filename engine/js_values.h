@@ -3,7 +3,6 @@
 // against what the stream holds.
 #pragma once
 
-#include <span>
 #include <string>
 #include <variant>
 
@@ -23,10 +22,9 @@ bool HandValue(JsEngine& engine, sim::ValueKind kind, const sim::Value& value,
                JS::MutableHandleValue out);
 
 // The result as a value of that kind, or why it cannot be one. `result` is runtime.js's plain
-// form of it, which reading runs no code of the text's, and `numbers` what runtime.js put in
-// JsEngine::Buffer::kResult with it.
-std::variant<sim::Value, std::string> ReadValue(JSContext* cx, JS::HandleValue result,
-                                                sim::ValueKind kind,
-                                                std::span<const double> numbers);
+// form of it, which reading runs no code of the text's, and what runtime.js put in the engine's
+// buffers with it.
+std::variant<sim::Value, std::string> ReadValue(JsEngine& engine, JS::HandleValue result,
+                                                sim::ValueKind kind);
 
 }  // namespace chainrig::engine

@@ -43,7 +43,8 @@ ObjectModel Built() {
        {"array", static_cast<int>(ResultForm::kArray)},
        {"shape", static_cast<int>(ResultForm::kShape)},
        {"object", static_cast<int>(ResultForm::kObject)},
-       {"numbers", static_cast<int>(ResultForm::kNumbers)}},
+       {"numbers", static_cast<int>(ResultForm::kNumbers)},
+       {"shapeNumbers", static_cast<int>(ResultForm::kShapeNumbers)}},
       {"step", "add", "sub", "mul", "div", "neg", "bind", "eval", "Function", "time"},
   };
 }

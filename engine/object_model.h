@@ -22,6 +22,7 @@ enum class ResultForm {
   kShape,      // [tag, closed, vertices, in tangents, out tangents]
   kObject,     // [tag]: anything else, which no stream takes
   kNumbers,    // the tag alone: a number or an array's first numbers, in JsEngine::Buffer::kResult
+  kShapeNumbers,  // the tag alone: a shape of finite pairs, in JsEngine::ResultShape
 };
 
 struct ModelMember {

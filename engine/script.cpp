@@ -220,13 +220,7 @@ Result<sim::Value> Script::Run(const sim::ExpressionText& text, const RunRequest
     if (!JS::Call(cx, JS::UndefinedHandleValue, run, args, &out)) {
       return CallFailure<sim::Value>(engine_);
     }
-    std::array<double, 5> numbers{};
-    {
-      const JS::AutoCheckCannotGC noGc;
-      const std::span<const double> held = engine_.Numbers(JsEngine::Buffer::kResult, noGc);
-      std::copy(held.begin(), held.end(), numbers.begin());
-    }
-    std::variant<sim::Value, std::string> value = ReadValue(cx, out, request.kind, numbers);
+    std::variant<sim::Value, std::string> value = ReadValue(engine_, out, request.kind);
     if (auto* v = std::get_if<sim::Value>(&value)) {
       return std::move(*v);
     }

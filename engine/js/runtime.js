@@ -598,6 +598,55 @@
   const OTHER = named(model.results, 'object', 'result form');
   const NUMBERS = named(model.results, 'numbers', 'result form');
   const numbers = new Float64Array(5);
+
+  // A shape whose vertices are pairs of finite numbers, and whose tangents are as many such pairs
+  // or missing, goes as SHAPE_NUMBERS alone, in `kept.shape`: closed (1 or 0), the count n,
+  // whether it has in and out tangents (1 or 0), then the n vertices and the tangents it has,
+  // each as x and y.
+  const SHAPE_NUMBERS = named(model.results, 'shapeNumbers', 'result form');
+  const finite = Number.isFinite;
+  function finitePairs(list, n) {
+    if (!isArray(list) || list.length !== n) {
+      return false;
+    }
+    for (let i = 0; i < n; i++) {
+      const p = list[i];
+      if (!isArray(p) || !finite(p[0]) || !finite(p[1])) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // The lists as pairs() made them, which reading runs no code of the text's; false, with nothing
+  // written, for a shape the engine is to read as it reads any other.
+  function flatShape(closed, v, a, o) {
+    const n = isArray(v) ? v.length : 0;
+    const hasIn = a !== null && a !== undefined, hasOut = o !== null && o !== undefined;
+    const lists = hasIn && hasOut ? [v, a, o] : hasIn ? [v, a] : hasOut ? [v, o] : [v];
+    for (let l = 0; l < lists.length; l++) {
+      if (!finitePairs(lists[l], n)) {
+        return false;
+      }
+    }
+    let b = kept.shape;
+    const size = 4 + 2 * n * lists.length;
+    if (b.length < size) {
+      b = kept.shape = new Float64Array(2 * size);
+    }
+    b[0] = closed ? 1 : 0;
+    b[1] = n;
+    b[2] = hasIn ? 1 : 0;
+    b[3] = hasOut ? 1 : 0;
+    let at = 4;
+    for (let l = 0; l < lists.length; l++) {
+      const list = lists[l];
+      for (let i = 0; i < n; i++) {
+        b[at++] = list[i][0];
+        b[at++] = list[i][1];
+      }
+    }
+    return true;
+  }
   function pairs(list) {
     list = $v(list);
     if (!isArray(list)) {
@@ -641,7 +690,9 @@
       return NUMBERS;
     }
     if (isShape(r)) {
-      return [SHAPE, !!r.closed, pairs(r.vertices), pairs(r.inTangents()), pairs(r.outTangents())];
+      const closed = !!r.closed, v = pairs(r.vertices), a = pairs(r.inTangents());
+      const o = pairs(r.outTangents());
+      return flatShape(closed, v, a, o) ? SHAPE_NUMBERS : [SHAPE, closed, v, a, o];
     }
     if ((typeof r === 'object' && r !== null) || typeof r === 'function') {
       return [OTHER];
@@ -722,8 +773,11 @@
   Object.defineProperty(global, 'Function', { value: MakeFunction });
 
   harden([helpers, Property, Shape, Source, Transform, Layer, Comp]);
-  return {
+  // What the engine keeps of this function's: run() and the helpers, and the buffers they share
+  // with it (JsEngine::Buffer), whose numbers each side reads without a call for each.
+  const kept = {
     run: run, helpers: helpers, meter: meter, numbers: numbers, mapped: mappedTo,
-    read: readNumbers, keyTime: keyTime
+    read: readNumbers, keyTime: keyTime, shape: new Float64Array(64)
   };
+  return kept;
 });

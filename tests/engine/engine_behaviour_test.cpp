@@ -426,6 +426,53 @@ TEST_F(EngineBehaviour, NestedCompositionsRunBehindByTheirLayersStartTimes) {
   }
 }
 
+// A text's mask shape is read whole or refused whole, whichever of the text's lists it changed.
+TEST_F(EngineBehaviour, AMaskShapeResultIsReadAsTheTextLeftIt) {
+  sim::Stream& path = *project.NewMask(layer).path;
+  path.value.mask.closed = true;
+  path.value.mask.vertices = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+  using Vertices = std::vector<std::array<double, 6>>;
+  const Vertices own = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+  struct Case {
+    const char* text;
+    Vertices vertices;  // with closed below, where no error is expected
+    bool closed = true;
+    const char* error = nullptr;
+  };
+  const Case cases[] = {
+      {"value", own},
+      {"var s = value; s.closed = 0; s", own, false},
+      {"var s = value; s.vertices[1][0] = -7.5; s.inTangents()[0] = [30, 40]; s",
+       {{1, 2, 30, 40, 5, 6}, {-7.5, 8, 9, 10, 11, 12}}},
+      // A vertex that is an object with elements, not an array, is read by its elements.
+      {"var s = value; s.vertices[1] = {0: 70, 1: 80}; s",
+       {{1, 2, 3, 4, 5, 6}, {70, 80, 9, 10, 11, 12}}},
+      {"var s = value; s.vertices[0] = [1, 'x']; s", {}, true, "must hold finite [x, y] pairs"},
+      {"var s = value; s.vertices[0][1] = 1 / 0; s", {}, true, "must hold finite [x, y] pairs"},
+      {"var s = value; s.vertices.push([0, 0]); s", {}, true, "must have one entry per vertex"},
+      {"var s = value; s.vertices = 5; s", {}, true, "vertices must be an array of points"},
+      {"[1, 2]", {}, true, "the result must be a mask shape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    path.expression = c.text;
+    engine::Evaluator evaluator(project);
+    const engine::Outcome out = evaluator.Evaluate(path, 0);
+    if (c.error != nullptr) {
+      ASSERT_TRUE(out.error);
+      EXPECT_THAT(*out.error, HasSubstr(c.error));
+      continue;
+    }
+    ASSERT_FALSE(out.error) << *out.error;
+    EXPECT_EQ(out.value.mask.closed, c.closed);
+    Vertices got;
+    for (const AEGP_MaskVertex& v : out.value.mask.vertices) {
+      got.push_back({v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y});
+    }
+    EXPECT_EQ(got, c.vertices);
+  }
+}
+
 TEST_F(EngineBehaviour, ASegmentIsShownUpToItsSourcesLastMoment) {
   // A segment layer shows a composition of its own name, which shows the Path Precomp, which
   // holds a solid of that name whose mask opens from 20 % at 0 s to 100 % at 8 s.
