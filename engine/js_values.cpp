@@ -1,8 +1,11 @@
 #include "engine/js_values.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
+#include <tuple>
 
 #include "engine/js_engine.h"
 #include "engine/object_model.h"
