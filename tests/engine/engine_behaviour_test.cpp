@@ -278,6 +278,22 @@ TEST_F(EngineBehaviour, ColoursReachScriptsAsRedGreenBlueAlpha) {
   ExpectClose(See(read + "[c[3], 0, 0]"), {0.7, 0, 0});
 }
 
+// A key comes as a value does, its time on the composition's clock.
+TEST_F(EngineBehaviour, AKeyReachesScriptsAsAValueDoesWithItsCompositionTime) {
+  layer.offset = 1;
+  sim::Stream& color = *project.ApplyEffect(layer, "ADBE Fill").params.at(2);
+  sim::Keyframe colorKey;
+  colorKey.time = 2;
+  colorKey.value.n = {0.8, 0.25, 0.5, 0.75};  // alpha, red, green, blue
+  color.keys.push_back(colorKey);
+  AddKey(Stream(layer, AEGP_LayerStream_POSITION), 0.5, {7, 8, 9});
+  const std::string l = "var l = thisComp.layer('L'); ";
+  ExpectClose(See(l + "var k = l.effect('Fill')('Color').key(1); [k.value[0], k.value[3], k.time]"),
+              {0.25, 0.8, 3});
+  ExpectClose(See(l + "var k = l.transform.position.key(1); [k.value[2], k.value.length, k.time]"),
+              {9, 3, 1.5});
+}
+
 TEST_F(EngineBehaviour, ATransformTextReadsItsOwnLayersEffectsAfterTheirExpressions) {
   sim::Effect& fill = project.ApplyEffect(layer, "ADBE Fill");
   sim::Stream& strength = *fill.params.at(4);  // the effect's Opacity, 1 of its own
