@@ -108,6 +108,10 @@ struct JsEngine::Jobs final : JS::JobQueue {
   }
 };
 
+// One root for each buffer below, and one buffer for each of JsEngine::Buffer.
+static_assert(std::size(kBuffers) == 5 &&
+              static_cast<std::size_t>(JsEngine::Buffer::kKeyTime) + 1 == std::size(kBuffers));
+
 struct JsEngine::Roots {
   explicit Roots(JSContext* cx)
       : parser(cx),

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 #include <span>
-#include <tuple>
 
 #include "engine/js_engine.h"
 #include "engine/object_model.h"
@@ -89,17 +88,27 @@ std::optional<std::string> ReadPairs(JSContext* cx, const JS::Value& list, const
   return std::nullopt;
 }
 
+// A mask shape's three lists of pairs, in the order every form of a shape holds them: the
+// vertices first, which a shape must have, then its in and out tangents.
+struct MaskList {
+  const char* name;
+  double AEGP_MaskVertex::*x;
+  double AEGP_MaskVertex::*y;
+};
+constexpr std::array<MaskList, 3> kMaskLists{{
+    {"vertices", &AEGP_MaskVertex::x, &AEGP_MaskVertex::y},
+    {"inTangents", &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y},
+    {"outTangents", &AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y},
+}};
+
 std::variant<sim::Value, std::string> ReadShape(JSContext* cx, JS::HandleObject result) {
   sim::Value out;
   out.mask.closed = Element(cx, result, 1).isTrue();
   auto& v = out.mask.vertices;
-  uint32_t slot = 2;
-  for (auto [name, x, y, required] :
-       {std::tuple{"vertices", &AEGP_MaskVertex::x, &AEGP_MaskVertex::y, true},
-        std::tuple{"inTangents", &AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y, false},
-        std::tuple{"outTangents", &AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y,
-                   false}}) {
-    if (auto error = ReadPairs(cx, Element(cx, result, slot++), name, v, x, y, required)) {
+  for (std::size_t l = 0; l < kMaskLists.size(); ++l) {
+    const MaskList& list = kMaskLists[l];
+    if (auto error = ReadPairs(cx, Element(cx, result, static_cast<uint32_t>(l) + 2), list.name, v,
+                               list.x, list.y, l == 0)) {
       return *error;
     }
   }
@@ -127,13 +136,11 @@ std::variant<sim::Value, std::string> ReadFlatShape(JsEngine& engine) {
   auto& vertices = out.mask.vertices;
   vertices.resize(n);
   std::size_t at = 4;
-  for (auto [x, y, held] :
-       {std::tuple{&AEGP_MaskVertex::x, &AEGP_MaskVertex::y, true},
-        std::tuple{&AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y, hasIn},
-        std::tuple{&AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y, hasOut}}) {
-    for (std::size_t i = 0; held && i < n; ++i) {
-      vertices[i].*x = b[at++];
-      vertices[i].*y = b[at++];
+  const std::array<bool, 3> held{true, hasIn, hasOut};
+  for (std::size_t l = 0; l < kMaskLists.size(); ++l) {
+    for (std::size_t i = 0; held[l] && i < n; ++i) {
+      vertices[i].*kMaskLists[l].x = b[at++];
+      vertices[i].*kMaskLists[l].y = b[at++];
     }
   }
   return out;
@@ -154,12 +161,10 @@ bool HandValue(JsEngine& engine, sim::ValueKind kind, const sim::Value& value,
     double* at = JS_GetFloat64ArrayData(buffer, &shared, noGc);
     *at++ = value.mask.closed ? 1 : 0;
     *at++ = static_cast<double>(vertices.size());
-    for (auto [x, y] : {std::pair{&AEGP_MaskVertex::x, &AEGP_MaskVertex::y},
-                        std::pair{&AEGP_MaskVertex::tan_in_x, &AEGP_MaskVertex::tan_in_y},
-                        std::pair{&AEGP_MaskVertex::tan_out_x, &AEGP_MaskVertex::tan_out_y}}) {
+    for (const MaskList& list : kMaskLists) {
       for (const AEGP_MaskVertex& v : vertices) {
-        *at++ = v.*x;
-        *at++ = v.*y;
+        *at++ = v.*list.x;
+        *at++ = v.*list.y;
       }
     }
     out.setObject(*buffer);
