@@ -84,18 +84,20 @@ void BM_Sweep(benchmark::State& state) {
   chainrig::engine::Evaluator evaluator(project, {},
                                         everyFrame ? Keep::kNothing : Keep::kWhatCannotVary);
   chainrig::engine::RigReporter reporter(evaluator, comp);
-  reporter.At(0.0);  // compiles every text once
+  // Compiles every text once; the rig's texts fail at no time, so this one time tells.
+  if (reporter.At(0.0).Failures() != 0) {
+    state.SkipWithError("an expression failed");
+    return;
+  }
   for (auto _ : state) {
     evaluator.Forget();
     for (int i = 0; i < times; ++i) {
-      const chainrig::engine::RigReport report = reporter.At(comp.duration * i / times);
-      if (report.Failures() != 0) {
-        state.SkipWithError("an expression failed");
-        return;
-      }
+      const double time = comp.duration * i / times;
       if (everyFrame) {
+        benchmark::DoNotOptimize(reporter.At(time).streams.size());
         evaluator.Forget();
       } else {
+        benchmark::DoNotOptimize(reporter.Next(time).streams.size());
         evaluator.ForgetTimes();
       }
     }

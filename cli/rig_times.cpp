@@ -106,10 +106,11 @@ void ReportEachTime(const sim::Project& project, const sim::Item& comp,
       everyFrame ? engine::Evaluator::Keep::kNothing : engine::Evaluator::Keep::kWhatCannotVary);
   engine::RigReporter reporter(evaluator, comp);
   for (const double time : times) {
-    use(reporter.At(time));
     if (everyFrame) {
+      use(reporter.At(time));
       evaluator.Forget();
     } else {
+      use(reporter.Next(time));
       evaluator.ForgetTimes();
     }
   }

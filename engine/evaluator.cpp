@@ -22,11 +22,6 @@ Vec3 Triple(const sim::Value& v) {
   return {v.n[0], v.n[1], v.n[2]};
 }
 
-// A stream whose own value is the same at every time.
-bool OwnValueConstant(const StreamEntry& entry) {
-  return entry.stream->keys.size() <= 1;
-}
-
 std::string Where(const sim::Project& project, const StreamEntry& entry) {
   return "layer \"" + entry.layer->name + "\" of \"" + project.CompOf(*entry.layer).name + "\", " +
          entry.name;
@@ -219,6 +214,9 @@ class Evaluator::Replay {
 
   bool Reads(const std::vector<KeptRead>& reads, double ownTime) {
     for (const KeptRead& read : reads) {
+      if (!read.atOwnTime) {
+        ++ev_.fresh_;
+      }
       const double t = read.atOwnTime ? ownTime : read.time;
       switch (read.kind) {
         case KeptRead::Kind::kValue: {
@@ -284,6 +282,7 @@ std::size_t Evaluator::MatrixSlot(A_long uid, bool pre) const {
 Evaluator::~Evaluator() = default;
 
 void Evaluator::Forget() {
+  ++fresh_;
   ForgetTimes();
   kept_.assign(kept_.size(), Record{});
   keptMatrices_.assign(keptMatrices_.size(), MatrixRecord{});
@@ -344,6 +343,7 @@ const Evaluator::Memo& Evaluator::Computed(const StreamEntry& entry, int handle,
 }
 
 Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time) {
+  ++fresh_;
   auto out = std::make_shared<Outcome>(Outcome{OwnValue(entry, time), std::nullopt});
   if (frames_.size() >= kMaxNesting) {
     // What it would be depends on who waits on it: it varies.
@@ -412,7 +412,7 @@ void Evaluator::NoteVaries() {
 }
 
 void Evaluator::NoteOwnValue(const StreamEntry& entry, bool atOwnTime) {
-  if (atOwnTime && !OwnValueConstant(entry)) {
+  if (atOwnTime && !entry.OwnValueConstant()) {
     NoteVaries();
   }
 }
@@ -495,6 +495,7 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
       return *matrices_.Find(slot, time);
     }
   }
+  ++fresh_;
   RecorderScope recording(*this);
   const LayerEntry* entry = index_->Layer(layer.uid);
   auto read = [&](AEGP_LayerStream which) {

@@ -5,6 +5,7 @@
 // and nothing it does reaches another's value.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,13 @@ class Evaluator {
   void ForgetTimes();
   // Whether the stream's value is kept for the next time: its last evaluation could not vary.
   bool Keeps(const sim::Stream& stream) const;
+  // Whether nothing is held for any time, as after ForgetTimes().
+  bool HoldsNoTime() const { return memo_.size() == 0 && matrices_.size() == 0; }
+  // What the evaluator did that a later time could not do alike: evaluations run and transforms
+  // made rather than served from what was kept, reads at another time than the reader's own,
+  // calls of Forget(). From a time that adds to none, with nothing held before it, every later
+  // time asks alike and is answered alike, at its own time (RigReporter::Next).
+  std::uint64_t FreshWork() const { return fresh_; }
 
   // For the natives the scripts call; they throw Unwind (result.h) while the evaluation is stopped.
   enum class Mode { kToWorld, kFromWorld, kToWorldVec, kFromWorldVec };
@@ -156,6 +164,7 @@ class Evaluator {
   std::vector<Record> kept_;                // by handle; id 0 where none is kept
   std::vector<MatrixRecord> keptMatrices_;  // by MatrixSlot; id 0 where none is kept
   std::vector<bool> neverKept_;  // by handle: stopped once, evaluated again at every time
+  std::uint64_t fresh_ = 0;
 };
 
 }  // namespace chainrig::engine

@@ -22,6 +22,9 @@ struct StreamEntry {
   bool transform = false;
   // What an expression sees: a 2-D layer's anchor point, position and scale have two values.
   sim::ValueKind seen = sim::ValueKind::kNoData;
+
+  // Whether its own value is the same at every time.
+  bool OwnValueConstant() const { return stream->keys.size() <= 1; }
 };
 
 struct LayerEntry {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 
 #include "chainrig/effect_identity.h"
@@ -204,6 +205,9 @@ RigReporter::RigReporter(Evaluator& evaluator, const Item& comp)
     const LayerEntry* layer = evaluator.Index().Layer(entry.layer->uid);
     streams_.push_back({static_cast<int>(h), layer->comp, layer->index, entry.layer, entry.name,
                         entry.stream->kind, offsets.at(entry.layer->compId)});
+    repeatable_ =
+        repeatable_ && std::all_of(streams_.back().offsets.begin(), streams_.back().offsets.end(),
+                                   [](double offset) { return offset == 0; });
   }
 
   int index = 0;
@@ -240,8 +244,18 @@ RigReporter::RigReporter(Evaluator& evaluator, const Item& comp)
       row.solidWidth = project.LayerSize(*solid).first;
     }
     layers_.push_back(row);
+    repeatable_ = repeatable_ && layer.offset == 0 && stripLayer->offset == 0;
   }
   FindPoints();
+  const auto constant = [&](std::optional<int> handle) {
+    const StreamEntry& entry = evaluator.Index().Stream(*handle);
+    return entry.stream->expression || entry.OwnValueConstant();
+  };
+  for (const LayerRow& row : layers_) {
+    repeatable_ = repeatable_ && (!row.anchor || constant(row.anchor)) &&
+                  (!row.mask || constant(row.mask)) &&
+                  (!row.pins || std::all_of(row.pins->begin(), row.pins->end(), constant));
+  }
 }
 
 // The segment at `index` runs from layer (index - numSegs) - 1 to layer index - numSegs, as its
@@ -300,6 +314,38 @@ RigReport RigReporter::At(double time) {
     }
   }
   return report;
+}
+
+const RigReport& RigReporter::Next(double time) {
+  Showing(time, showing_);
+  if (repeats_ && std::isfinite(time) && showing_ == shows_ && evaluator_.HoldsNoTime() &&
+      evaluator_.FreshWork() == after_) {
+    last_.time = time;
+    for (StreamReport& stream : last_.streams) {
+      stream.time = time;
+    }
+    return last_;
+  }
+  const bool fromNothing = evaluator_.HoldsNoTime();
+  const std::uint64_t before = evaluator_.FreshWork();
+  last_ = At(time);
+  after_ = evaluator_.FreshWork();
+  repeats_ = repeatable_ && fromNothing && after_ == before;
+  shows_.swap(showing_);
+  return last_;
+}
+
+void RigReporter::Showing(double time, std::vector<bool>& shows) const {
+  const sim::Project& project = evaluator_.Index().project();
+  shows.clear();
+  for (const LayerRow& row : layers_) {
+    if (row.segment) {
+      shows.push_back(ShowsAt(project, *row.layer, time) &&
+                      ShowsAt(project, *row.strip, time - row.layer->offset));
+    } else if (row.user) {
+      shows.push_back(ShowsAt(project, *row.layer, time));
+    }
+  }
 }
 
 PointReport RigReporter::PointAt(const LayerRow& row, double time) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,12 @@ class RigReporter {
   // The evaluator and the composition must outlive the reporter.
   RigReporter(Evaluator& evaluator, const sim::Item& comp);
   RigReport At(double time);
+  // The same as At for the next time of a sweep, after the evaluator's ForgetTimes(), held until
+  // the next call. Where the time before asked at its own time alone, found everything it asked
+  // kept (Evaluator::FreshWork) and the same layers show, this time would ask and be answered
+  // alike: its report is that one's at this time, and the evaluator is left holding nothing for
+  // it, so a caller that asks the evaluator more at this time calls At.
+  const RigReport& Next(double time);
 
  private:
   struct StreamRow {
@@ -112,6 +119,8 @@ class RigReporter {
   };
 
   void FindPoints();
+  // Which of the layers that may show do at the time: what decides which of them At asks for.
+  void Showing(double time, std::vector<bool>& shows) const;
   // What one layer row gives the report at the time.
   PointReport PointAt(const LayerRow& row, double time);
   UserLayerReport UserLayerAt(const LayerRow& row, double time);
@@ -122,6 +131,14 @@ class RigReporter {
   std::vector<StreamRow> streams_;
   std::vector<LayerRow> layers_;
   std::vector<bool> pathStarts_;  // per point of the report, in its order
+
+  // Whether a time can repeat the one before: every time At asks at is the time itself (no layer
+  // on the way starts later), and what it reads itself has an expression or no keys.
+  bool repeatable_ = true;
+  RigReport last_;           // Next's
+  bool repeats_ = false;     // the next time repeats last_
+  std::uint64_t after_ = 0;  // the evaluator's fresh work after last_
+  std::vector<bool> shows_, showing_;
 };
 
 RigReport ReportRig(Evaluator& evaluator, const sim::Item& comp, double time);

@@ -17,6 +17,11 @@
 // same circular and pre-expression choices, the same nesting and the same step budget. Anything
 // else is evaluated as if from nothing, so a sweep of times gives what evaluating each time from
 // nothing gives, byte for byte.
+//
+// A sweep time that ran nothing and made nothing new (every value and transform it asked for was
+// kept), and read at its own time alone, leaves the evaluator as it found it: the next time, with
+// nothing held and the same questions, is answered alike, at its own time. RigReporter::Next gives
+// such a time's report again without asking.
 #pragma once
 
 #include <cstdint>

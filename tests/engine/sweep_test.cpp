@@ -35,20 +35,30 @@ std::string Text(const engine::RigReport& report) {
   for (const engine::PointReport& p : report.points) {
     out << p.layer->name << " at " << p.world[0] << "," << p.world[1] << "," << p.world[2] << "\n";
   }
-  return out.str();
+  for (const engine::UserLayerReport& u : report.userLayers) {
+    out << u.layer->name << " shows";
+    for (const engine::Vec3& c : u.corners) {
+      out << " " << c[0] << "," << c[1] << "," << c[2];
+    }
+    out << "\n";
+  }
+  return "at " + std::to_string(report.time) + "\n" + out.str();
 }
 
 class SweepTest : public RigTest {
  protected:
-  // The report of each time, by a sweep that keeps what cannot vary or from nothing each time.
+  // The report of each time, by a sweep that keeps what cannot vary, as the tool makes one, or
+  // from nothing each time.
   std::vector<std::string> Sweep(Evaluator& evaluator, const std::vector<double>& times,
                                  bool everyFrame) {
+    engine::RigReporter reporter(evaluator, RigComp(project()));
     std::vector<std::string> out;
     for (const double time : times) {
-      out.push_back(Text(Report(evaluator, time)));
       if (everyFrame) {
+        out.push_back(Text(reporter.At(time)));
         evaluator.Forget();
       } else {
+        out.push_back(Text(reporter.Next(time)));
         evaluator.ForgetTimes();
       }
     }
@@ -232,6 +242,67 @@ TEST_F(SweepTest, ARigKeepsAllButItsReveal) {
   }
   EXPECT_EQ(masks, Layers().segments.size());
 }
+
+// A rig in which nothing varies asks nothing again: from its third time on, a time repeats the one
+// before where it can, and gives what every frame gives where it cannot.
+struct StillRig {
+  const char* what;
+  void (*change)(sim::Project& project, const sim::Layer& path, const sim::Layer& segment);
+  int repeated;  // of the times of kTimes: every one from the third, but where they differ
+};
+
+class StillRigs : public SweepTest, public ::testing::WithParamInterface<StillRig> {};
+
+void PrintTo(const StillRig& rig, std::ostream* os) {
+  *os << rig.what;
+}
+
+TEST_P(StillRigs, RepeatTheTimeBeforeWhereNothingDiffers) {
+  BuildExample("zigzag");
+  ASSERT_FALSE(HasFailure());
+  sim::Project& host = session.HostProject();
+  GetParam().change(host, MotionPathLayer(project()), *Layers().segments.at(1));
+  ExpectSameAsEveryFrame(kTimes);
+  Evaluator evaluator(project(), {}, Evaluator::Keep::kWhatCannotVary);
+  engine::RigReporter reporter(evaluator, RigComp(project()));
+  int repeated = 0;
+  for (const double time : kTimes) {
+    reporter.Next(time);
+    repeated += evaluator.HoldsNoTime() ? 1 : 0;
+    evaluator.ForgetTimes();
+  }
+  EXPECT_EQ(repeated, GetParam().repeated);
+}
+
+sim::Stream& HostStream(sim::Project& project, const sim::Layer& layer, AEGP_LayerStream which) {
+  return *project.LayerStream(const_cast<sim::Layer&>(layer), which);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StillRigs,
+    ::testing::Values(
+        StillRig{"none", [](sim::Project&, const sim::Layer&, const sim::Layer&) {}, 6},
+        // It shows from 1 s: at 1, at the second 0.5 and at 4 the layers that show differ.
+        StillRig{"a segment layer that shows from a later time",
+                 [](sim::Project&, const sim::Layer&, const sim::Layer& segment) {
+                   const_cast<sim::Layer&>(segment).inPoint = 1;
+                 },
+                 3},
+        // Of a text, at a time of the sweep: there it is at its reader's own time. A property
+        // without an expression read at any time is a still value, and differs in nothing.
+        StillRig{"a text read at a fixed time",
+                 [](sim::Project& project, const sim::Layer& path, const sim::Layer& segment) {
+                   HostStream(project, path, AEGP_LayerStream_OPACITY).expression =
+                       "thisComp.layer('" + segment.name +
+                       "').transform.position.valueAtTime(1)[0] + "
+                       "thisComp.layer('0').transform.position.valueAtTime(1)[0]";
+                 },
+                 0},
+        StillRig{"a segment layer that starts later",
+                 [](sim::Project&, const sim::Layer&, const sim::Layer& segment) {
+                   const_cast<sim::Layer&>(segment).offset = 0.25;
+                 },
+                 0}));
 
 // Random paths, reveals and joints, swept over their composition and beyond.
 class RandomRigs : public SweepTest, public ::testing::WithParamInterface<int> {};
