@@ -189,10 +189,12 @@ class Evaluator::Replay {
       if (!same) {
         ev_.memo_.Add(key.first, key.second, Memo{record.outcome, record.id});
       }
+      ev_.Traced(key.first, false, key.second, record.id);
     }
     for (const auto& [key, record] : matrices_) {
-      ev_.matrices_.Add(ev_.MatrixSlot(key.uid, key.pre), key.time,
-                        MatrixMemo{record->world, record->id});
+      const std::size_t slot = ev_.MatrixSlot(key.uid, key.pre);
+      ev_.matrices_.Add(slot, key.time, MatrixMemo{record->world, record->id});
+      ev_.Traced(slot, true, key.time, record->id);
     }
     return true;
   }
@@ -283,6 +285,7 @@ Evaluator::~Evaluator() = default;
 
 void Evaluator::Forget() {
   ++fresh_;
+  ++changes_;
   ForgetTimes();
   kept_.assign(kept_.size(), Record{});
   keptMatrices_.assign(keptMatrices_.size(), MatrixRecord{});
@@ -292,6 +295,42 @@ void Evaluator::Forget() {
 void Evaluator::ForgetTimes() {
   memo_.Clear();
   matrices_.Clear();
+}
+
+void Evaluator::Trace(std::vector<TrailStep>* steps, double time) {
+  trace_ = steps;
+  traceTime_ = time;
+}
+
+void Evaluator::Traced(std::size_t slot, bool matrix, double time, KeptId id) {
+  if (trace_ != nullptr) {
+    trace_->push_back({static_cast<std::uint32_t>(slot), matrix, time == traceTime_, id});
+  }
+}
+
+void Evaluator::Retrace(const TrailStep* begin, const TrailStep* end, double time) {
+  for (const TrailStep* step = begin; step != end; ++step) {
+    if (step->matrix) {
+      const MatrixRecord& record = keptMatrices_[step->slot];
+      matrices_.Add(step->slot, time, MatrixMemo{record.world, record.id});
+    } else {
+      const Record& record = kept_[step->slot];
+      const bool same = memo_.Restamp(step->slot, time, [&](const Memo& held) {
+        return held.id == record.id && held.outcome == record.outcome;
+      });
+      if (!same) {
+        memo_.Add(step->slot, time, Memo{record.outcome, record.id});
+      }
+    }
+    Traced(step->slot, step->matrix, time, step->id);
+  }
+}
+
+const Evaluator::Memo& Evaluator::Answered(const Memo& memo) {
+  if (memo.id == 0) {
+    ++varying_;
+  }
+  return memo;
 }
 
 bool Evaluator::Keeps(const sim::Stream& stream) const {
@@ -319,6 +358,9 @@ std::shared_ptr<const Outcome> Evaluator::Shared(int handle, double time) {
   RequireFinite(time);
   const StreamEntry& entry = index_->Stream(handle);
   if (!entry.stream->expression) {
+    if (!entry.OwnValueConstant()) {
+      ++varying_;
+    }
     return std::make_shared<const Outcome>(Outcome{OwnValue(entry, time), std::nullopt});
   }
   return Computed(entry, handle, time).outcome;
@@ -326,7 +368,7 @@ std::shared_ptr<const Outcome> Evaluator::Shared(int handle, double time) {
 
 const Evaluator::Memo& Evaluator::Computed(const StreamEntry& entry, int handle, double time) {
   if (const Memo* memo = memo_.Find(handle, time)) {
-    return *memo;
+    return Answered(*memo);
   }
   if (const KeptId id = kept_[handle].id; id != 0) {
     Replay replay(*this);
@@ -337,9 +379,12 @@ const Evaluator::Memo& Evaluator::Computed(const StreamEntry& entry, int handle,
   Memo out = Run(entry, handle, time);
   if (memo_.size() >= kMaxMemoised) {
     memo_.Clear();
+    ++changes_;
   }
+  const KeptId id = out.id;
   memo_.Add(handle, time, std::move(out));
-  return *memo_.Find(handle, time);
+  Traced(handle, false, time, id);
+  return Answered(*memo_.Find(handle, time));
 }
 
 Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time) {
@@ -374,6 +419,7 @@ Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time
     out->error = StopText(stopped->reason, limits_);
     neverKept_[handle] = true;
     kept_[handle] = Record{};
+    ++changes_;
     cannotVary = false;
   } else if (sticky) {
     out->error = std::move(sticky);
@@ -402,6 +448,7 @@ Evaluator::Memo Evaluator::Run(const StreamEntry& entry, int handle, double time
   }
   const KeptId id = ++lastId_;
   kept_[handle] = Record{id, out, spent - made->childSteps, std::move(made->reads)};
+  ++changes_;
   return {out, id};
 }
 
@@ -487,6 +534,9 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
   const bool pre = OwnTransformRunning(layer.uid);
   const std::size_t slot = MatrixSlot(layer.uid, pre);
   if (const MatrixMemo* memo = matrices_.Find(slot, time)) {
+    if (memo->id == 0) {
+      ++varying_;
+    }
     return *memo;
   }
   if (const KeptId id = keptMatrices_[slot].id; id != 0) {
@@ -539,12 +589,18 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
     if (!made->varies) {
       id = ++lastId_;
       keptMatrices_[slot] = MatrixRecord{id, world, std::move(made->reads)};
+      ++changes_;
     }
   }
   if (matrices_.size() >= kMaxMemoised) {
     matrices_.Clear();
+    ++changes_;
   }
   matrices_.Add(slot, time, MatrixMemo{world, id});
+  Traced(slot, true, time, id);
+  if (id == 0) {
+    ++varying_;
+  }
   return {world, id};
 }
 

@@ -77,6 +77,27 @@ class Evaluator {
   // calls of Forget(). From a time that adds to none, with nothing held before it, every later
   // time asks alike and is answered alike, at its own time (RigReporter::Next).
   std::uint64_t FreshWork() const { return fresh_; }
+  // Answers given that can vary: values and transforms that were not kept.
+  std::uint64_t VaryingAnswers() const { return varying_; }
+  // Changes to what is kept: a record made, replaced or dropped, Forget(), and a memo emptied
+  // because it was full. While there are none, asking alike is answered alike.
+  std::uint64_t KeptChanges() const { return changes_; }
+
+  // A sweep's trail (RigReporter::Next): what was put in the memo, in order. An ask at one time
+  // that ran nothing and was answered only with what was kept puts in the memo what it put at
+  // the time before, where everything asked before it did alike; Retrace puts it again at the new
+  // time without the checks that found it.
+  struct TrailStep {
+    std::uint32_t slot;  // a stream's handle, or a transform's MatrixSlot
+    bool matrix;
+    bool atTime;  // at the time traced, else at another
+    KeptId id;
+    bool operator==(const TrailStep&) const = default;
+  };
+  // While `steps` is set, every step is added to it; `time` is the time asked at.
+  void Trace(std::vector<TrailStep>* steps, double time);
+  // Puts again at `time` what steps of kept values and transforms, at the time traced, put.
+  void Retrace(const TrailStep* begin, const TrailStep* end, double time);
 
   // For the natives the scripts call; they throw Unwind (result.h) while the evaluation is stopped.
   enum class Mode { kToWorld, kFromWorld, kToWorldVec, kFromWorldVec };
@@ -139,6 +160,9 @@ class Evaluator {
 
   // Held in the memo until it next changes: to be read at once.
   const Memo& Computed(const StreamEntry& entry, int handle, double time);
+  // Counts an answer that can vary, and adds to the trail what was put in the memo.
+  const Memo& Answered(const Memo& memo);
+  void Traced(std::size_t slot, bool matrix, double time, KeptId id);
   Memo Run(const StreamEntry& entry, int handle, double time);
   // Whether the stream's evaluation is running, waiting on the one that asks.
   bool Waiting(int handle) const;
@@ -165,6 +189,10 @@ class Evaluator {
   std::vector<MatrixRecord> keptMatrices_;  // by MatrixSlot; id 0 where none is kept
   std::vector<bool> neverKept_;  // by handle: stopped once, evaluated again at every time
   std::uint64_t fresh_ = 0;
+  std::uint64_t varying_ = 0;
+  std::uint64_t changes_ = 0;
+  std::vector<TrailStep>* trace_ = nullptr;
+  double traceTime_ = 0;
 };
 
 }  // namespace chainrig::engine

@@ -244,6 +244,7 @@ RigReporter::RigReporter(Evaluator& evaluator, const Item& comp)
       row.solidWidth = project.LayerSize(*solid).first;
     }
     layers_.push_back(row);
+    ++segments_;
     repeatable_ = repeatable_ && layer.offset == 0 && stripLayer->offset == 0;
   }
   FindPoints();
@@ -293,46 +294,149 @@ void RigReporter::FindPoints() {
 
 RigReport RigReporter::At(double time) {
   RigReport report;
-  report.comp = &comp_;
-  report.time = time;
-  report.streams.reserve(streams_.size());
-  report.points.resize(pathStarts_.size());
-  for (const StreamRow& row : streams_) {
-    const double t = CompTime(time, row.offsets);
-    report.streams.push_back({row.comp, row.layerIndex, row.layer, row.name, row.kind, t,
-                              evaluator_.Shared(row.handle, t)});
-  }
-  // Evaluated in the layers' order, as everything else; points are reported in the paths'.
-  for (const LayerRow& row : layers_) {
-    if (row.anchor) {
-      report.points[row.point] = PointAt(row, time);
-    }
-    if (row.segment) {
-      report.segments.push_back(SegmentAt(row, time));
-    } else if (row.user && ShowsAt(evaluator_.Index().project(), *row.layer, time)) {
-      report.userLayers.push_back(UserLayerAt(row, time));
-    }
-  }
+  Fill(time, report);
   return report;
 }
 
 const RigReport& RigReporter::Next(double time) {
   Showing(time, showing_);
-  if (repeats_ && std::isfinite(time) && showing_ == shows_ && evaluator_.HoldsNoTime() &&
-      evaluator_.FreshWork() == after_) {
+  const bool fromNothing = evaluator_.HoldsNoTime();
+  const bool follow = followable_ && std::isfinite(time) && fromNothing && showing_ == shows_ &&
+                      evaluator_.FreshWork() == freshAfter_ &&
+                      evaluator_.KeptChanges() == changesAfter_;
+  if (follow && allKept_) {
+    // Nothing is asked: nothing that follows could read what the asks would have put.
     last_.time = time;
     for (StreamReport& stream : last_.streams) {
       stream.time = time;
     }
     return last_;
   }
-  const bool fromNothing = evaluator_.HoldsNoTime();
-  const std::uint64_t before = evaluator_.FreshWork();
-  last_ = At(time);
-  after_ = evaluator_.FreshWork();
-  repeats_ = repeatable_ && fromNothing && after_ == before;
+  const std::uint64_t changes = evaluator_.KeptChanges();
+  next_.steps.clear();
+  next_.asked.clear();
+  tracing_ = true;
+  following_ = follow;
+  settled_ = 0;
+  evaluator_.Trace(&next_.steps, time);
+  Fill(time, last_);
+  evaluator_.Trace(nullptr, 0);
+  // What the kept asks after the last that was asked would have put is left out, as above; the
+  // trail holds it for the next time.
+  for (std::size_t k = settled_; k < next_.asked.size(); ++k) {
+    const Asked& old = trail_.asked[k];
+    next_.asked[k].from = next_.steps.size();
+    next_.steps.insert(next_.steps.end(), trail_.steps.begin() + old.from,
+                       trail_.steps.begin() + old.to);
+    next_.asked[k].to = next_.steps.size();
+  }
+  tracing_ = false;
+  followable_ =
+      repeatable_ && fromNothing && std::isfinite(time) && evaluator_.KeptChanges() == changes;
+  allKept_ = std::all_of(next_.asked.begin(), next_.asked.end(),
+                         [](const Asked& asked) { return asked.kept; });
+  freshAfter_ = evaluator_.FreshWork();
+  changesAfter_ = evaluator_.KeptChanges();
+  std::swap(trail_, next_);
   shows_.swap(showing_);
   return last_;
+}
+
+template <typename Make>
+void RigReporter::Ask(double time, const Make& make) {
+  if (!tracing_) {
+    make();
+    return;
+  }
+  const std::size_t k = next_.asked.size();
+  if (following_ && trail_.asked[k].kept) {
+    // Its answer in the report stands; what it put is put when something later asks.
+    next_.asked.push_back({true, 0, 0});
+    return;
+  }
+  if (following_) {
+    for (; settled_ < k; ++settled_) {
+      const Asked& old = trail_.asked[settled_];
+      Asked& now = next_.asked[settled_];
+      if (now.kept) {
+        now.from = next_.steps.size();
+        evaluator_.Retrace(trail_.steps.data() + old.from, trail_.steps.data() + old.to, time);
+        now.to = next_.steps.size();
+      }
+    }
+  }
+  const std::uint64_t fresh = evaluator_.FreshWork();
+  const std::uint64_t varying = evaluator_.VaryingAnswers();
+  const std::uint64_t changes = evaluator_.KeptChanges();
+  const std::size_t from = next_.steps.size();
+  make();
+  next_.asked.push_back({evaluator_.FreshWork() == fresh &&
+                             evaluator_.VaryingAnswers() == varying &&
+                             evaluator_.KeptChanges() == changes,
+                         from, next_.steps.size()});
+  settled_ = k + 1;
+  if (following_) {
+    // Where it put other than at the time before, or changed what is kept, what follows may
+    // differ: it is asked.
+    const Asked& old = trail_.asked[k];
+    following_ = evaluator_.KeptChanges() == changes &&
+                 std::equal(trail_.steps.begin() + old.from, trail_.steps.begin() + old.to,
+                            next_.steps.begin() + from, next_.steps.end());
+  }
+}
+
+void RigReporter::Fill(double time, RigReport& report) {
+  report.comp = &comp_;
+  report.time = time;
+  report.streams.resize(streams_.size());
+  report.points.resize(pathStarts_.size());
+  report.segments.resize(segments_);
+  std::size_t users = 0;
+  for (std::size_t i = 0; i < streams_.size(); ++i) {
+    const StreamRow& row = streams_[i];
+    const double t = CompTime(time, row.offsets);
+    StreamReport& stream = report.streams[i];
+    stream.time = t;
+    Ask(time, [&] {
+      stream = {row.comp,
+                row.layerIndex,
+                row.layer,
+                row.name,
+                row.kind,
+                t,
+                evaluator_.Shared(row.handle, t)};
+    });
+  }
+  // Evaluated in the layers' order, as everything else; points are reported in the paths'.
+  const sim::Project& project = evaluator_.Index().project();
+  std::size_t segment = 0;
+  for (const LayerRow& row : layers_) {
+    if (row.anchor) {
+      Ask(time, [&] { report.points[row.point] = PointAt(row, time); });
+    }
+    if (row.segment) {
+      SegmentReport& made = report.segments[segment++];
+      Ask(time, [&] { made = SegmentAt(row, time); });
+      const double segmentTime = time - row.layer->offset;
+      if (!ShowsAt(project, *row.layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
+        made.shown = 0.0;
+      } else if (row.mask) {
+        const double stripTime = segmentTime - row.strip->offset;
+        Ask(time, [&] {
+          made.shown = MaskShown(evaluator_.Shared(*row.mask, stripTime)->value, row.solidWidth);
+        });
+      } else {
+        made.shown = 1.0;
+      }
+    } else if (row.user && ShowsAt(project, *row.layer, time)) {
+      if (users == report.userLayers.size()) {
+        report.userLayers.emplace_back();
+      }
+      UserLayerReport& made = report.userLayers[users++];
+      Ask(time, [&] { made = UserLayerAt(row, time); });
+    }
+  }
+  report.userLayers.resize(users);
 }
 
 void RigReporter::Showing(double time, std::vector<bool>& shows) const {
@@ -366,11 +470,10 @@ UserLayerReport RigReporter::UserLayerAt(const LayerRow& row, double time) {
 }
 
 SegmentReport RigReporter::SegmentAt(const LayerRow& row, double time) {
-  const Layer& layer = *row.layer;
   SegmentReport segment;
   segment.comp = &comp_;
   segment.layerIndex = row.index;
-  segment.layer = &layer;
+  segment.layer = row.layer;
   segment.solid = row.solid;
   std::array<Vec3, 4> corners = row.corners;
   if (row.pins) {
@@ -379,17 +482,9 @@ SegmentReport RigReporter::SegmentAt(const LayerRow& row, double time) {
       corners[c] = {pin->value.n[0], pin->value.n[1], 0};
     }
   }
-  const Mat4 world = evaluator_.WorldMatrix(layer, time);
+  const Mat4 world = evaluator_.WorldMatrix(*row.layer, time);
   for (int c = 0; c < 4; ++c) {
     segment.corners[c] = world.Point(corners[c]);
-  }
-  const sim::Project& project = evaluator_.Index().project();
-  const double segmentTime = time - layer.offset;
-  const double stripTime = segmentTime - row.strip->offset;
-  if (!ShowsAt(project, layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
-    segment.shown = 0.0;
-  } else if (row.mask) {
-    segment.shown = MaskShown(evaluator_.Shared(*row.mask, stripTime)->value, row.solidWidth);
   }
   return segment;
 }

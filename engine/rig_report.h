@@ -87,10 +87,12 @@ class RigReporter {
   RigReporter(Evaluator& evaluator, const sim::Item& comp);
   RigReport At(double time);
   // The same as At for the next time of a sweep, after the evaluator's ForgetTimes(), held until
-  // the next call. Where the time before asked at its own time alone, found everything it asked
-  // kept (Evaluator::FreshWork) and the same layers show, this time would ask and be answered
-  // alike: its report is that one's at this time, and the evaluator is left holding nothing for
-  // it, so a caller that asks the evaluator more at this time calls At.
+  // the next call. Where the time before asked at its own time alone and the same layers show,
+  // an ask that ran nothing there and was answered only with what was kept (Evaluator's
+  // FreshWork, VaryingAnswers) would be answered alike, while every ask before it did as at the
+  // time before: its answer is the one of the time before, and what it put in the memo is put
+  // again only where a later ask could read it (Evaluator::Retrace). The evaluator may so be left
+  // holding less than At would leave: a caller that asks it more at this time calls At.
   const RigReport& Next(double time);
 
  private:
@@ -121,6 +123,10 @@ class RigReporter {
   void FindPoints();
   // Which of the layers that may show do at the time: what decides which of them At asks for.
   void Showing(double time, std::vector<bool>& shows) const;
+  // The report at the time, made in place: each of its asks of the evaluator through Ask.
+  void Fill(double time, RigReport& report);
+  template <typename Make>
+  void Ask(double time, const Make& make);
   // What one layer row gives the report at the time.
   PointReport PointAt(const LayerRow& row, double time);
   UserLayerReport UserLayerAt(const LayerRow& row, double time);
@@ -132,12 +138,29 @@ class RigReporter {
   std::vector<LayerRow> layers_;
   std::vector<bool> pathStarts_;  // per point of the report, in its order
 
-  // Whether a time can repeat the one before: every time At asks at is the time itself (no layer
-  // on the way starts later), and what it reads itself has an expression or no keys.
+  // Whether a time can follow the one before: every time Fill asks at is the time itself (no
+  // layer on the way starts later), and what it reads itself has an expression or no keys.
   bool repeatable_ = true;
+  std::size_t segments_ = 0;
+  // One ask of Fill's, in its order: whether it ran nothing and was answered only with what was
+  // kept, and its steps in the trail.
+  struct Asked {
+    bool kept = false;
+    std::size_t from = 0, to = 0;
+  };
+  struct Trail {
+    std::vector<Evaluator::TrailStep> steps;
+    std::vector<Asked> asked;
+  };
   RigReport last_;           // Next's
-  bool repeats_ = false;     // the next time repeats last_
-  std::uint64_t after_ = 0;  // the evaluator's fresh work after last_
+  Trail trail_;              // of last_'s time
+  Trail next_;               // being made
+  bool tracing_ = false;     // Fill is Next's: its asks are traced
+  bool following_ = false;   // the asks so far did as at the time before
+  std::size_t settled_ = 0;  // the asks before it have put in the memo what they put before
+  bool followable_ = false;  // the next time can follow last_'s
+  bool allKept_ = false;
+  std::uint64_t freshAfter_ = 0, changesAfter_ = 0;  // the evaluator's after last_
   std::vector<bool> shows_, showing_;
 };
 

@@ -2,7 +2,8 @@
 // text, the process neither crashes nor hangs, the text's outcome is a value or an error on its
 // own stream, and every other stream evaluates exactly as it does without it. Swept over a few
 // times, keeping what cannot vary, every stream must give what evaluating each time from nothing
-// gives, wherever that is the same twice (chance, the clock and the time bound are not).
+// gives, wherever that is the same twice (chance, the clock and the time bound are not): asked one
+// by one, and as the tool's sweep reports the composition.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
+#include "engine/rig_report.h"
 #include "sim/model/project.h"
 
 namespace {
@@ -22,6 +24,7 @@ const chainrig::engine::Limits kLimits{100'000, std::chrono::milliseconds(200),
 
 struct Rig {
   chainrig::sim::Project project;
+  const chainrig::sim::Item* comp = nullptr;
   std::vector<chainrig::sim::Stream*> streams;  // read by one another
   chainrig::sim::Stream* probe = nullptr;       // the fuzzed text's, read by none of them
 };
@@ -49,7 +52,11 @@ Rig& SmallRig() {
     scale->expression = "var s = thisComp.layer('A').transform.position[0] / 3; [s, s, 100]";
     chainrig::sim::Stream* rotation = p.LayerStream(b, AEGP_LayerStream_ROTATION);
     rotation->expression = "var w = toWorld([1, 0, 0]); radiansToDegrees(Math.atan2(w[1], w[0]))";
-    made->streams = {position, scale, rotation};
+    // Kept from one time to the next: what a sweep need not ask again.
+    chainrig::sim::Stream* opacity = p.LayerStream(b, AEGP_LayerStream_OPACITY);
+    opacity->expression = "thisComp.layer('A').transform.anchorPoint[0] + 5";
+    made->streams = {position, scale, rotation, opacity};
+    made->comp = &comp;
     made->probe = p.LayerStream(a, AEGP_LayerStream_OPACITY);
     return made;
   }();
@@ -93,6 +100,15 @@ bool Same(const std::vector<chainrig::engine::Outcome>& a,
   return true;
 }
 
+// A report's streams, in its order.
+std::vector<chainrig::engine::Outcome> Streams(const chainrig::engine::RigReport& report) {
+  std::vector<chainrig::engine::Outcome> out;
+  for (const chainrig::engine::StreamReport& s : report.streams) {
+    out.push_back(*s.outcome);
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,7 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   using Keep = chainrig::engine::Evaluator::Keep;
   chainrig::engine::Evaluator sweep(rig.project, kLimits, Keep::kWhatCannotVary);
-  for (const double time : {0.5, 1.5, 1.5000001, 3.0, 1.5}) {
+  chainrig::engine::Evaluator reported(rig.project, kLimits, Keep::kWhatCannotVary);
+  chainrig::engine::RigReporter reporter(reported, *rig.comp);
+  chainrig::engine::RigReporter plain(evaluator, *rig.comp);
+  for (const double time : {0.5, 1.5, 1.5000001, 3.0, 1.5, 2.0}) {
     evaluator.Forget();
     const std::vector<chainrig::engine::Outcome> a = All(evaluator, rig, time);
     const std::vector<chainrig::engine::Outcome> swept = All(sweep, rig, time);
@@ -130,6 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("a sweep differs from evaluating from nothing at " + std::to_string(time));
     }
     sweep.ForgetTimes();
+    evaluator.Forget();
+    const std::vector<chainrig::engine::Outcome> c = Streams(plain.At(time));
+    const std::vector<chainrig::engine::Outcome> next = Streams(reporter.Next(time));
+    reported.ForgetTimes();
+    evaluator.Forget();
+    if (Same(c, Streams(plain.At(time))) && !Same(c, next)) {
+      Fail("a reported sweep differs from reporting from nothing at " + std::to_string(time));
+    }
   }
   return 0;
 }

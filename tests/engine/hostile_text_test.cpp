@@ -45,6 +45,17 @@ class HostileText : public RigTest, public ::testing::WithParamInterface<Hostile
     return Report(evaluator, time);
   }
 
+  // The hostile text's, as the report has it.
+  std::shared_ptr<const engine::Outcome> HostileOf(const engine::RigReport& report) {
+    for (const engine::StreamReport& s : report.streams) {
+      if (s.layer == &MotionPathLayer(project()) && s.stream == "opacity") {
+        return s.outcome;
+      }
+    }
+    ADD_FAILURE() << "the report has no hostile stream";
+    return std::make_shared<const engine::Outcome>();
+  }
+
   sim::Stream* hostile = nullptr;
   sim::Stream* failing = nullptr;
   engine::Outcome own;
@@ -57,14 +68,16 @@ TEST_P(HostileText, StaysOnItsOwnStream) {
   const engine::RigReport before = Evaluate(quiet, 1.5);
   ASSERT_EQ(before.Failures(), 1u) << "only the probe that fails on its own";
 
-  // As a sweep: what cannot vary is kept from one time to the next, and the hostile text must
-  // not reach it either.
+  // As a sweep, as the tool makes one: what cannot vary is kept from one time to the next, and
+  // the hostile text must not reach it either.
   hostile->expression = c.text;
   engine::Evaluator evaluator(project(), {}, engine::Evaluator::Keep::kWhatCannotVary);
+  engine::RigReporter reporter(evaluator, RigComp(project()));
   for (const double time : {1.5, 2.0, 2.5}) {
     SCOPED_TRACE("at " + std::to_string(time));
+    const engine::RigReport& after = reporter.Next(time);
+    own = *HostileOf(after);
     evaluator.ForgetTimes();
-    const engine::RigReport after = Evaluate(evaluator, time);
     if (c.value) {
       ASSERT_FALSE(own.error) << *own.error;
       EXPECT_EQ(own.value.n[0], *c.value);

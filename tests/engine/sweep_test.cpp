@@ -226,6 +226,26 @@ INSTANTIATE_TEST_SUITE_P(
                              "time + thisComp.layer('1').transform.rotation.value",
                              true}));
 
+// A kept value asked for before the text that waits on it costs that text nothing, at every time:
+// what a sweep leaves out of the memo where nothing reads it must be there where something does.
+TEST_F(SweepTest, AKeptValueAskedForFirstCostsItsReaderNothing) {
+  BuildExample("zigzag");
+  ASSERT_FALSE(HasFailure());
+  const sim::Layer& path = MotionPathLayer(project());
+  Stream(path, AEGP_LayerStream_ROTATION).expression = "for (var i = 0; i < 600000; i++) {} 5";
+  // Below the motion path layer: asked after it. 600,000 and 450,000 steps are more than a budget.
+  Stream(*Layers().points.at(1), AEGP_LayerStream_OPACITY).expression =
+      "var r = thisComp.layer('" + path.name +
+      "').transform.rotation.value; for (var i = 0; i < 450000; i++) {} time + r";
+  ExpectSameAsEveryFrame(kTimes);
+  Evaluator evaluator(project(), {}, Evaluator::Keep::kWhatCannotVary);
+  engine::RigReporter reporter(evaluator, RigComp(project()));
+  for (const double time : kTimes) {
+    EXPECT_EQ(reporter.Next(time).Failures(), 0u) << "at " << time;
+    evaluator.ForgetTimes();
+  }
+}
+
 // A rig keeps all but its reveal: what its segments stand on does not move.
 TEST_F(SweepTest, ARigKeepsAllButItsReveal) {
   BuildExample("reveal");
