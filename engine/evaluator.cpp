@@ -293,6 +293,8 @@ void Evaluator::Forget() {
 }
 
 void Evaluator::ForgetTimes() {
+  deferred_.clear();
+  deferredSteps_ = 0;
   memo_.Clear();
   matrices_.Clear();
 }
@@ -308,22 +310,41 @@ void Evaluator::Traced(std::size_t slot, bool matrix, double time, KeptId id) {
   }
 }
 
-void Evaluator::Retrace(const TrailStep* begin, const TrailStep* end, double time) {
-  for (const TrailStep* step = begin; step != end; ++step) {
-    if (step->matrix) {
-      const MatrixRecord& record = keptMatrices_[step->slot];
-      matrices_.Add(step->slot, time, MatrixMemo{record.world, record.id});
-    } else {
+void Evaluator::Defer(const TrailStep* begin, const TrailStep* end, double time) {
+  if (begin == end) {
+    return;
+  }
+  if (!deferred_.empty() && deferredTime_ != time) {
+    Settle();
+  }
+  deferredSteps_ += static_cast<std::size_t>(end - begin);
+  deferredTime_ = time;
+  if (!deferred_.empty() && deferred_.back().second == begin) {
+    deferred_.back().second = end;
+    return;
+  }
+  deferred_.emplace_back(begin, end);
+}
+
+void Evaluator::Settle() {
+  for (const auto& [begin, end] : deferred_) {
+    for (const TrailStep* step = begin; step != end; ++step) {
+      if (step->matrix) {
+        const MatrixRecord& record = keptMatrices_[step->slot];
+        matrices_.Add(step->slot, deferredTime_, MatrixMemo{record.world, record.id});
+        continue;
+      }
       const Record& record = kept_[step->slot];
-      const bool same = memo_.Restamp(step->slot, time, [&](const Memo& held) {
+      const bool same = memo_.Restamp(step->slot, deferredTime_, [&](const Memo& held) {
         return held.id == record.id && held.outcome == record.outcome;
       });
       if (!same) {
-        memo_.Add(step->slot, time, Memo{record.outcome, record.id});
+        memo_.Add(step->slot, deferredTime_, Memo{record.outcome, record.id});
       }
     }
-    Traced(step->slot, step->matrix, time, step->id);
   }
+  deferred_.clear();
+  deferredSteps_ = 0;
 }
 
 const Evaluator::Memo& Evaluator::Answered(const Memo& memo) {
@@ -367,6 +388,11 @@ std::shared_ptr<const Outcome> Evaluator::Shared(int handle, double time) {
 }
 
 const Evaluator::Memo& Evaluator::Computed(const StreamEntry& entry, int handle, double time) {
+  // What was deferred puts kept values and transforms alone: what asks for another finds what
+  // it would have found.
+  if (!deferred_.empty() && kept_[handle].id != 0) {
+    Settle();
+  }
   if (const Memo* memo = memo_.Find(handle, time)) {
     return Answered(*memo);
   }
@@ -377,6 +403,9 @@ const Evaluator::Memo& Evaluator::Computed(const StreamEntry& entry, int handle,
     }
   }
   Memo out = Run(entry, handle, time);
+  if (memo_.size() + deferredSteps_ >= kMaxMemoised) {
+    Settle();
+  }
   if (memo_.size() >= kMaxMemoised) {
     memo_.Clear();
     ++changes_;
@@ -533,6 +562,9 @@ Mat4 Evaluator::WorldMatrix(const sim::Layer& layer, double time) {
 Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double time, int depth) {
   const bool pre = OwnTransformRunning(layer.uid);
   const std::size_t slot = MatrixSlot(layer.uid, pre);
+  if (!deferred_.empty() && keptMatrices_[slot].id != 0) {
+    Settle();
+  }
   if (const MatrixMemo* memo = matrices_.Find(slot, time)) {
     if (memo->id == 0) {
       ++varying_;
@@ -591,6 +623,9 @@ Evaluator::MatrixMemo Evaluator::LayerToWorld(const sim::Layer& layer, double ti
       keptMatrices_[slot] = MatrixRecord{id, world, std::move(made->reads)};
       ++changes_;
     }
+  }
+  if (matrices_.size() + deferredSteps_ >= kMaxMemoised) {
+    Settle();
   }
   if (matrices_.size() >= kMaxMemoised) {
     matrices_.Clear();

@@ -71,7 +71,9 @@ class Evaluator {
   // Whether the stream's value is kept for the next time: its last evaluation could not vary.
   bool Keeps(const sim::Stream& stream) const;
   // Whether nothing is held for any time, as after ForgetTimes().
-  bool HoldsNoTime() const { return memo_.size() == 0 && matrices_.size() == 0; }
+  bool HoldsNoTime() const {
+    return memo_.size() == 0 && matrices_.size() == 0 && deferred_.empty();
+  }
   // What the evaluator did that a later time could not do alike: evaluations run and transforms
   // made rather than served from what was kept, reads at another time than the reader's own,
   // calls of Forget(). From a time that adds to none, with nothing held before it, every later
@@ -85,8 +87,8 @@ class Evaluator {
 
   // A sweep's trail (RigReporter::Next): what was put in the memo, in order. An ask at one time
   // that ran nothing and was answered only with what was kept puts in the memo what it put at
-  // the time before, where everything asked before it did alike; Retrace puts it again at the new
-  // time without the checks that found it.
+  // the time before, where everything asked before it did alike; Defer puts it again at the new
+  // time without the checks that found it, once something could read it.
   struct TrailStep {
     std::uint32_t slot;  // a stream's handle, or a transform's MatrixSlot
     bool matrix;
@@ -94,10 +96,15 @@ class Evaluator {
     KeptId id;
     bool operator==(const TrailStep&) const = default;
   };
-  // While `steps` is set, every step is added to it; `time` is the time asked at.
+  // While `steps` is set, every step the evaluator takes is added to it; `time` is the time
+  // asked at.
   void Trace(std::vector<TrailStep>* steps, double time);
-  // Puts again at `time` what steps of kept values and transforms, at the time traced, put.
-  void Retrace(const TrailStep* begin, const TrailStep* end, double time);
+  // Puts again at `time` what steps of kept values and transforms, at the time traced, put: once
+  // something asks for a kept value or transform, or the memo could fill, so that it finds what
+  // it would have found. The steps must stay as they are until then, ForgetTimes() or Settle().
+  void Defer(const TrailStep* begin, const TrailStep* end, double time);
+  // Puts what was deferred now.
+  void Settle();
 
   // For the natives the scripts call; they throw Unwind (result.h) while the evaluation is stopped.
   enum class Mode { kToWorld, kFromWorld, kToWorldVec, kFromWorldVec };
@@ -193,6 +200,9 @@ class Evaluator {
   std::uint64_t changes_ = 0;
   std::vector<TrailStep>* trace_ = nullptr;
   double traceTime_ = 0;
+  std::vector<std::pair<const TrailStep*, const TrailStep*>> deferred_;
+  double deferredTime_ = 0;
+  std::size_t deferredSteps_ = 0;  // at most what the deferred steps add to the memo
 };
 
 }  // namespace chainrig::engine

@@ -298,14 +298,22 @@ RigReport RigReporter::At(double time) {
   return report;
 }
 
+RigReporter::~RigReporter() {
+  // What it deferred is held in its trails.
+  evaluator_.Settle();
+}
+
 const RigReport& RigReporter::Next(double time) {
+  evaluator_.Settle();
   Showing(time, showing_);
   const bool fromNothing = evaluator_.HoldsNoTime();
   const bool follow = followable_ && std::isfinite(time) && fromNothing && showing_ == shows_ &&
                       evaluator_.FreshWork() == freshAfter_ &&
                       evaluator_.KeptChanges() == changesAfter_;
-  if (follow && allKept_) {
-    // Nothing is asked: nothing that follows could read what the asks would have put.
+  if (follow && keptAsks_ == trail_.asked.size()) {
+    // Every ask is answered as at the time before.
+    followed_ = keptAsks_;
+    evaluator_.Defer(trail_.steps.data(), trail_.steps.data() + trail_.steps.size(), time);
     last_.time = time;
     for (StreamReport& stream : last_.streams) {
       stream.time = time;
@@ -317,26 +325,17 @@ const RigReport& RigReporter::Next(double time) {
   next_.asked.clear();
   tracing_ = true;
   following_ = follow;
-  settled_ = 0;
+  followed_ = 0;
   evaluator_.Trace(&next_.steps, time);
   Fill(time, last_);
   evaluator_.Trace(nullptr, 0);
-  // What the kept asks after the last that was asked would have put is left out, as above; the
-  // trail holds it for the next time.
-  for (std::size_t k = settled_; k < next_.asked.size(); ++k) {
-    const Asked& old = trail_.asked[k];
-    next_.asked[k].from = next_.steps.size();
-    next_.steps.insert(next_.steps.end(), trail_.steps.begin() + old.from,
-                       trail_.steps.begin() + old.to);
-    next_.asked[k].to = next_.steps.size();
-  }
   tracing_ = false;
   followable_ =
       repeatable_ && fromNothing && std::isfinite(time) && evaluator_.KeptChanges() == changes;
-  allKept_ = std::all_of(next_.asked.begin(), next_.asked.end(),
-                         [](const Asked& asked) { return asked.kept; });
   freshAfter_ = evaluator_.FreshWork();
   changesAfter_ = evaluator_.KeptChanges();
+  keptAsks_ = static_cast<std::size_t>(std::count_if(
+      next_.asked.begin(), next_.asked.end(), [](const Asked& asked) { return asked.kept; }));
   std::swap(trail_, next_);
   shows_.swap(showing_);
   return last_;
@@ -349,32 +348,25 @@ void RigReporter::Ask(double time, const Make& make) {
     return;
   }
   const std::size_t k = next_.asked.size();
+  const std::size_t from = next_.steps.size();
   if (following_ && trail_.asked[k].kept) {
-    // Its answer in the report stands; what it put is put when something later asks.
-    next_.asked.push_back({true, 0, 0});
+    // Its answer in the report stands, and what it put is put once something could read it.
+    const Asked& old = trail_.asked[k];
+    next_.steps.insert(next_.steps.end(), trail_.steps.begin() + old.from,
+                       trail_.steps.begin() + old.to);
+    evaluator_.Defer(trail_.steps.data() + old.from, trail_.steps.data() + old.to, time);
+    next_.asked.push_back({true, from, next_.steps.size()});
+    ++followed_;
     return;
-  }
-  if (following_) {
-    for (; settled_ < k; ++settled_) {
-      const Asked& old = trail_.asked[settled_];
-      Asked& now = next_.asked[settled_];
-      if (now.kept) {
-        now.from = next_.steps.size();
-        evaluator_.Retrace(trail_.steps.data() + old.from, trail_.steps.data() + old.to, time);
-        now.to = next_.steps.size();
-      }
-    }
   }
   const std::uint64_t fresh = evaluator_.FreshWork();
   const std::uint64_t varying = evaluator_.VaryingAnswers();
   const std::uint64_t changes = evaluator_.KeptChanges();
-  const std::size_t from = next_.steps.size();
   make();
   next_.asked.push_back({evaluator_.FreshWork() == fresh &&
                              evaluator_.VaryingAnswers() == varying &&
                              evaluator_.KeptChanges() == changes,
                          from, next_.steps.size()});
-  settled_ = k + 1;
   if (following_) {
     // Where it put other than at the time before, or changed what is kept, what follows may
     // differ: it is asked.

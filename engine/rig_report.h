@@ -85,15 +85,21 @@ class RigReporter {
  public:
   // The evaluator and the composition must outlive the reporter.
   RigReporter(Evaluator& evaluator, const sim::Item& comp);
+  ~RigReporter();
+  RigReporter(const RigReporter&) = delete;
+  RigReporter& operator=(const RigReporter&) = delete;
   RigReport At(double time);
   // The same as At for the next time of a sweep, after the evaluator's ForgetTimes(), held until
   // the next call. Where the time before asked at its own time alone and the same layers show,
   // an ask that ran nothing there and was answered only with what was kept (Evaluator's
   // FreshWork, VaryingAnswers) would be answered alike, while every ask before it did as at the
-  // time before: its answer is the one of the time before, and what it put in the memo is put
-  // again only where a later ask could read it (Evaluator::Retrace). The evaluator may so be left
-  // holding less than At would leave: a caller that asks it more at this time calls At.
+  // time before: it keeps its answer, and what it put in the memo is put again once something
+  // could read it (Evaluator::Defer).
   const RigReport& Next(double time);
+  // Of the last Next's asks of the evaluator, how many it made, and how many of them kept the
+  // answer of the time before.
+  std::size_t Asks() const { return trail_.asked.size(); }
+  std::size_t Followed() const { return followed_; }
 
  private:
   struct StreamRow {
@@ -152,14 +158,14 @@ class RigReporter {
     std::vector<Evaluator::TrailStep> steps;
     std::vector<Asked> asked;
   };
-  RigReport last_;           // Next's
-  Trail trail_;              // of last_'s time
-  Trail next_;               // being made
-  bool tracing_ = false;     // Fill is Next's: its asks are traced
-  bool following_ = false;   // the asks so far did as at the time before
-  std::size_t settled_ = 0;  // the asks before it have put in the memo what they put before
-  bool followable_ = false;  // the next time can follow last_'s
-  bool allKept_ = false;
+  RigReport last_;                                   // Next's
+  Trail trail_;                                      // of last_'s time
+  Trail next_;                                       // being made
+  bool tracing_ = false;                             // Fill is Next's: its asks are traced
+  bool following_ = false;                           // the asks so far did as at the time before
+  bool followable_ = false;                          // the next time can follow last_'s
+  std::size_t keptAsks_ = 0;                         // of trail_'s
+  std::size_t followed_ = 0;                         // by the last Next
   std::uint64_t freshAfter_ = 0, changesAfter_ = 0;  // the evaluator's after last_
   std::vector<bool> shows_, showing_;
 };

@@ -18,10 +18,12 @@
 // else is evaluated as if from nothing, so a sweep of times gives what evaluating each time from
 // nothing gives, byte for byte.
 //
-// A sweep time that ran nothing and made nothing new (every value and transform it asked for was
-// kept), and read at its own time alone, leaves the evaluator as it found it: the next time, with
-// nothing held and the same questions, is answered alike, at its own time. RigReporter::Next gives
-// such a time's report again without asking.
+// A sweep follows the time before (RigReporter::Next). Where that time asked at its own time
+// alone, an ask of it that ran nothing and was answered with kept values and transforms alone is
+// answered alike at the next time, while every ask before it did as at the time before: the same
+// steps into the memo, and no change to what is kept. It keeps its answer, and what it put in the
+// memo is put again (Evaluator::Defer) before anything asks for a kept value or transform, so
+// that whatever follows finds what it would have found.
 #pragma once
 
 #include <cstdint>

@@ -288,7 +288,7 @@ TEST_P(StillRigs, RepeatTheTimeBeforeWhereNothingDiffers) {
   int repeated = 0;
   for (const double time : kTimes) {
     reporter.Next(time);
-    repeated += evaluator.HoldsNoTime() ? 1 : 0;
+    repeated += reporter.Followed() == reporter.Asks() ? 1 : 0;
     evaluator.ForgetTimes();
   }
   EXPECT_EQ(repeated, GetParam().repeated);
