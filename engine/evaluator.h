@@ -74,10 +74,9 @@ class Evaluator {
   bool HoldsNoTime() const {
     return memo_.size() == 0 && matrices_.size() == 0 && deferred_.empty();
   }
-  // What the evaluator did that a later time could not do alike: evaluations run and transforms
-  // made rather than served from what was kept, reads at another time than the reader's own,
-  // calls of Forget(). From a time that adds to none, with nothing held before it, every later
-  // time asks alike and is answered alike, at its own time (RigReporter::Next).
+  // What tells a sweep (SweepTrail) which asks of a time the next can answer alike. FreshWork:
+  // evaluations run and transforms made rather than served from what was kept, reads at another
+  // time than the reader's own, calls of Forget().
   std::uint64_t FreshWork() const { return fresh_; }
   // Answers given that can vary: values and transforms that were not kept.
   std::uint64_t VaryingAnswers() const { return varying_; }
@@ -85,7 +84,7 @@ class Evaluator {
   // because it was full. While there are none, asking alike is answered alike.
   std::uint64_t KeptChanges() const { return changes_; }
 
-  // A sweep's trail (RigReporter::Next): what was put in the memo, in order. An ask at one time
+  // A sweep's trail (SweepTrail): what was put in the memo, in order. An ask at one time
   // that ran nothing and was answered only with what was kept puts in the memo what it put at
   // the time before, where everything asked before it did alike; Defer puts it again at the new
   // time without the checks that found it, once something could read it.

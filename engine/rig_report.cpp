@@ -190,7 +190,7 @@ std::vector<std::pair<const Item*, double>> CompTimes(const sim::Project& projec
 }
 
 RigReporter::RigReporter(Evaluator& evaluator, const Item& comp)
-    : evaluator_(evaluator), comp_(comp) {
+    : evaluator_(evaluator), comp_(comp), trail_(evaluator) {
   const sim::Project& project = evaluator.Index().project();
   std::map<A_long, std::vector<double>> offsets;
   for (auto& [item, chain] : CompOffsets(project, comp)) {
@@ -298,82 +298,29 @@ RigReport RigReporter::At(double time) {
   return report;
 }
 
-RigReporter::~RigReporter() {
-  // What it deferred is held in its trails.
-  evaluator_.Settle();
-}
-
 const RigReport& RigReporter::Next(double time) {
-  evaluator_.Settle();
   Showing(time, showing_);
-  const bool fromNothing = evaluator_.HoldsNoTime();
-  const bool follow = followable_ && std::isfinite(time) && fromNothing && showing_ == shows_ &&
-                      evaluator_.FreshWork() == freshAfter_ &&
-                      evaluator_.KeptChanges() == changesAfter_;
-  if (follow && keptAsks_ == trail_.asked.size()) {
-    // Every ask is answered as at the time before.
-    followed_ = keptAsks_;
-    evaluator_.Defer(trail_.steps.data(), trail_.steps.data() + trail_.steps.size(), time);
+  if (trail_.Begin(time, repeatable_ && showing_ == shows_)) {
     last_.time = time;
     for (StreamReport& stream : last_.streams) {
       stream.time = time;
     }
     return last_;
   }
-  const std::uint64_t changes = evaluator_.KeptChanges();
-  next_.steps.clear();
-  next_.asked.clear();
-  tracing_ = true;
-  following_ = follow;
-  followed_ = 0;
-  evaluator_.Trace(&next_.steps, time);
+  asking_ = &trail_;
   Fill(time, last_);
-  evaluator_.Trace(nullptr, 0);
-  tracing_ = false;
-  followable_ =
-      repeatable_ && fromNothing && std::isfinite(time) && evaluator_.KeptChanges() == changes;
-  freshAfter_ = evaluator_.FreshWork();
-  changesAfter_ = evaluator_.KeptChanges();
-  keptAsks_ = static_cast<std::size_t>(std::count_if(
-      next_.asked.begin(), next_.asked.end(), [](const Asked& asked) { return asked.kept; }));
-  std::swap(trail_, next_);
+  asking_ = nullptr;
+  trail_.End();
   shows_.swap(showing_);
   return last_;
 }
 
 template <typename Make>
-void RigReporter::Ask(double time, const Make& make) {
-  if (!tracing_) {
+void RigReporter::Ask(const Make& make) {
+  if (asking_ != nullptr) {
+    asking_->Ask(make);
+  } else {
     make();
-    return;
-  }
-  const std::size_t k = next_.asked.size();
-  const std::size_t from = next_.steps.size();
-  if (following_ && trail_.asked[k].kept) {
-    // Its answer in the report stands, and what it put is put once something could read it.
-    const Asked& old = trail_.asked[k];
-    next_.steps.insert(next_.steps.end(), trail_.steps.begin() + old.from,
-                       trail_.steps.begin() + old.to);
-    evaluator_.Defer(trail_.steps.data() + old.from, trail_.steps.data() + old.to, time);
-    next_.asked.push_back({true, from, next_.steps.size()});
-    ++followed_;
-    return;
-  }
-  const std::uint64_t fresh = evaluator_.FreshWork();
-  const std::uint64_t varying = evaluator_.VaryingAnswers();
-  const std::uint64_t changes = evaluator_.KeptChanges();
-  make();
-  next_.asked.push_back({evaluator_.FreshWork() == fresh &&
-                             evaluator_.VaryingAnswers() == varying &&
-                             evaluator_.KeptChanges() == changes,
-                         from, next_.steps.size()});
-  if (following_) {
-    // Where it put other than at the time before, or changed what is kept, what follows may
-    // differ: it is asked.
-    const Asked& old = trail_.asked[k];
-    following_ = evaluator_.KeptChanges() == changes &&
-                 std::equal(trail_.steps.begin() + old.from, trail_.steps.begin() + old.to,
-                            next_.steps.begin() + from, next_.steps.end());
   }
 }
 
@@ -389,7 +336,7 @@ void RigReporter::Fill(double time, RigReport& report) {
     const double t = CompTime(time, row.offsets);
     StreamReport& stream = report.streams[i];
     stream.time = t;
-    Ask(time, [&] {
+    Ask([&] {
       stream = {row.comp,
                 row.layerIndex,
                 row.layer,
@@ -404,17 +351,17 @@ void RigReporter::Fill(double time, RigReport& report) {
   std::size_t segment = 0;
   for (const LayerRow& row : layers_) {
     if (row.anchor) {
-      Ask(time, [&] { report.points[row.point] = PointAt(row, time); });
+      Ask([&] { report.points[row.point] = PointAt(row, time); });
     }
     if (row.segment) {
       SegmentReport& made = report.segments[segment++];
-      Ask(time, [&] { made = SegmentAt(row, time); });
+      Ask([&] { made = SegmentAt(row, time); });
       const double segmentTime = time - row.layer->offset;
       if (!ShowsAt(project, *row.layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
         made.shown = 0.0;
       } else if (row.mask) {
         const double stripTime = segmentTime - row.strip->offset;
-        Ask(time, [&] {
+        Ask([&] {
           made.shown = MaskShown(evaluator_.Shared(*row.mask, stripTime)->value, row.solidWidth);
         });
       } else {
@@ -425,7 +372,7 @@ void RigReporter::Fill(double time, RigReport& report) {
         report.userLayers.emplace_back();
       }
       UserLayerReport& made = report.userLayers[users++];
-      Ask(time, [&] { made = UserLayerAt(row, time); });
+      Ask([&] { made = UserLayerAt(row, time); });
     }
   }
   report.userLayers.resize(users);

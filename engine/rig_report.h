@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
+#include "engine/sweep_trail.h"
 #include "sim/model/project.h"
 
 namespace chainrig::engine {
@@ -85,21 +86,15 @@ class RigReporter {
  public:
   // The evaluator and the composition must outlive the reporter.
   RigReporter(Evaluator& evaluator, const sim::Item& comp);
-  ~RigReporter();
-  RigReporter(const RigReporter&) = delete;
-  RigReporter& operator=(const RigReporter&) = delete;
   RigReport At(double time);
   // The same as At for the next time of a sweep, after the evaluator's ForgetTimes(), held until
-  // the next call. Where the time before asked at its own time alone and the same layers show,
-  // an ask that ran nothing there and was answered only with what was kept (Evaluator's
-  // FreshWork, VaryingAnswers) would be answered alike, while every ask before it did as at the
-  // time before: it keeps its answer, and what it put in the memo is put again once something
-  // could read it (Evaluator::Defer).
+  // the next call: it follows the time before (SweepTrail) where the same layers show and every
+  // time it asks at is the time itself.
   const RigReport& Next(double time);
   // Of the last Next's asks of the evaluator, how many it made, and how many of them kept the
   // answer of the time before.
-  std::size_t Asks() const { return trail_.asked.size(); }
-  std::size_t Followed() const { return followed_; }
+  std::size_t Asks() const { return trail_.Asks(); }
+  std::size_t Followed() const { return trail_.Followed(); }
 
  private:
   struct StreamRow {
@@ -131,8 +126,9 @@ class RigReporter {
   void Showing(double time, std::vector<bool>& shows) const;
   // The report at the time, made in place: each of its asks of the evaluator through Ask.
   void Fill(double time, RigReport& report);
+  // One of Fill's asks of the evaluator: through Next's trail while Next fills.
   template <typename Make>
-  void Ask(double time, const Make& make);
+  void Ask(const Make& make);
   // What one layer row gives the report at the time.
   PointReport PointAt(const LayerRow& row, double time);
   UserLayerReport UserLayerAt(const LayerRow& row, double time);
@@ -148,25 +144,9 @@ class RigReporter {
   // layer on the way starts later), and what it reads itself has an expression or no keys.
   bool repeatable_ = true;
   std::size_t segments_ = 0;
-  // One ask of Fill's, in its order: whether it ran nothing and was answered only with what was
-  // kept, and its steps in the trail.
-  struct Asked {
-    bool kept = false;
-    std::size_t from = 0, to = 0;
-  };
-  struct Trail {
-    std::vector<Evaluator::TrailStep> steps;
-    std::vector<Asked> asked;
-  };
-  RigReport last_;                                   // Next's
-  Trail trail_;                                      // of last_'s time
-  Trail next_;                                       // being made
-  bool tracing_ = false;                             // Fill is Next's: its asks are traced
-  bool following_ = false;                           // the asks so far did as at the time before
-  bool followable_ = false;                          // the next time can follow last_'s
-  std::size_t keptAsks_ = 0;                         // of trail_'s
-  std::size_t followed_ = 0;                         // by the last Next
-  std::uint64_t freshAfter_ = 0, changesAfter_ = 0;  // the evaluator's after last_
+  RigReport last_;  // Next's
+  SweepTrail trail_;
+  SweepTrail* asking_ = nullptr;  // while Next fills
   std::vector<bool> shows_, showing_;
 };
 

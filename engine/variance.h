@@ -18,7 +18,7 @@
 // else is evaluated as if from nothing, so a sweep of times gives what evaluating each time from
 // nothing gives, byte for byte.
 //
-// A sweep follows the time before (RigReporter::Next). Where that time asked at its own time
+// A sweep follows the time before (sweep_trail.h). Where that time asked at its own time
 // alone, an ask of it that ran nothing and was answered with kept values and transforms alone is
 // answered alike at the next time, while every ask before it did as at the time before: the same
 // steps into the memo, and no change to what is kept. It keeps its answer, and what it put in the
