@@ -179,21 +179,13 @@ class Evaluator::Replay {
         ev_.recorders_.back().childSteps += steps_;
       }
     }
-    for (const auto& found : values_) {
-      const ValueKey& key = found.first;
-      const Record& record = *found.second;
-      // Mostly the slot still holds the very same from the time before.
-      const bool same = ev_.memo_.Restamp(key.first, key.second, [&](const Memo& held) {
-        return held.id == record.id && held.outcome == record.outcome;
-      });
-      if (!same) {
-        ev_.memo_.Add(key.first, key.second, Memo{record.outcome, record.id});
-      }
-      ev_.Traced(key.first, false, key.second, record.id);
+    for (const auto& [key, record] : values_) {
+      ev_.MemoiseKept(static_cast<std::size_t>(key.first), key.second, *record);
+      ev_.Traced(key.first, false, key.second, record->id);
     }
     for (const auto& [key, record] : matrices_) {
       const std::size_t slot = ev_.MatrixSlot(key.uid, key.pre);
-      ev_.matrices_.Add(slot, key.time, MatrixMemo{record->world, record->id});
+      ev_.MemoiseKept(slot, key.time, *record);
       ev_.Traced(slot, true, key.time, record->id);
     }
     return true;
@@ -330,21 +322,28 @@ void Evaluator::Settle() {
   for (const auto& [begin, end] : deferred_) {
     for (const TrailStep* step = begin; step != end; ++step) {
       if (step->matrix) {
-        const MatrixRecord& record = keptMatrices_[step->slot];
-        matrices_.Add(step->slot, deferredTime_, MatrixMemo{record.world, record.id});
-        continue;
-      }
-      const Record& record = kept_[step->slot];
-      const bool same = memo_.Restamp(step->slot, deferredTime_, [&](const Memo& held) {
-        return held.id == record.id && held.outcome == record.outcome;
-      });
-      if (!same) {
-        memo_.Add(step->slot, deferredTime_, Memo{record.outcome, record.id});
+        MemoiseKept(step->slot, deferredTime_, keptMatrices_[step->slot]);
+      } else {
+        MemoiseKept(step->slot, deferredTime_, kept_[step->slot]);
       }
     }
   }
   deferred_.clear();
   deferredSteps_ = 0;
+}
+
+void Evaluator::MemoiseKept(std::size_t handle, double time, const Record& record) {
+  // Mostly the slot still holds the very same from the time before.
+  const bool same = memo_.Restamp(handle, time, [&](const Memo& held) {
+    return held.id == record.id && held.outcome == record.outcome;
+  });
+  if (!same) {
+    memo_.Add(handle, time, Memo{record.outcome, record.id});
+  }
+}
+
+void Evaluator::MemoiseKept(std::size_t slot, double time, const MatrixRecord& record) {
+  matrices_.Add(slot, time, MatrixMemo{record.world, record.id});
 }
 
 const Evaluator::Memo& Evaluator::Answered(const Memo& memo) {

@@ -166,6 +166,9 @@ class Evaluator {
 
   // Held in the memo until it next changes: to be read at once.
   const Memo& Computed(const StreamEntry& entry, int handle, double time);
+  // Puts a kept value or transform in the memo at that time, as a replay found it.
+  void MemoiseKept(std::size_t handle, double time, const Record& record);
+  void MemoiseKept(std::size_t slot, double time, const MatrixRecord& record);
   // Counts an answer that can vary, and adds to the trail what was put in the memo.
   const Memo& Answered(const Memo& memo);
   void Traced(std::size_t slot, bool matrix, double time, KeptId id);

@@ -294,7 +294,9 @@ void RigReporter::FindPoints() {
 
 RigReport RigReporter::At(double time) {
   RigReport report;
-  Fill(time, report);
+  std::vector<bool> shows;
+  Showing(time, shows);
+  Fill(time, shows, report);
   return report;
 }
 
@@ -308,7 +310,7 @@ const RigReport& RigReporter::Next(double time) {
     return last_;
   }
   asking_ = &trail_;
-  Fill(time, last_);
+  Fill(time, showing_, last_);
   asking_ = nullptr;
   trail_.End();
   shows_.swap(showing_);
@@ -324,7 +326,7 @@ void RigReporter::Ask(const Make& make) {
   }
 }
 
-void RigReporter::Fill(double time, RigReport& report) {
+void RigReporter::Fill(double time, const std::vector<bool>& shows, RigReport& report) {
   report.comp = &comp_;
   report.time = time;
   report.streams.resize(streams_.size());
@@ -347,8 +349,8 @@ void RigReporter::Fill(double time, RigReport& report) {
     });
   }
   // Evaluated in the layers' order, as everything else; points are reported in the paths'.
-  const sim::Project& project = evaluator_.Index().project();
   std::size_t segment = 0;
+  auto show = shows.begin();
   for (const LayerRow& row : layers_) {
     if (row.anchor) {
       Ask([&] { report.points[row.point] = PointAt(row, time); });
@@ -356,18 +358,17 @@ void RigReporter::Fill(double time, RigReport& report) {
     if (row.segment) {
       SegmentReport& made = report.segments[segment++];
       Ask([&] { made = SegmentAt(row, time); });
-      const double segmentTime = time - row.layer->offset;
-      if (!ShowsAt(project, *row.layer, time) || !ShowsAt(project, *row.strip, segmentTime)) {
+      if (!*show++) {
         made.shown = 0.0;
       } else if (row.mask) {
-        const double stripTime = segmentTime - row.strip->offset;
+        const double stripTime = time - row.layer->offset - row.strip->offset;
         Ask([&] {
           made.shown = MaskShown(evaluator_.Shared(*row.mask, stripTime)->value, row.solidWidth);
         });
       } else {
         made.shown = 1.0;
       }
-    } else if (row.user && ShowsAt(project, *row.layer, time)) {
+    } else if (row.user && *show++) {
       if (users == report.userLayers.size()) {
         report.userLayers.emplace_back();
       }

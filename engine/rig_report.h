@@ -122,10 +122,12 @@ class RigReporter {
   };
 
   void FindPoints();
-  // Which of the layers that may show do at the time: what decides which of them At asks for.
+  // Which of the layers that may show do at the time, segments and layers of the user's in the
+  // layers' order: what decides which of them a report asks for.
   void Showing(double time, std::vector<bool>& shows) const;
-  // The report at the time, made in place: each of its asks of the evaluator through Ask.
-  void Fill(double time, RigReport& report);
+  // The report at the time, with the layers that show then, made in place: each of its asks of
+  // the evaluator through Ask.
+  void Fill(double time, const std::vector<bool>& shows, RigReport& report);
   // One of Fill's asks of the evaluator: through Next's trail while Next fills.
   template <typename Make>
   void Ask(const Make& make);
